@@ -1,0 +1,36 @@
+// Files in the current directory, always file number 1, and their two text forms.
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+enum class FileMode {
+  read_text,   // must exist
+  write_text,  // replaces the file; the new content appears whole when it is closed
+  raw_bytes,   // read and write bytes; a missing file is created empty
+  read_bytes,  // read bytes only; a missing file is "File not found"
+};
+
+enum class FileEnding { zone_skip, line_end };
+
+void open_file(std::string_view name, int number, FileMode mode);
+// The next number of a text file, in the free form: spaces skipped, ended by a
+// space, comma or line end.
+float read_number();
+// format_number(value), a space, then the ending.
+void write_number(float value, FileEnding ending);
+// The next n bytes of a raw file, fewer at its end (which sets the end-of-file flag).
+std::string read_bytes(int n);
+bool at_end_of_file();
+void close_file();
+void close_all_files();
+
+// The free number form over a text: what read_number does, without failing.
+// Returns nullopt where no character is left for a number to begin.
+struct NumberReader {
+  std::string_view text;
+  size_t position = 0;
+  std::optional<float> next();
+  // True when the field just read was a plain decimal number (or empty).
+  bool last_was_plain = true;
+};

@@ -1,0 +1,13 @@
+// The record file flumb.yah: the best level and the mode it was reached on.
+#pragma once
+
+struct Record {
+  float best_level = 0;
+  float best_mode = 1;
+};
+
+// Reads flumb.yah afresh. A missing, empty or malformed file counts as no record
+// yet (level 0 on mode 1), said once on stderr.
+Record read_record();
+// Rewrites flumb.yah as one line; the old content stays whole until the new is on disk.
+void write_record(const Record& record);
