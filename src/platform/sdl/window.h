@@ -1,0 +1,17 @@
+// The SDL2 window backend: the picture at 4:3, keys as PC keystrokes, the real
+// clock in PC timer ticks, and waits that sleep.
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/key_script.h"
+
+struct WindowOptions {
+  bool fullscreen = false;
+  std::optional<KeyScript> replay;  // keys to play at the real pace instead of the keyboard's
+};
+
+// Opens the window; on failure returns nullptr and sets error to one line.
+std::unique_ptr<Backend> open_window_backend(const WindowOptions& options, std::string& error);
