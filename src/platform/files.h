@@ -25,6 +25,10 @@ bool at_end_of_file();
 void close_file();
 void close_all_files();
 
+// The whole content of a file, or nullopt when it cannot be read. For the few
+// places that handle a missing file gently (the record).
+std::optional<std::string> read_whole_file(std::string_view name);
+
 // The free number form over a text: what read_number does, without failing.
 // Returns nullopt where no character is left for a number to begin.
 struct NumberReader {

@@ -19,6 +19,13 @@ float random_unit();
 // Sets bits 8..23 of the generator's state from a number.
 void seed_random(float value);
 
+// Ticks since the program started; for the play trace.
+uint64_t ticks_since_start();
+
+// The generator's state, for tests that need a known draw.
+uint32_t random_state();
+void set_random_state(uint32_t state);
+
 // Scan codes of the keys the game tests.
 constexpr char scan_up = 'H';
 constexpr char scan_down = 'P';
