@@ -1,19 +1,33 @@
 // Lines, boxes and circles, clipped at the screen edge.
+#include "platform/draw.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/backend.h"
-#include "platform/draw.h"
 #include "platform/numbers.h"
 #include "platform/program.h"
 #include "platform/screen.h"
 
 namespace {
 
-Point16 point16(int x, int y) { return Point16{static_cast<int16_t>(x), static_cast<int16_t>(y)}; }
+Point16 point16(int x, int y) {
+  return Point16{static_cast<int16_t>(x), static_cast<int16_t>(y)};
+}
 
-int sign_of(int v) { return (v > 0) - (v < 0); }
+int sign_of(int v) {
+  return (v > 0) - (v < 0);
+}
+
+// Erase boxes are short rows (16 bytes for most): word stores beat a string store's
+// start-up.
+void fill_row(uint8_t* to, uint8_t colour, int width) {
+  const uint64_t word = colour * uint64_t{0x0101010101010101};
+  int x = 0;
+  for (; x + 8 <= width; x += 8) std::memcpy(to + x, &word, 8);
+  for (; x < width; ++x) to[x] = colour;
+}
 
 // Returns whether any pixel of the run lay on the screen.
 bool draw_row_span(int y, int x1, int x2, uint8_t colour) {
@@ -22,7 +36,7 @@ bool draw_row_span(int y, int x1, int x2, uint8_t colour) {
   x1 = std::max(x1, 0);
   x2 = std::min(x2, screen_width - 1);
   if (x1 > x2) return false;
-  std::memset(&pixel_at(x1, y), colour, static_cast<size_t>(x2 - x1 + 1));
+  fill_row(&pixel_at(x1, y), colour, x2 - x1 + 1);
   return true;
 }
 
@@ -73,7 +87,41 @@ void finish_drawing(int x, int y, uint8_t colour, bool drawn) {
 
 // The vertical offset of a circle point: v x 213/256 to the nearest, halves up, so a
 // circle looks round on the 4:3 display.
-int scaled_height(int v) { return (213 * v + 128) >> 8; }
+int scaled_height(int v) {
+  return (213 * v + 128) >> 8;
+}
+
+// The midpoint circle, each step plotting its eight mirrored points in a fixed order;
+// returns whether any of them lay on the screen.
+template <bool clip>
+bool trace_circle(int x0, int y0, int r, uint8_t colour) {
+  bool drawn = !clip;
+  const auto plot = [&](int px, int py) {
+    if (clip) {
+      if (!on_screen(px, py)) return;
+      drawn = true;
+    }
+    pixel_at(px, py) = colour;
+  };
+  for (int x = 0, y = r, d = 1 - r;; ++x) {
+    const int sx = scaled_height(x), sy = scaled_height(y);
+    plot(x0 + y, y0 - sx);
+    plot(x0 - x, y0 - sy);
+    plot(x0 - y, y0 + sx);
+    plot(x0 + x, y0 + sy);
+    plot(x0 + x, y0 - sy);
+    plot(x0 - y, y0 - sx);
+    plot(x0 - x, y0 + sy);
+    plot(x0 + y, y0 + sx);
+    if (x >= y) return drawn;
+    if (d >= 0) {
+      d += 2 * (x - y) + 5;
+      --y;
+    } else {
+      d += 2 * x + 3;
+    }
+  }
+}
 
 }  // namespace
 
@@ -105,8 +153,7 @@ void fill_box(float x1, float y1, float x2, float y2, float colour) {
   const int bottom = std::min(std::max(ay, by), screen_height - 1);
   const bool drawn = left <= right && top <= bottom;
   if (drawn) {
-    const size_t width = static_cast<size_t>(right - left + 1);
-    for (int y = top; y <= bottom; ++y) std::memset(&pixel_at(left, y), c, width);
+    for (int y = top; y <= bottom; ++y) fill_row(&pixel_at(left, y), c, right - left + 1);
   }
   finish_drawing(bx, by, c, drawn);
 }
@@ -116,29 +163,9 @@ void draw_circle(float cx, float cy, float radius, float colour) {
   const int x0 = to_int16(cx), y0 = to_int16(cy), r = to_int16(radius);
   const uint8_t c = to_colour(colour);
   if (r < 0) fatal_error("Illegal function call");
-  bool drawn = false;
-  const auto plot = [&](int px, int py) {
-    if (!on_screen(px, py)) return;
-    pixel_at(px, py) = c;
-    drawn = true;
-  };
-  for (int x = 0, y = r, d = 1 - r;; ++x) {
-    const int sx = scaled_height(x), sy = scaled_height(y);
-    plot(x0 + y, y0 - sx);
-    plot(x0 - x, y0 - sy);
-    plot(x0 - y, y0 + sx);
-    plot(x0 + x, y0 + sy);
-    plot(x0 + x, y0 - sy);
-    plot(x0 - y, y0 - sx);
-    plot(x0 - x, y0 + sy);
-    plot(x0 + y, y0 + sx);
-    if (x >= y) break;
-    if (d >= 0) {
-      d += 2 * (x - y) + 5;
-      --y;
-    } else {
-      d += 2 * x + 3;
-    }
-  }
+  const int half_height = scaled_height(r);
+  const bool whole = x0 - r >= 0 && x0 + r < screen_width && y0 - half_height >= 0 &&
+                     y0 + half_height < screen_height;
+  const bool drawn = whole ? trace_circle<false>(x0, y0, r, c) : trace_circle<true>(x0, y0, r, c);
   finish_drawing(x0, y0, c, drawn);
 }

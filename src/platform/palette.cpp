@@ -8,18 +8,17 @@ namespace {
 using Palette = std::array<Rgb6, 256>;
 using Levels = std::array<uint8_t, 5>;  // lowest to highest component of one hue run
 
-constexpr Rgb6 standard_colours[16] = {
-    {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
-    {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-    {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
+constexpr Rgb6 standard_colours[16] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
+                                       {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
+                                       {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+                                       {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
 
 constexpr uint8_t grey_ramp[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
 
 // Three intensities (high, medium, low), each at three saturations.
-constexpr Levels hue_levels[9] = {
-    {0, 16, 31, 47, 63},  {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
-    {0, 7, 14, 21, 28},   {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
-    {0, 4, 8, 12, 16},    {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
+constexpr Levels hue_levels[9] = {{0, 16, 31, 47, 63}, {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
+                                  {0, 7, 14, 21, 28},  {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
+                                  {0, 4, 8, 12, 16},   {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
 
 // One run of 24 hues round the colour circle from blue: six legs of four steps,
 // each moving one component between its lowest and highest level.
@@ -30,9 +29,9 @@ void add_hue_run(Palette& palette, int first, const Levels& level) {
   int index = first;
   for (int leg = 0; leg < 6; ++leg) {
     for (int step = 0; step < 4; ++step) {
-      palette[static_cast<size_t>(index++)] = Rgb6{level[static_cast<size_t>(red)],
-                                                   level[static_cast<size_t>(green)],
-                                                   level[static_cast<size_t>(blue)]};
+      palette[static_cast<size_t>(index++)] =
+          Rgb6{level[static_cast<size_t>(red)], level[static_cast<size_t>(green)],
+               level[static_cast<size_t>(blue)]};
       *component[leg] += direction[leg];
     }
   }

@@ -10,26 +10,25 @@
 
 namespace {
 
-struct Step {
-  int dx, dy;
+struct Move {
+  char letter;
+  int dx, dy;  // the pen's step for a count of 1
 };
 
-// The pen's step for one unit of a move letter, or nothing for any other character.
-bool step_of(char letter, Step& step) {
-  switch (std::tolower(static_cast<unsigned char>(letter))) {
-    case 'u': step = {0, -1}; return true;
-    case 'd': step = {0, +1}; return true;
-    case 'l': step = {-1, 0}; return true;
-    case 'r': step = {+1, 0}; return true;
-    case 'e': step = {+1, -1}; return true;
-    case 'f': step = {+1, +1}; return true;
-    case 'g': step = {-1, +1}; return true;
-    case 'h': step = {-1, -1}; return true;
-    default: return false;
+constexpr Move moves_by_letter[] = {{'u', 0, -1},  {'d', 0, +1},  {'l', -1, 0},  {'r', +1, 0},
+                                    {'e', +1, -1}, {'f', +1, +1}, {'g', -1, +1}, {'h', -1, -1}};
+
+const Move* move_of(char letter) {
+  const int lower = std::tolower(static_cast<unsigned char>(letter));
+  for (const Move& move : moves_by_letter) {
+    if (move.letter == lower) return &move;
   }
+  return nullptr;
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // The count after a move letter: 1 when no digits follow; at most four digits, never 0.
 int read_count(std::string_view moves, size_t& at) {
@@ -50,12 +49,12 @@ void draw_pen_string(std::string_view moves) {
   for (size_t at = 0; at < moves.size();) {
     const char letter = moves[at++];
     if (letter == ' ' || letter == '\t') continue;
-    Step step{};
-    if (!step_of(letter, step)) fatal_error("Illegal function call");
+    const Move* move = move_of(letter);
+    if (move == nullptr) fatal_error("Illegal function call");
     const int count = read_count(moves, at);
     const Point16 from = screen.graphics_point;
     // draw_line leaves the pen at the end point and keeps the drawing colour.
-    draw_line(from.x, from.y, static_cast<float>(from.x + step.dx * count),
-              static_cast<float>(from.y + step.dy * count), screen.drawing_colour);
+    draw_line(from.x, from.y, static_cast<float>(from.x + move->dx * count),
+              static_cast<float>(from.y + move->dy * count), screen.drawing_colour);
   }
 }

@@ -80,4 +80,6 @@ void plot_pixel(float x, float y, float colour) {
   ++screen.version;
 }
 
-int text_columns() { return screen.display_mode == DisplayMode::graphics ? 40 : 80; }
+int text_columns() {
+  return screen.display_mode == DisplayMode::graphics ? 40 : 80;
+}

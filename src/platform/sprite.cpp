@@ -22,14 +22,29 @@ void write_word(std::vector<uint8_t>& storage, size_t at, int value) {
   storage[at + 1] = static_cast<uint8_t>(value >> 8 & 0xFF);
 }
 
+// Sprite rows are short (16 bytes for most): block moves beat a string move's start-up.
+void copy_row(uint8_t* to, const uint8_t* from, int width) {
+  int x = 0;
+  for (; x + 16 <= width; x += 16) std::memcpy(to + x, from + x, 16);
+  if (x + 8 <= width) {
+    std::memcpy(to + x, from + x, 8);
+    x += 8;
+  }
+  for (; x < width; ++x) to[x] = from[x];
+}
+
 size_t storage_needed(int width, int height) {
   return header_size + static_cast<size_t>(width) * static_cast<size_t>(height);
 }
 
 }  // namespace
 
-int SpriteBuffer::width() const { return read_word(storage, 0) / 8; }
-int SpriteBuffer::height() const { return read_word(storage, 2); }
+int SpriteBuffer::width() const {
+  return read_word(storage, 0) / 8;
+}
+int SpriteBuffer::height() const {
+  return read_word(storage, 2);
+}
 
 void capture_sprite(float x1, float y1, float x2, float y2, SpriteBuffer& buffer) {
   note_platform_call();
@@ -59,7 +74,7 @@ void put_sprite(float x, float y, const SpriteBuffer& buffer) {
   }
   const uint8_t* in = buffer.storage.data() + header_size;
   for (int row = 0; row < height; ++row, in += width) {
-    std::memcpy(&pixel_at(left, top + row), in, static_cast<size_t>(width));
+    copy_row(&pixel_at(left, top + row), in, width);
   }
   screen.graphics_point = Point16{static_cast<int16_t>(left), static_cast<int16_t>(top)};
   if (width > 0 && height > 0) ++screen.version;

@@ -30,6 +30,16 @@ PixelSet pixels_of(int colour) {
   return found;
 }
 
+// The error report prints over the top rows; below them a failed operation must have
+// left the screen blank.
+int pixels_drawn_below_the_report() {
+  int drawn = 0;
+  for (int y = 32; y < screen_height; ++y) {
+    for (int x = 0; x < screen_width; ++x) drawn += pixel_at(x, y) != 0;
+  }
+  return drawn;
+}
+
 PixelSet shifted(const PixelSet& offsets, int dx, int dy, bool clip) {
   PixelSet out;
   for (auto [x, y] : offsets) {
@@ -60,8 +70,8 @@ SpriteBuffer numbered_sprite(int width, int height) {
   sprite.storage[0] = static_cast<uint8_t>(width * 8);
   sprite.storage[1] = static_cast<uint8_t>(width * 8 >> 8);
   sprite.storage[2] = static_cast<uint8_t>(height);
-  for (int i = 0; i < width * height; ++i) sprite.storage[static_cast<size_t>(4 + i)] =
-      static_cast<uint8_t>(1 + i % 250);
+  for (int i = 0; i < width * height; ++i)
+    sprite.storage[static_cast<size_t>(4 + i)] = static_cast<uint8_t>(1 + i % 250);
   return sprite;
 }
 
@@ -96,11 +106,12 @@ TEST(DrawCircle, NearAnEdgeDrawsOnlyTheOnScreenPart) {
 }
 
 TEST(DrawCircle, NegativeRadiusIsAnIllegalFunctionCall) {
-  start_graphics();
-  EXPECT_EQ(fatal_message_of([] { draw_circle(100, 100, -1, 7); }), "Illegal function call");
-  EXPECT_EQ(fatal_message_of([] { draw_circle(100, 100, 32768, 7); }), "Illegal function call");
-  EXPECT_EQ(count_pixels(7), 0);
-  EXPECT_EQ(screen.graphics_point, (Point16{160, 100}));
+  for (float radius : {-1.0f, -0.6f, 32768.0f}) {
+    start_graphics();
+    EXPECT_EQ(fatal_message_of([&] { draw_circle(100, 100, radius, 7); }), "Illegal function call");
+    EXPECT_EQ(pixels_drawn_below_the_report(), 0);
+    EXPECT_EQ(screen.graphics_point, (Point16{160, 100}));
+  }
 }
 
 TEST(FillBox, FillsInclusiveRectanglesClippedAtTheEdge) {
@@ -108,10 +119,14 @@ TEST(FillBox, FillsInclusiveRectanglesClippedAtTheEdge) {
     float x1, y1, x2, y2;
     int painted;
   };
-  const Case cases[] = {{10, 10, 310, 190, 301 * 181}, {310, 190, 10, 10, 301 * 181},
-                        {0, 0, 0, 0, 1},               {-5, -5, 2, 3, 8 * 4},
-                        {318, 198, 330, 210, 4},       {-10, -10, -1, -1, 0},
-                        {320, 0, 400, 199, 0},         {-30000, -30000, 30000, 30000, 64000},
+  const Case cases[] = {{10, 10, 310, 190, 301 * 181},
+                        {310, 190, 10, 10, 301 * 181},
+                        {0, 0, 0, 0, 1},
+                        {-5, -5, 2, 3, 3 * 4},
+                        {318, 198, 330, 210, 4},
+                        {-10, -10, -1, -1, 0},
+                        {320, 0, 400, 199, 0},
+                        {-30000, -30000, 30000, 30000, 64000},
                         {5, 7, 5, 3, 5}};
   for (const Case& c : cases) {
     start_graphics();
@@ -140,7 +155,7 @@ TEST(DrawBox, ChangesOnlyTheBorderPixels) {
   EXPECT_EQ(count_pixels(7), 2 * 301 + 2 * 181 - 4);
   for (int x = 10; x <= 310; ++x) EXPECT_TRUE(pixel_at(x, 10) == 7 && pixel_at(x, 190) == 7) << x;
   for (int y = 10; y <= 190; ++y) EXPECT_TRUE(pixel_at(10, y) == 7 && pixel_at(310, y) == 7) << y;
-  EXPECT_EQ(count_pixels(5), 64000 - 1320);
+  EXPECT_EQ(count_pixels(5), 64000 - 960);
   EXPECT_EQ(screen.graphics_point, (Point16{310, 190}));
 }
 
@@ -169,8 +184,8 @@ TEST(DrawLine, DrawsBothEndsOfStraightAndDiagonalSegments) {
     float x1, y1, x2, y2;
     int painted;
   };
-  const Case cases[] = {{0, 0, 10, 10, 11},  {10, 0, 0, 10, 11}, {5, 5, 5, 5, 1},
-                        {3, 9, 3, 0, 10},    {-5, -5, 5, 5, 6},  {315, 3, 325, 3, 5},
+  const Case cases[] = {{0, 0, 10, 10, 11}, {10, 0, 0, 10, 11}, {5, 5, 5, 5, 1},
+                        {3, 9, 3, 0, 10},   {-5, -5, 5, 5, 6},  {315, 3, 325, 3, 5},
                         {0, 0, 319, 199, 0}};  // any slope: just both ends and a path
   for (const Case& c : cases) {
     start_graphics();
@@ -190,8 +205,8 @@ TEST(PutSprite, MustLieWhollyOnTheScreen) {
     float x, y;
     bool fits;
   };
-  const Case cases[] = {{314, 194, true},   {0, 0, true},     {315, 194, false},
-                        {314, 195, false},  {-1, 0, false},   {0, -1, false},
+  const Case cases[] = {{314, 194, true},    {0, 0, true},        {315, 194, false},
+                        {314, 195, false},   {-1, 0, false},      {0, -1, false},
                         {314.5f, 194, true}, {313.5f, 194, true}, {-0.5f, 0, true}};
   const SpriteBuffer sprite = numbered_sprite(6, 6);
   for (const Case& c : cases) {
@@ -202,7 +217,7 @@ TEST(PutSprite, MustLieWhollyOnTheScreen) {
       EXPECT_EQ(count_pixels(0), 64000 - 36);
     } else {
       EXPECT_EQ(message, "Illegal function call") << c.x << "," << c.y;
-      EXPECT_EQ(count_pixels(0), 64000);
+      EXPECT_EQ(pixels_drawn_below_the_report(), 0);
     }
   }
   start_graphics();
@@ -224,7 +239,7 @@ TEST(PutSprite, RoundsTheCornerTiesToEven) {
 
 TEST(PutSprite, OverwritesEveryPixelColourZeroIncluded) {
   start_graphics();
-  fill_box(0, 0, 319, 199, 2);
+  fill_box(0, 0, 319, 199, 200);
   SpriteBuffer sprite = numbered_sprite(3, 2);
   sprite.storage[4 + 4] = 0;
   put_sprite(100, 50, sprite);
@@ -233,14 +248,14 @@ TEST(PutSprite, OverwritesEveryPixelColourZeroIncluded) {
   EXPECT_EQ(pixel_at(100, 51), 4);
   EXPECT_EQ(pixel_at(101, 51), 0);
   EXPECT_EQ(pixel_at(102, 51), 6);
-  EXPECT_EQ(count_pixels(2), 64000 - 6);
+  EXPECT_EQ(count_pixels(200), 64000 - 6);
 }
 
 TEST(CaptureSprite, StoresHeaderAndRowsAndPutsBackTheSame) {
   start_graphics();
   for (int y = 0; y < 20; ++y) {
-    for (int x = 0; x < 20; ++x) plot_pixel(static_cast<float>(x), static_cast<float>(y),
-                                            static_cast<float>(x + 20 * y));
+    for (int x = 0; x < 20; ++x)
+      plot_pixel(static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + 20 * y));
   }
   SpriteBuffer sprite(244);
   capture_sprite(17, 15, 2, 1, sprite);
@@ -248,7 +263,7 @@ TEST(CaptureSprite, StoresHeaderAndRowsAndPutsBackTheSame) {
   EXPECT_EQ(sprite.storage[2] | sprite.storage[3] << 8, 15);
   EXPECT_EQ(sprite.width(), 16);
   EXPECT_EQ(sprite.height(), 15);
-  EXPECT_EQ(sprite.storage[4], 2 + 20 * 1);       // top-left first
+  EXPECT_EQ(sprite.storage[4], 2 + 20 * 1);        // top-left first
   EXPECT_EQ(sprite.storage[4 + 15], 17 + 20 * 1);  // end of the top row
   EXPECT_EQ(sprite.storage[4 + 16], 2 + 20 * 2);   // second row
   EXPECT_EQ(screen.graphics_point, (Point16{2, 1}));
@@ -280,8 +295,8 @@ TEST(PutSprite, StorageTooSmallForItsHeaderIsAnIllegalFunctionCall) {
   start_graphics();
   SpriteBuffer sprite = numbered_sprite(4, 4);
   sprite.storage.resize(4 + 15);
-  EXPECT_EQ(fatal_message_of([&] { put_sprite(0, 0, sprite); }), "Illegal function call");
-  EXPECT_EQ(count_pixels(0), 64000);
+  EXPECT_EQ(fatal_message_of([&] { put_sprite(0, 100, sprite); }), "Illegal function call");
+  EXPECT_EQ(pixels_drawn_below_the_report(), 0);
 }
 
 // Which drawing state each operation leaves behind.

@@ -19,20 +19,20 @@ TEST(DefaultPalette, HoldsTheStandardEntries) {
     Rgb6 colour;
   };
   const Case cases[] = {
-      {0, {0, 0, 0}},      {1, {0, 0, 42}},     {2, {0, 42, 0}},     {6, {42, 21, 0}},
-      {14, {63, 63, 21}},  {15, {63, 63, 63}},  {16, {0, 0, 0}},     {18, {8, 8, 8}},
-      {19, {11, 11, 11}},  {20, {14, 14, 14}},  {21, {17, 17, 17}},  {22, {20, 20, 20}},
-      {23, {24, 24, 24}},  {24, {28, 28, 28}},  {25, {32, 32, 32}},  {26, {36, 36, 36}},
-      {27, {40, 40, 40}},  {31, {63, 63, 63}},  {32, {0, 0, 63}},    {36, {63, 0, 63}},
-      {40, {63, 0, 0}},    {42, {63, 31, 0}},   {44, {63, 63, 0}},   {48, {0, 63, 0}},
-      {52, {0, 63, 63}},   {55, {0, 16, 63}},   {76, {31, 63, 63}},  {83, {58, 45, 63}},
-      {93, {58, 63, 45}},  {103, {45, 49, 63}}, {104, {0, 0, 28}},   {176, {0, 0, 16}},
+      {0, {0, 0, 0}},      {1, {0, 0, 42}},     {2, {0, 42, 0}},    {6, {42, 21, 0}},
+      {14, {63, 63, 21}},  {15, {63, 63, 63}},  {16, {0, 0, 0}},    {18, {8, 8, 8}},
+      {19, {11, 11, 11}},  {20, {14, 14, 14}},  {21, {17, 17, 17}}, {22, {20, 20, 20}},
+      {23, {24, 24, 24}},  {24, {28, 28, 28}},  {25, {32, 32, 32}}, {26, {36, 36, 36}},
+      {27, {40, 40, 40}},  {31, {63, 63, 63}},  {32, {0, 0, 63}},   {36, {63, 0, 63}},
+      {40, {63, 0, 0}},    {42, {63, 31, 0}},   {44, {63, 63, 0}},  {48, {0, 63, 0}},
+      {52, {0, 63, 63}},   {55, {0, 16, 63}},   {76, {31, 63, 63}}, {83, {58, 45, 63}},
+      {93, {58, 63, 45}},  {103, {45, 49, 63}}, {104, {0, 0, 28}},  {176, {0, 0, 16}},
       {247, {11, 12, 16}}, {248, {0, 0, 0}},    {255, {0, 0, 0}}};
   const auto& palette = default_palette();
   for (const Case& c : cases) {
     const Rgb6 got = palette[static_cast<size_t>(c.index)];
-    EXPECT_EQ(got, c.colour) << "entry " << c.index << ": " << int(got.red) << ","
-                             << int(got.green) << "," << int(got.blue);
+    EXPECT_EQ(got, c.colour) << "entry " << c.index << ": " << int(got.red) << "," << int(got.green)
+                             << "," << int(got.blue);
   }
 }
 
@@ -101,11 +101,11 @@ TEST(SetPaletteEntry, OutOfRangeIsAnIllegalFunctionCall) {
     int index;
     long packed;
   };
-  const Case cases[] = {{4, 64},         {4, 256L * 64},   {4, 65536L * 64}, {4, 1L << 24},
-                        {4, 1L << 30},   {4, -1},          {-1, 0},          {256, 0},
-                        {4, 0xFF},       {4, 65536L * 255}};
-  start_graphics();
+  const Case cases[] = {{4, 64},       {4, 256L * 64},   {4, 65536L * 64}, {4, 1L << 24},
+                        {4, 1L << 30}, {4, -1},          {-1, 0},          {256, 0},
+                        {4, 0xFF},     {4, 65536L * 255}};
   for (const Case& c : cases) {
+    start_graphics();
     EXPECT_EQ(fatal_message_of([&] { set_palette_entry(c.index, c.packed); }),
               "Illegal function call")
         << c.index << " " << c.packed;
@@ -118,13 +118,14 @@ TEST(PlotPixel, OffTheScreenStillMovesThePoint) {
     float x, y;
     bool drawn;
   };
-  const Case cases[] = {{5, 200, false}, {-1, 5, false}, {320, 0, false}, {0, -1, false}, {319, 199, true}, {0, 0, true}};
+  const Case cases[] = {{5, 200, false}, {-1, 5, false},   {320, 0, false},
+                        {0, -1, false},  {319, 199, true}, {0, 0, true}};
   start_graphics();
   for (const Case& c : cases) {
     plot_pixel(c.x, c.y, 9);
     EXPECT_EQ(count_pixels(9), c.drawn ? 1 : 0) << c.x << "," << c.y;
-    EXPECT_EQ(screen.graphics_point, (Point16{static_cast<int16_t>(c.x),
-                                              static_cast<int16_t>(c.y)}));
+    EXPECT_EQ(screen.graphics_point,
+              (Point16{static_cast<int16_t>(c.x), static_cast<int16_t>(c.y)}));
     EXPECT_EQ(screen.drawing_colour, 9);
     plot_pixel(c.x, c.y, 0);
   }
