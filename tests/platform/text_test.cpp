@@ -175,15 +175,15 @@ TEST(PrintNumber, PrintsTheFormAndOneSpaceAsOneItem) {
 
 TEST(LineEnd, OnRow24ScrollsTheWindowInTheGraphicsMode) {
   start_graphics();
-  pixel_at(3, 8) = 7;     // row 2
-  pixel_at(5, 191) = 9;   // row 24
-  pixel_at(6, 192) = 11;  // row 25, outside the window
-  pixel_at(0, 0) = 13;    // row 1, scrolled away
+  pixel_at(3, 8) = 7;      // row 2
+  pixel_at(100, 191) = 9;  // row 24
+  pixel_at(6, 192) = 11;   // row 25, outside the window
+  pixel_at(0, 0) = 13;     // row 1, scrolled away
   locate_cursor(24, 1);
   print_text("A", Ending::line_end);
   expect_cursor(24, 1);
   EXPECT_EQ(pixel_at(3, 0), 7);
-  EXPECT_EQ(pixel_at(5, 183), 9);
+  EXPECT_EQ(pixel_at(100, 183), 9);
   EXPECT_EQ(char_in_cell(23, 1), 'A');
   EXPECT_EQ(pixel_at(6, 192), 11);
   EXPECT_EQ(count_pixels(13), 0);
