@@ -71,15 +71,22 @@ std::string plain_form(const Decimal& d) {
   if (d.exponent >= 0) return d.digits + std::string(static_cast<size_t>(d.exponent), '0');
   const int whole = n + d.exponent;
   if (whole >= 1) {
-    return d.digits.substr(0, static_cast<size_t>(whole)) + "." +
-           d.digits.substr(static_cast<size_t>(whole));
+    std::string text = d.digits.substr(0, static_cast<size_t>(whole));
+    text += '.';
+    text.append(d.digits, static_cast<size_t>(whole));
+    return text;
   }
-  return "." + std::string(static_cast<size_t>(-whole), '0') + d.digits;
+  std::string text(1, '.');
+  text.append(static_cast<size_t>(-whole), '0');
+  return text + d.digits;
 }
 
 std::string exponent_form(const Decimal& d) {
   std::string text = d.digits.substr(0, 1);
-  if (d.digits.size() > 1) text += "." + d.digits.substr(1);
+  if (d.digits.size() > 1) {
+    text += '.';
+    text.append(d.digits, 1);
+  }
   const int power = d.exponent + static_cast<int>(d.digits.size()) - 1;
   text += power < 0 ? "E-" : "E+";
   // A binary32 power of ten lies within -45..38: two digits always do.
