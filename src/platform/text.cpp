@@ -15,8 +15,9 @@
 namespace {
 
 constexpr int cell_size = 8;
-constexpr int scroll_last_row = 24;        // row 25 lies outside the scrolling window
-constexpr int text_mode_last_colour = 31;  // 16..31 are 0..15 blinking
+constexpr int scroll_last_row = 24;            // row 25 lies outside the scrolling window
+constexpr int text_mode_last_colour = 31;      // 16..31 are 0..15 blinking
+constexpr uint8_t text_mode_blank_colour = 7;  // as set_text_mode blanks the screen
 
 // A number given to a text operation, as an integer that must fit in 0..255.
 int to_text_argument(float value) {
@@ -84,7 +85,7 @@ void scroll_window() {
                 screen.text_colours.begin());
       std::fill(screen.text_chars.begin() + window - row, screen.text_chars.begin() + window, ' ');
       std::fill(screen.text_colours.begin() + window - row, screen.text_colours.begin() + window,
-                uint8_t{0});
+                text_mode_blank_colour);
       break;
     }
     case DisplayMode::hires:
