@@ -1,12 +1,11 @@
 // The file forms: the record line, the free number form, raw bytes at the end.
-#include "platform/files.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "platform/files.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -70,9 +69,8 @@ TEST_F(Files, ReadNumberTakesTheFreeForms) {
     float first, second;
   };
   const Case cases[] = {
-      {" 3             2 \r\n", 3, 2}, {"3\r\n2\r\n", 3, 2}, {"3,2", 3, 2},
-      {"  -1.5 , 7", -1.5f, 7},        {",4", 0, 4},         {"\r\n9", 0, 9},
-      {"12 \r\n 4 ", 12, 4},           {"3\n2", 3, 2},
+      {" 3             2 \r\n", 3, 2}, {"3\r\n2\r\n", 3, 2}, {"3,2", 3, 2},      {"  -1.5 , 7", -1.5f, 7},
+      {",4", 0, 4},                   {"\r\n9", 0, 9},     {"12 \r\n 4 ", 12, 4}, {"3\n2", 3, 2},
   };
   for (const Case& c : cases) {
     write("n.txt", c.text);
@@ -92,13 +90,12 @@ TEST_F(Files, ReadingPastTheEndAndMissingFilesAreFatal) {
   });
   EXPECT_EQ(past_end, "Input past end of file");
   start_test_platform();
-  EXPECT_EQ(fatal_message_of([] { open_file("missing.yah", 1, FileMode::read_text); }),
-            "File not found");
+  EXPECT_EQ(fatal_message_of([] { open_file("missing.yah", 1, FileMode::read_text); }), "File not found");
   start_test_platform();
-  EXPECT_EQ(fatal_message_of([] { open_file("missing.spr", 1, FileMode::read_bytes); }),
-            "File not found");
+  EXPECT_EQ(fatal_message_of([] { open_file("missing.spr", 1, FileMode::read_bytes); }), "File not found");
   EXPECT_FALSE(fs::exists("missing.spr"));
 }
+
 
 TEST_F(Files, RawBytesSetEndOfFileOnlyWhenAReadComesUpShort) {
   write("forty", std::string(40, 'a'));
@@ -128,8 +125,8 @@ TEST(NumberReader, TellsPlainNumbersFromOtherText) {
     const char* text;
     bool plain;
   };
-  const Case cases[] = {{"12", true},   {"-3.5", true}, {"1E+07", true}, {".5", true},
-                        {"abc", false}, {"3x", false},  {"1E", false},   {"-", false}};
+  const Case cases[] = {{"12", true}, {"-3.5", true}, {"1E+07", true}, {".5", true},
+                        {"abc", false}, {"3x", false}, {"1E", false}, {"-", false}};
   for (const Case& c : cases) {
     NumberReader r{c.text};
     ASSERT_TRUE(r.next().has_value());
