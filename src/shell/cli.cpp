@@ -57,11 +57,19 @@ struct UsageError {
   std::string message;
 };
 
+// A piece of the command line or a path, fit for a one-line message.
+std::string shown(const std::string& s) {
+  std::string out;
+  for (char c : s.substr(0, 60)) out += (c >= 32 && c < 127) ? c : '?';
+  if (s.size() > 60) out += "...";
+  return out;
+}
+
 uint64_t parse_tick(const std::string& text, const std::string& what) {
   if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos)
-    throw UsageError{what + " '" + text + "' is not a whole number of ticks"};
+    throw UsageError{what + " '" + shown(text) + "' is not a whole number of ticks"};
   const uint64_t value = std::stoull(text);
-  if (value > 1000000000) throw UsageError{what + " '" + text + "' is too large"};
+  if (value > 1000000000) throw UsageError{what + " '" + shown(text) + "' is too large"};
   return value;
 }
 
@@ -90,13 +98,13 @@ Options parse_options(int argc, char** argv) {
       const std::string v = value();
       const size_t colon = v.find(':');
       if (colon == std::string::npos || colon + 1 == v.size())
-        throw UsageError{"--screenshot-at takes TICK:PNG, not '" + v + "'"};
+        throw UsageError{"--screenshot-at takes TICK:PNG, not '" + shown(v) + "'"};
       o.screenshots_at.emplace_back(parse_tick(v.substr(0, colon), "--screenshot-at tick"),
                                     v.substr(colon + 1));
     } else if (a == "--until") {
       o.until = parse_tick(value(), "--until");
     } else {
-      throw UsageError{"unknown option '" + a + "' (try --help)"};
+      throw UsageError{"unknown option '" + shown(a) + "' (try --help)"};
     }
   }
   if (o.headless && !o.replay) throw UsageError{"--headless needs --replay SCRIPT"};
@@ -109,16 +117,17 @@ Options parse_options(int argc, char** argv) {
 KeyScript load_script(const std::string& path) {
   std::FILE* in = std::fopen(path.c_str(), "rb");
   if (in == nullptr)
-    throw UsageError{"cannot read key script '" + path + "': " + std::strerror(errno)};
+    throw UsageError{"cannot read key script '" + shown(path) + "': " + std::strerror(errno)};
   std::string text;
   char chunk[4096];
   size_t n = 0;
   while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) text.append(chunk, n);
   const int error = std::ferror(in) ? errno : 0;
   std::fclose(in);
-  if (error != 0) throw UsageError{"cannot read key script '" + path + "': " + std::strerror(error)};
+  if (error != 0)
+    throw UsageError{"cannot read key script '" + shown(path) + "': " + std::strerror(error)};
   auto parsed = parse_key_script(text);
-  if (auto* reason = std::get_if<std::string>(&parsed)) throw UsageError{path + ": " + *reason};
+  if (auto* reason = std::get_if<std::string>(&parsed)) throw UsageError{shown(path) + ": " + *reason};
   return std::get<KeyScript>(std::move(parsed));
 }
 
@@ -170,7 +179,7 @@ int run_command_line(int argc, char** argv) {
       return 1;
 #endif
     }
-    if (o.trace && !open_trace(*o.trace)) throw UsageError{"cannot write trace '" + *o.trace + "'"};
+    if (o.trace && !open_trace(*o.trace)) throw UsageError{"cannot write trace '" + shown(*o.trace) + "'"};
   } catch (const UsageError& e) {
     std::fprintf(stderr, "flumberdash: %s\n", e.message.c_str());
     return bad_usage;

@@ -2,11 +2,24 @@
 // status 2, and no file written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <set>
 
 #include "support/run_support.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+
+std::set<std::string> names_in(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(dir))
+    names.insert(entry.path().lexically_relative(dir).string());
+  return names;
+}
+
+}  // namespace
 
 TEST(CommandLine, BadInputGetsOneLineAndStatusTwo) {
   struct Case {
@@ -15,31 +28,91 @@ TEST(CommandLine, BadInputGetsOneLineAndStatusTwo) {
     std::string says;
   };
   const std::string ok = "flumberdash-keys 1\n5 Enter\n";
+  const std::vector<std::string> replay{"--headless", "--replay", "keys.txt"};
+  auto with = [&](std::vector<std::string> more) {
+    std::vector<std::string> args = replay;
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  };
+  const std::string long_name(100000, 'x');
   const Case cases[] = {
+      // options
       {{"--frobnicate"}, "", "unknown option '--frobnicate'"},
+      {{"-h"}, "", "unknown option '-h'"},
+      {{"--" + long_name}, "", "unknown option '--xxxxxxxx"},
+      {{"--until\nnext line"}, "", "unknown option '--until?next line'"},
       {{"--headless"}, "", "--headless needs --replay"},
+      {{"--headless", "--replay"}, "", "--replay needs a value"},
+      {{"--trace"}, "", "--trace needs a value"},
+      {{"--headless", "--replay", "keys.txt", "--record", "out.keys"}, ok, "--record records a window"},
+      {{"--screenshot", "a.png"}, "", "--screenshot, --screenshot-at and --until go with --headless"},
+      {with({"--screenshot-at", "x:a.png"}), ok, "--screenshot-at tick 'x' is not a whole number"},
+      {with({"--screenshot-at", "12"}), ok, "--screenshot-at takes TICK:PNG"},
+      {with({"--screenshot-at", "12:"}), ok, "--screenshot-at takes TICK:PNG"},
+      {with({"--screenshot-at", "-1:a.png"}), ok, "--screenshot-at tick '-1' is not a whole number"},
+      {with({"--until"}), ok, "--until needs a value"},
+      {with({"--until", "99999999999"}), ok, "--until '99999999999'"},
+      {with({"--until", "1000000001"}), ok, "--until '1000000001' is too large"},
+      {with({"--until", "1e3"}), ok, "--until '1e3' is not a whole number"},
+      {with({"--until", ""}), ok, "--until '' is not a whole number"},
+      {with({"--until", "4\n2"}), ok, "--until '4?2' is not a whole number"},
+      // the key script file
       {{"--headless", "--replay", "nothing.txt"}, "", "cannot read key script 'nothing.txt'"},
       {{"--headless", "--replay", "."}, "", "cannot read key script '.'"},
-      {{"--headless", "--replay", "keys.txt"}, "flumberdash-keys 1\n5 Enter\n4 Up\n",
-       "keys.txt: line 3: tick 4 goes back before tick 5"},
-      {{"--headless", "--replay", "keys.txt"}, "hello\n", "keys.txt: line 1: not a key script"},
-      {{"--headless", "--replay", "keys.txt", "--screenshot-at", "x:a.png"}, ok,
-       "--screenshot-at tick 'x' is not a whole number"},
-      {{"--headless", "--replay", "keys.txt", "--screenshot-at", "12"}, ok,
-       "--screenshot-at takes TICK:PNG"},
-      {{"--headless", "--replay", "keys.txt", "--until"}, ok, "--until needs a value"},
-      {{"--headless", "--replay", "keys.txt", "--until", "99999999999"}, ok, "--until '99999999999'"},
+      {{"--headless", "--replay", "bad\nname"}, "", "cannot read key script 'bad?name'"},
+      {replay, "\n", "keys.txt: line 1: not a key script"},
+      {replay, "hello\n", "keys.txt: line 1: not a key script"},
+      {replay, "flumberdash-keys 2\n5 Enter\n", "keys.txt: line 1: not a key script"},
+      {replay, "FLUMBERDASH-KEYS 1\n", "keys.txt: line 1: not a key script"},
+      {replay, std::string("flumberdash-keys 1\n5 En\0ter\n", 28), "keys.txt: line 2: NUL byte"},
+      {replay, std::string("\0flumberdash-keys 1\n", 20), "keys.txt: line 1: NUL byte"},
+      // its lines
+      {replay, "flumberdash-keys 1\n5 Foo\n", "keys.txt: line 2: unknown key 'Foo'"},
+      {replay, "flumberdash-keys 1\n5 enter\n", "keys.txt: line 2: unknown key 'enter'"},
+      {replay, "flumberdash-keys 1\n5 Ext0\n", "keys.txt: line 2: unknown key 'Ext0'"},
+      {replay, "flumberdash-keys 1\n5 Chr256\n", "keys.txt: line 2: unknown key 'Chr256'"},
+      {replay, "flumberdash-keys 1\n5 \xc3\xa9\n", "keys.txt: line 2: unknown key '?" "?'"},
+      {replay, "flumberdash-keys 1\n5\n", "keys.txt: line 2: expected a tick and a key"},
+      {replay, "flumberdash-keys 1\n5 Enter Esc\n", "keys.txt: line 2: expected a tick and one key"},
+      {replay, "flumberdash-keys 1\n5 Enter\n4 Up\n", "keys.txt: line 3: tick 4 goes back before tick 5"},
+      {replay, "flumberdash-keys 1\n-5 Enter\n", "keys.txt: line 2: tick '-5' is not a whole number"},
+      {replay, "flumberdash-keys 1\n99999999999 Enter\n", "keys.txt: line 2: tick '99999999999'"},
+      {replay, "flumberdash-keys 1\n1000000001 Enter\n", "keys.txt: line 2: tick '1000000001'"},
+      {replay, "flumberdash-keys 1\n18446744073709551616 Enter\n", "keys.txt: line 2: tick '1844674407"},
+      {replay, "flumberdash-keys 1\nstart 1573040\n", "keys.txt: line 2: start tick '1573040'"},
+      {replay, "flumberdash-keys 1\n5 Enter\nstart 3\n", "keys.txt: line 3: 'start' must come"},
+      {replay, "flumberdash-keys 1\n5 " + long_name + "\n", "keys.txt: line 2: unknown key 'xxxxxxxx"},
+      {replay, "flumberdash-keys 1\n" + std::string(100000, '7') + " Enter\n", "keys.txt: line 2: tick '7777"},
+      {replay, "flumberdash-keys 1\n" + std::string(100000, ' ') + "\n5 Foo\n", "keys.txt: line 3: unknown key"},
   };
   for (const Case& c : cases) {
     ScratchDir dir;
     if (!c.script.empty()) dir.write("keys.txt", c.script);
-    const auto before = std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator());
+    const std::set<std::string> before = names_in(dir.path());
     const RunResult r = run_flumberdash(dir, c.args);
     EXPECT_EQ(r.status, 2) << c.says;
-    EXPECT_EQ(r.err.find("flumberdash: " + c.says), 0u) << r.err;
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-    const auto after = std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator());
-    EXPECT_EQ(after, before) << c.says;
+    EXPECT_EQ(r.err.find("flumberdash: " + c.says), 0u) << r.err.substr(0, 300);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err.substr(0, 300);
+    EXPECT_EQ(r.err.back(), '\n') << c.says;
+    EXPECT_LE(r.err.size(), 300u) << c.says;
+    EXPECT_TRUE(std::all_of(r.err.begin(), r.err.end() - 1, [](char ch) { return ch >= 32 && ch < 127; }))
+        << r.err.substr(0, 300);
+    EXPECT_EQ(r.out, "") << c.says;
+    EXPECT_EQ(names_in(dir.path()), before) << c.says;
+  }
+}
+
+TEST(CommandLine, AnUnwritableTraceIsAUsageErrorAndPlaysNothing) {
+  for (const std::string target : {".", "no/such/dir/trace.txt"}) {
+    ScratchDir dir;
+    dir.write("keys.txt", "flumberdash-keys 1\n5 Enter\n");
+    const std::set<std::string> before = names_in(dir.path());
+    const RunResult r = run_flumberdash(
+        dir, {"--headless", "--replay", "keys.txt", "--trace", target, "--screenshot", "end.png"});
+    EXPECT_EQ(r.status, 2) << target;
+    EXPECT_EQ(r.err, "flumberdash: cannot write trace '" + target + "'\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(names_in(dir.path()), before) << target;
   }
 }
 
