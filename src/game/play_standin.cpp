@@ -4,3 +4,6 @@
 void play_game() {}
 bool game_in_progress() { return false; }
 void update_record() {}
+
+#include "game/game_state.h"
+GameState game;
