@@ -8,12 +8,11 @@
 
 namespace {
 
-// The last line is 126 characters: its four spaces wrap "credits," to the start
-// of the next screen line.
+// Lines 2 to 4 fit in 80 columns, so no address breaks. The last line is 126
+// characters: its four spaces wrap "credits," to the start of the next screen line.
 constexpr const char* farewell_lines[] = {
     "Thanks for actually playing the flumberdash game. ",
-    "Questions? Send them by e-mail to flumberdash@example.org, or to the maker at "
-    "maker@example.org.",
+    "Questions? E-mail flumberdash@example.org, or the maker at maker@example.org.",
     "The flumberdash web page can be found at https://flumberdash.example.org/",
     "The maker's own web page is at https://maker.example.org/",
     "If you need information on such things as the keyboard keys in this game, or    credits, "

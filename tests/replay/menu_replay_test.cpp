@@ -1,0 +1,345 @@
+// The menu through the real program: key scripts on the virtual clock, the
+// picture checked through screenshots, the farewell through standard output.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/screen.h"
+#include "platform/text.h"
+#include "support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A key at tick 5 cuts the title short; the menu is open and its key flush over
+// well before tick 20.
+const std::string cut_title = "5 Space\n";
+
+// An 8-bit indexed screenshot.
+struct Picture {
+  std::vector<uint8_t> pixels;
+  int at(int x, int y) const { return pixels[static_cast<size_t>(y * screen_width + x)]; }
+  bool operator==(const Picture&) const = default;
+};
+
+Picture read_png(const fs::path& path) {
+  Picture picture;
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (in == nullptr) {
+    ADD_FAILURE() << "no screenshot " << path.filename();
+    picture.pixels.assign(screen_width * screen_height, 255);
+    return picture;
+  }
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(in);
+    ADD_FAILURE() << "bad screenshot " << path.filename();
+    return picture;
+  }
+  png_init_io(png, in);
+  png_read_info(png, info);
+  EXPECT_EQ(png_get_color_type(png, info), PNG_COLOR_TYPE_PALETTE);
+  EXPECT_EQ(png_get_bit_depth(png, info), 8);
+  EXPECT_EQ(png_get_image_width(png, info), static_cast<png_uint_32>(screen_width));
+  EXPECT_EQ(png_get_image_height(png, info), static_cast<png_uint_32>(screen_height));
+  picture.pixels.resize(screen_width * screen_height);
+  for (int y = 0; y < screen_height; y++)
+    png_read_row(png, &picture.pixels[static_cast<size_t>(y * screen_width)], nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(in);
+  return picture;
+}
+
+std::string file_text(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct ProgramRun {
+  fs::path dir;
+  int status = -1;
+  std::string out, err;
+  // The picture when the clock reached the tick (asked for in run_keys).
+  Picture at(int tick) const { return read_png(dir / ("at" + std::to_string(tick) + ".png")); }
+  bool has_shot(int tick) const { return fs::exists(dir / ("at" + std::to_string(tick) + ".png")); }
+};
+
+// Runs the program in a fresh directory on a key script (lines "TICK KEY").
+// record: the content of flumb.yah, or nullopt for none.
+ProgramRun run_keys(const std::string& keys, const std::vector<int>& shot_ticks,
+                    const std::optional<std::string>& record =
+                        file_text(std::string(FLUMB_SOURCE_DIR) + "/data/flumb.yah")) {
+  static int runs = 0;
+  ProgramRun run;
+  run.dir = fs::temp_directory_path() /
+            ("flumb_menu_" + std::to_string(getpid()) + "_" + std::to_string(runs++));
+  fs::remove_all(run.dir);
+  fs::create_directories(run.dir);
+  const fs::path sheet = fs::path(FLUMB_SOURCE_DIR) / "data" / "flumb.spr";
+  if (fs::exists(sheet)) fs::copy_file(sheet, run.dir / "flumb.spr");
+  if (record) std::ofstream(run.dir / "flumb.yah", std::ios::binary) << *record;
+  std::ofstream(run.dir / "keys.keys") << "flumberdash-keys 1\nstart 0\n" << keys;
+  std::ostringstream command;
+  command << "cd '" << run.dir.string() << "' && '" << FLUMB_BINARY
+          << "' --headless --replay keys.keys";
+  for (int tick : shot_ticks) command << " --screenshot-at " << tick << ":at" << tick << ".png";
+  command << " > out.txt 2> err.txt";
+  const int status = std::system(command.str().c_str());
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.out = file_text(run.dir / "out.txt");
+  run.err = file_text(run.dir / "err.txt");
+  return run;
+}
+
+// True when the cells from (row, column) show text in colour: the glyphs' pixels
+// exactly as printed, whatever the cells' background became.
+bool shows_text(const Picture& shot, int row, int column, const std::string& text, int colour) {
+  start_test_platform();
+  set_graphics_mode();
+  set_text_colour(static_cast<float>(colour));
+  locate_cursor(static_cast<float>(row), static_cast<float>(column));
+  print_text(text, Ending::none);
+  for (int y = (row - 1) * 8; y < row * 8; y++) {
+    for (int x = (column - 1) * 8; x < (column - 1 + static_cast<int>(text.size())) * 8; x++) {
+      if ((shot.at(x, y) == colour) != (pixel_at(x, y) == colour)) return false;
+    }
+  }
+  return true;
+}
+
+using PixelSet = std::set<std::pair<int, int>>;
+
+PixelSet pixels_of(const Picture& shot, int colour) {
+  PixelSet found;
+  for (int y = 0; y < screen_height; y++)
+    for (int x = 0; x < screen_width; x++)
+      if (shot.at(x, y) == colour) found.insert({x, y});
+  return found;
+}
+
+// The arrow from (55, y): the shaft and a solid head of columns 7, 8 and 9.
+PixelSet pointer_at(int y) {
+  PixelSet arrow;
+  for (int dx = 0; dx <= 10; dx++) arrow.insert({55 + dx, y});
+  for (int dy = -3; dy <= 3; dy++) arrow.insert({62, y + dy});
+  for (int dy = -2; dy <= 2; dy++) arrow.insert({63, y + dy});
+  for (int dy = -1; dy <= 1; dy++) arrow.insert({64, y + dy});
+  return arrow;
+}
+
+std::string downs(int first_tick, int count) {
+  std::string keys;
+  for (int i = 0; i < count; i++) keys += std::to_string(first_tick + i) + " Down\n";
+  return keys;
+}
+
+const char* const farewell_screen =
+    "Thanks for actually playing the flumberdash game.\n"
+    "Questions? E-mail flumberdash@example.org, or the maker at maker@example.org.\n"
+    "The flumberdash web page can be found at https://flumberdash.example.org/\n"
+    "The maker's own web page is at https://maker.example.org/\n"
+    "If you need information on such things as the keyboard keys in this game, or\n"
+    "credits, or whatever, view the FLUMB.TXT file.\n";
+
+TEST(MenuReplay, OpensWithTheBoxTheFillAndTheRecord) {
+  const ProgramRun run =
+      run_keys(cut_title + "40 Esc\n", {30}, " 3" + std::string(13, ' ') + "2 \r\n");
+  const Picture shot = run.at(30);
+
+  for (int x = 40; x <= 280; x++) {
+    EXPECT_EQ(shot.at(x, 40), 55) << x;
+    EXPECT_EQ(shot.at(x, 160), 55) << x;
+  }
+  for (int y = 40; y <= 160; y++) {
+    EXPECT_EQ(shot.at(40, y), 55) << y;
+    EXPECT_EQ(shot.at(280, y), 55) << y;
+  }
+  EXPECT_TRUE(shows_text(shot, 22, 5, "Highest level reached is level 3 ", 55));
+  EXPECT_TRUE(shows_text(shot, 23, 16, "on mode 2 ", 55));
+
+  // Outside the box: the fill everywhere except the record's letters and the
+  // holes they close (those of "e", "o", "d"...), which no path of the fill reaches.
+  const auto outside = [](int x, int y) { return x < 40 || x > 280 || y < 40 || y > 160; };
+  std::vector<bool> reached(screen_width * screen_height, false);
+  std::vector<std::pair<int, int>> todo = {{0, 0}};
+  while (!todo.empty()) {
+    const auto [x, y] = todo.back();
+    todo.pop_back();
+    if (!on_screen(x, y) || !outside(x, y) || shot.at(x, y) == 55) continue;
+    if (reached[static_cast<size_t>(y * screen_width + x)]) continue;
+    reached[static_cast<size_t>(y * screen_width + x)] = true;
+    todo.insert(todo.end(), {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}});
+  }
+  int holes = 0;
+  for (int y = 0; y < screen_height; y++) {
+    for (int x = 0; x < screen_width; x++) {
+      if (!outside(x, y) || shot.at(x, y) == 55) continue;
+      const bool is_reached = reached[static_cast<size_t>(y * screen_width + x)];
+      EXPECT_EQ(shot.at(x, y), is_reached ? 4 : 0) << x << "," << y;
+      if (!is_reached) holes++;
+    }
+  }
+  EXPECT_GT(holes, 0);
+  for (int y = 41; y < 160; y++)
+    for (int x = 41; x < 280; x++) ASSERT_NE(shot.at(x, y), 4) << x << "," << y;
+}
+
+TEST(MenuReplay, ShowsTheLinesAndTheMode) {
+  const ProgramRun run = run_keys(cut_title + "40 Esc\n", {30});
+  const Picture shot = run.at(30);
+  const std::pair<int, std::string> lines[] = {
+      {8, "GO LOSE SOME WEIGHT!"}, {10, "PRACTICE MODE!"}, {12, "PROGRAMMING CREDITS!"},
+      {14, "RESTART THE GAME!"},   {16, "MODE.."},         {18, "EXIT!"},
+  };
+  for (const auto& [row, text] : lines) EXPECT_TRUE(shows_text(shot, row, 10, text, 11)) << text;
+  EXPECT_TRUE(shows_text(shot, 16, 16, "1 (easiest)", 83));
+  EXPECT_EQ(pixels_of(shot, 42), pointer_at(59));
+}
+
+TEST(MenuReplay, EnterOnModeStepsThroughTheFourModes) {
+  const ProgramRun run =
+      run_keys(cut_title + downs(20, 4) + "30 Enter\n40 Enter\n50 Enter\n60 Enter\n70 Esc\n",
+               {35, 45, 55, 65});
+  const std::pair<int, std::string> labels[] = {
+      {35, "2 (easy)   "}, {45, "3 (harder) "}, {55, "4 (hardest)"}, {65, "1 (easiest)"}};
+  for (const auto& [tick, label] : labels) {
+    const Picture shot = run.at(tick);
+    EXPECT_TRUE(shows_text(shot, 16, 16, label, 83)) << label;
+    // The Enter stays on the mode line.
+    EXPECT_EQ(pixels_of(shot, 42), pointer_at(123)) << label;
+  }
+}
+
+TEST(MenuReplay, PointerStopsAtBothEnds) {
+  struct Case {
+    std::string keys;
+    int pointer_y;
+  };
+  const Case cases[] = {
+      {downs(20, 5), 139},
+      {downs(20, 6), 139},
+      {"20 Up\n", 59},
+      {downs(20, 2) + "22 Up\n23 Up\n24 Up\n", 59},
+      {downs(20, 3) + "23 Up\n", 91},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = run_keys(cut_title + c.keys + "40 Esc\n", {30});
+    EXPECT_EQ(pixels_of(run.at(30), 42), pointer_at(c.pointer_y)) << c.keys;
+  }
+}
+
+TEST(MenuReplay, EscLeavesFromEveryLineAsExitDoes) {
+  const ProgramRun exit_run = run_keys(cut_title + downs(20, 5) + "30 Enter\n", {60});
+  EXPECT_EQ(exit_run.status, 0);
+  EXPECT_EQ(exit_run.out, farewell_screen);
+  EXPECT_FALSE(exit_run.has_shot(60));  // ended at the key, not at the end of the script
+  for (int line = 0; line < 6; line++) {
+    const ProgramRun run = run_keys(cut_title + downs(20, line) + "30 Esc\n", {60});
+    EXPECT_EQ(run.status, 0) << line;
+    EXPECT_EQ(run.out, exit_run.out) << line;
+    EXPECT_FALSE(run.has_shot(60)) << line;
+  }
+}
+
+TEST(MenuReplay, StartAndPracticeComeBackToAFreshMenu) {
+  // The game returns straight away for now; the menu opens again with the
+  // pointer at the top and the mode kept.
+  for (int line : {0, 1}) {
+    const ProgramRun run =
+        run_keys(cut_title + downs(20, 4) + "25 Enter\n26 Up\n27 Up\n28 Up\n29 Up\n" +
+                     (line == 0 ? "" : "30 Down\n") + "31 Enter\n50 Esc\n",
+                 {45});
+    const Picture shot = run.at(45);
+    EXPECT_EQ(pixels_of(shot, 42), pointer_at(59)) << line;
+    EXPECT_TRUE(shows_text(shot, 16, 16, "2 (easy)   ", 83)) << line;
+    EXPECT_EQ(run.status, 0);
+  }
+}
+
+TEST(MenuReplay, RestartGoesBackToTheTitleWithMode1) {
+  // Mode 2, then RESTART THE GAME!; a key cuts the new scatter short.
+  const ProgramRun run = run_keys(
+      cut_title + downs(20, 4) + "25 Enter\n26 Up\n27 Enter\n40 Space\n70 Esc\n", {35, 60});
+  const Picture title = run.at(35);
+  EXPECT_TRUE(pixels_of(title, 55).empty());  // no menu box: the scatter on a cleared screen
+  int grey = 0;
+  for (uint8_t p : title.pixels) grey += p >= 18 && p <= 27 ? 1 : 0;
+  EXPECT_GT(grey, 0);
+  const Picture menu = run.at(60);
+  EXPECT_TRUE(shows_text(menu, 16, 16, "1 (easiest)", 83));
+  EXPECT_EQ(pixels_of(menu, 42), pointer_at(59));
+}
+
+TEST(MenuReplay, CreditLettersDrawnTwiceLeaveOneCopyAboveTheBox) {
+  const ProgramRun run =
+      run_keys(cut_title + downs(20, 2) + "25 Enter\n35 Enter\n50 Esc\n", {24, 30, 40});
+  const Picture before = run.at(24);
+  const Picture once = run.at(30);
+  EXPECT_EQ(once, run.at(40));
+  struct Box {
+    int x1, y1, x2, y2;
+  };
+  const Box boxes[] = {{20, 10, 30, 20}, {33, 10, 37, 20}, {39, 10, 47, 20}, {50, 10, 57, 20}};
+  int changed[4] = {0, 0, 0, 0};
+  for (int y = 0; y < screen_height; y++) {
+    for (int x = 0; x < screen_width; x++) {
+      if (once.at(x, y) == before.at(x, y)) continue;
+      EXPECT_EQ(once.at(x, y), 14) << x << "," << y;
+      int letter = -1;
+      for (int i = 0; i < 4; i++)
+        if (x >= boxes[i].x1 && x <= boxes[i].x2 && y >= boxes[i].y1 && y <= boxes[i].y2)
+          letter = i;
+      EXPECT_GE(letter, 0) << x << "," << y;
+      if (letter >= 0) changed[letter]++;
+    }
+  }
+  for (int i = 0; i < 4; i++) EXPECT_GT(changed[i], 0) << "letter " << i + 1;
+}
+
+TEST(MenuReplay, KeysInTheFirstTenthOfASecondAreLost) {
+  // The key at tick 5 ends the scatter; the menu opens at tick 6 (0.32 s) and
+  // polls keys away until the clock shows more than 0.42 s, at tick 8 (0.43 s).
+  struct Case {
+    int down_tick, pointer_y;
+  };
+  for (const Case& c : {Case{6, 59}, Case{7, 59}, Case{8, 75}}) {
+    const ProgramRun run =
+        run_keys(cut_title + std::to_string(c.down_tick) + " Down\n40 Esc\n", {30});
+    EXPECT_EQ(pixels_of(run.at(30), 42), pointer_at(c.pointer_y)) << c.down_tick;
+  }
+}
+
+TEST(MenuReplay, WithoutARecordFileTheMenuShowsLevel0AndSaysSoOnce) {
+  // The menu opens twice (a game between), the file is read twice, one word on stderr.
+  const ProgramRun run = run_keys(cut_title + "20 Enter\n40 Esc\n", {30}, std::nullopt);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, farewell_screen);
+  const Picture shot = run.at(30);
+  EXPECT_TRUE(shows_text(shot, 22, 5, "Highest level reached is level 0 ", 55));
+  EXPECT_TRUE(shows_text(shot, 23, 16, "on mode 1 ", 55));
+  size_t lines = 0;
+  for (size_t at = run.err.find("no record yet"); at != std::string::npos;
+       at = run.err.find("no record yet", at + 1))
+    lines++;
+  EXPECT_EQ(lines, 1u) << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
+}  // namespace
