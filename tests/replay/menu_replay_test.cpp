@@ -1,111 +1,42 @@
 // The menu through the real program: key scripts on the virtual clock, the
 // picture checked through screenshots, the farewell through standard output.
 #include <gtest/gtest.h>
-#include <png.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/screen.h"
 #include "platform/text.h"
+#include "support/run_support.h"
 #include "support/test_support.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // A key at tick 5 cuts the title short; the menu is open and its key flush over
 // well before tick 20.
 const std::string cut_title = "5 Space\n";
 
-// An 8-bit indexed screenshot.
-struct Picture {
-  std::vector<uint8_t> pixels;
-  int at(int x, int y) const { return pixels[static_cast<size_t>(y * screen_width + x)]; }
-  bool operator==(const Picture&) const = default;
-};
-
-Picture read_png(const fs::path& path) {
-  Picture picture;
-  std::FILE* in = std::fopen(path.c_str(), "rb");
-  if (in == nullptr) {
-    ADD_FAILURE() << "no screenshot " << path.filename();
-    picture.pixels.assign(screen_width * screen_height, 255);
-    return picture;
+// Runs the program on a key script (lines "TICK KEY"), with a screenshot
+// atTICK.png for each tick asked for.
+RunResult run_keys(const ScratchDir& dir, const std::string& keys,
+                   const std::vector<int>& shot_ticks) {
+  std::vector<std::string> args;
+  for (int tick : shot_ticks) {
+    args.push_back("--screenshot-at");
+    args.push_back(std::to_string(tick) + ":at" + std::to_string(tick) + ".png");
   }
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(in);
-    ADD_FAILURE() << "bad screenshot " << path.filename();
-    return picture;
-  }
-  png_init_io(png, in);
-  png_read_info(png, info);
-  EXPECT_EQ(png_get_color_type(png, info), PNG_COLOR_TYPE_PALETTE);
-  EXPECT_EQ(png_get_bit_depth(png, info), 8);
-  EXPECT_EQ(png_get_image_width(png, info), static_cast<png_uint_32>(screen_width));
-  EXPECT_EQ(png_get_image_height(png, info), static_cast<png_uint_32>(screen_height));
-  picture.pixels.resize(screen_width * screen_height);
-  for (int y = 0; y < screen_height; y++)
-    png_read_row(png, &picture.pixels[static_cast<size_t>(y * screen_width)], nullptr);
-  png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(in);
-  return picture;
+  return run_script(dir, "start 0\n" + keys, args);
 }
 
-std::string file_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+Picture shot_at(const ScratchDir& dir, int tick) {
+  return read_png(dir / ("at" + std::to_string(tick) + ".png"));
 }
-
-struct ProgramRun {
-  fs::path dir;
-  int status = -1;
-  std::string out, err;
-  // The picture when the clock reached the tick (asked for in run_keys).
-  Picture at(int tick) const { return read_png(dir / ("at" + std::to_string(tick) + ".png")); }
-  bool has_shot(int tick) const { return fs::exists(dir / ("at" + std::to_string(tick) + ".png")); }
-};
-
-// Runs the program in a fresh directory on a key script (lines "TICK KEY").
-// record: the content of flumb.yah, or nullopt for none.
-ProgramRun run_keys(const std::string& keys, const std::vector<int>& shot_ticks,
-                    const std::optional<std::string>& record =
-                        file_text(std::string(FLUMB_SOURCE_DIR) + "/data/flumb.yah")) {
-  static int runs = 0;
-  ProgramRun run;
-  run.dir = fs::temp_directory_path() /
-            ("flumb_menu_" + std::to_string(getpid()) + "_" + std::to_string(runs++));
-  fs::remove_all(run.dir);
-  fs::create_directories(run.dir);
-  const fs::path sheet = fs::path(FLUMB_SOURCE_DIR) / "data" / "flumb.spr";
-  if (fs::exists(sheet)) fs::copy_file(sheet, run.dir / "flumb.spr");
-  if (record) std::ofstream(run.dir / "flumb.yah", std::ios::binary) << *record;
-  std::ofstream(run.dir / "keys.keys") << "flumberdash-keys 1\nstart 0\n" << keys;
-  std::ostringstream command;
-  command << "cd '" << run.dir.string() << "' && '" << FLUMB_BINARY
-          << "' --headless --replay keys.keys";
-  for (int tick : shot_ticks) command << " --screenshot-at " << tick << ":at" << tick << ".png";
-  command << " > out.txt 2> err.txt";
-  const int status = std::system(command.str().c_str());
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = file_text(run.dir / "out.txt");
-  run.err = file_text(run.dir / "err.txt");
-  return run;
+bool has_shot(const ScratchDir& dir, int tick) {
+  return std::filesystem::exists(dir / ("at" + std::to_string(tick) + ".png"));
 }
 
 // True when the cells from (row, column) show text in colour: the glyphs' pixels
@@ -159,9 +90,11 @@ const char* const farewell_screen =
     "credits, or whatever, view the FLUMB.TXT file.\n";
 
 TEST(MenuReplay, OpensWithTheBoxTheFillAndTheRecord) {
-  const ProgramRun run =
-      run_keys(cut_title + "40 Esc\n", {30}, " 3" + std::string(13, ' ') + "2 \r\n");
-  const Picture shot = run.at(30);
+  ScratchDir dir;
+  dir.write("flumb.yah", " 3" + std::string(13, ' ') + "2 \r\n");
+  const RunResult run = run_keys(dir, cut_title + "40 Esc\n", {30});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const Picture shot = shot_at(dir, 30);
 
   for (int x = 40; x <= 280; x++) {
     EXPECT_EQ(shot.at(x, 40), 55) << x;
@@ -202,8 +135,9 @@ TEST(MenuReplay, OpensWithTheBoxTheFillAndTheRecord) {
 }
 
 TEST(MenuReplay, ShowsTheLinesAndTheMode) {
-  const ProgramRun run = run_keys(cut_title + "40 Esc\n", {30});
-  const Picture shot = run.at(30);
+  ScratchDir dir;
+  const RunResult run = run_keys(dir, cut_title + "40 Esc\n", {30});
+  const Picture shot = shot_at(dir, 30);
   const std::pair<int, std::string> lines[] = {
       {8, "GO LOSE SOME WEIGHT!"}, {10, "PRACTICE MODE!"}, {12, "PROGRAMMING CREDITS!"},
       {14, "RESTART THE GAME!"},   {16, "MODE.."},         {18, "EXIT!"},
@@ -214,13 +148,14 @@ TEST(MenuReplay, ShowsTheLinesAndTheMode) {
 }
 
 TEST(MenuReplay, EnterOnModeStepsThroughTheFourModes) {
-  const ProgramRun run =
-      run_keys(cut_title + downs(20, 4) + "30 Enter\n40 Enter\n50 Enter\n60 Enter\n70 Esc\n",
+  ScratchDir dir;
+  const RunResult run =
+      run_keys(dir, cut_title + downs(20, 4) + "30 Enter\n40 Enter\n50 Enter\n60 Enter\n70 Esc\n",
                {35, 45, 55, 65});
   const std::pair<int, std::string> labels[] = {
       {35, "2 (easy)   "}, {45, "3 (harder) "}, {55, "4 (hardest)"}, {65, "1 (easiest)"}};
   for (const auto& [tick, label] : labels) {
-    const Picture shot = run.at(tick);
+    const Picture shot = shot_at(dir, tick);
     EXPECT_TRUE(shows_text(shot, 16, 16, label, 83)) << label;
     // The Enter stays on the mode line.
     EXPECT_EQ(pixels_of(shot, 42), pointer_at(123)) << label;
@@ -240,21 +175,24 @@ TEST(MenuReplay, PointerStopsAtBothEnds) {
       {downs(20, 3) + "23 Up\n", 91},
   };
   for (const Case& c : cases) {
-    const ProgramRun run = run_keys(cut_title + c.keys + "40 Esc\n", {30});
-    EXPECT_EQ(pixels_of(run.at(30), 42), pointer_at(c.pointer_y)) << c.keys;
+    ScratchDir dir;
+    const RunResult run = run_keys(dir, cut_title + c.keys + "40 Esc\n", {30});
+    EXPECT_EQ(pixels_of(shot_at(dir, 30), 42), pointer_at(c.pointer_y)) << c.keys;
   }
 }
 
 TEST(MenuReplay, EscLeavesFromEveryLineAsExitDoes) {
-  const ProgramRun exit_run = run_keys(cut_title + downs(20, 5) + "30 Enter\n", {60});
+  ScratchDir exit_dir;
+  const RunResult exit_run = run_keys(exit_dir, cut_title + downs(20, 5) + "30 Enter\n", {60});
   EXPECT_EQ(exit_run.status, 0);
   EXPECT_EQ(exit_run.out, farewell_screen);
-  EXPECT_FALSE(exit_run.has_shot(60));  // ended at the key, not at the end of the script
+  EXPECT_FALSE(has_shot(exit_dir, 60));  // ended at the key, not at the end of the script
   for (int line = 0; line < 6; line++) {
-    const ProgramRun run = run_keys(cut_title + downs(20, line) + "30 Esc\n", {60});
+    ScratchDir dir;
+    const RunResult run = run_keys(dir, cut_title + downs(20, line) + "30 Esc\n", {60});
     EXPECT_EQ(run.status, 0) << line;
     EXPECT_EQ(run.out, exit_run.out) << line;
-    EXPECT_FALSE(run.has_shot(60)) << line;
+    EXPECT_FALSE(has_shot(dir, 60)) << line;
   }
 }
 
@@ -262,11 +200,13 @@ TEST(MenuReplay, StartAndPracticeComeBackToAFreshMenu) {
   // The game returns straight away for now; the menu opens again with the
   // pointer at the top and the mode kept.
   for (int line : {0, 1}) {
-    const ProgramRun run =
-        run_keys(cut_title + downs(20, 4) + "25 Enter\n26 Up\n27 Up\n28 Up\n29 Up\n" +
+    ScratchDir dir;
+    const RunResult run =
+        run_keys(dir,
+                 cut_title + downs(20, 4) + "25 Enter\n26 Up\n27 Up\n28 Up\n29 Up\n" +
                      (line == 0 ? "" : "30 Down\n") + "31 Enter\n50 Esc\n",
                  {45});
-    const Picture shot = run.at(45);
+    const Picture shot = shot_at(dir, 45);
     EXPECT_EQ(pixels_of(shot, 42), pointer_at(59)) << line;
     EXPECT_TRUE(shows_text(shot, 16, 16, "2 (easy)   ", 83)) << line;
     EXPECT_EQ(run.status, 0);
@@ -275,24 +215,26 @@ TEST(MenuReplay, StartAndPracticeComeBackToAFreshMenu) {
 
 TEST(MenuReplay, RestartGoesBackToTheTitleWithMode1) {
   // Mode 2, then RESTART THE GAME!; a key cuts the new scatter short.
-  const ProgramRun run = run_keys(
-      cut_title + downs(20, 4) + "25 Enter\n26 Up\n27 Enter\n40 Space\n70 Esc\n", {35, 60});
-  const Picture title = run.at(35);
+  ScratchDir dir;
+  const RunResult run = run_keys(
+      dir, cut_title + downs(20, 4) + "25 Enter\n26 Up\n27 Enter\n40 Space\n70 Esc\n", {35, 60});
+  const Picture title = shot_at(dir, 35);
   EXPECT_TRUE(pixels_of(title, 55).empty());  // no menu box: the scatter on a cleared screen
   int grey = 0;
-  for (uint8_t p : title.pixels) grey += p >= 18 && p <= 27 ? 1 : 0;
+  for (uint8_t p : title.index) grey += p >= 18 && p <= 27 ? 1 : 0;
   EXPECT_GT(grey, 0);
-  const Picture menu = run.at(60);
+  const Picture menu = shot_at(dir, 60);
   EXPECT_TRUE(shows_text(menu, 16, 16, "1 (easiest)", 83));
   EXPECT_EQ(pixels_of(menu, 42), pointer_at(59));
 }
 
 TEST(MenuReplay, CreditLettersDrawnTwiceLeaveOneCopyAboveTheBox) {
-  const ProgramRun run =
-      run_keys(cut_title + downs(20, 2) + "25 Enter\n35 Enter\n50 Esc\n", {24, 30, 40});
-  const Picture before = run.at(24);
-  const Picture once = run.at(30);
-  EXPECT_EQ(once, run.at(40));
+  ScratchDir dir;
+  const RunResult run =
+      run_keys(dir, cut_title + downs(20, 2) + "25 Enter\n35 Enter\n50 Esc\n", {24, 30, 40});
+  const Picture before = shot_at(dir, 24);
+  const Picture once = shot_at(dir, 30);
+  EXPECT_EQ(once.index, shot_at(dir, 40).index);
   struct Box {
     int x1, y1, x2, y2;
   };
@@ -320,18 +262,21 @@ TEST(MenuReplay, KeysInTheFirstTenthOfASecondAreLost) {
     int down_tick, pointer_y;
   };
   for (const Case& c : {Case{6, 59}, Case{7, 59}, Case{8, 75}}) {
-    const ProgramRun run =
-        run_keys(cut_title + std::to_string(c.down_tick) + " Down\n40 Esc\n", {30});
-    EXPECT_EQ(pixels_of(run.at(30), 42), pointer_at(c.pointer_y)) << c.down_tick;
+    ScratchDir dir;
+    const RunResult run =
+        run_keys(dir, cut_title + std::to_string(c.down_tick) + " Down\n40 Esc\n", {30});
+    EXPECT_EQ(pixels_of(shot_at(dir, 30), 42), pointer_at(c.pointer_y)) << c.down_tick;
   }
 }
 
 TEST(MenuReplay, WithoutARecordFileTheMenuShowsLevel0AndSaysSoOnce) {
   // The menu opens twice (a game between), the file is read twice, one word on stderr.
-  const ProgramRun run = run_keys(cut_title + "20 Enter\n40 Esc\n", {30}, std::nullopt);
+  ScratchDir dir;
+  std::filesystem::remove(dir / "flumb.yah");
+  const RunResult run = run_keys(dir, cut_title + "20 Enter\n40 Esc\n", {30});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, farewell_screen);
-  const Picture shot = run.at(30);
+  const Picture shot = shot_at(dir, 30);
   EXPECT_TRUE(shows_text(shot, 22, 5, "Highest level reached is level 0 ", 55));
   EXPECT_TRUE(shows_text(shot, 23, 16, "on mode 1 ", 55));
   size_t lines = 0;
