@@ -15,8 +15,8 @@ constexpr const char* farewell_lines[] = {
     "Questions? E-mail flumberdash@example.org, or the maker at maker@example.org.",
     "The flumberdash web page can be found at https://flumberdash.example.org/",
     "The maker's own web page is at https://maker.example.org/",
-    "If you need information on such things as the keyboard keys in this game, or    credits, "
-    "or whatever, view the FLUMB.TXT file.",
+    ("If you need information on such things as the keyboard keys in this game, or    credits, "
+     "or whatever, view the FLUMB.TXT file."),
 };
 
 }  // namespace

@@ -110,21 +110,22 @@ TEST(MenuReplay, OpensWithTheBoxTheFillAndTheRecord) {
   // Outside the box: the fill everywhere except the record's letters and the
   // holes they close (those of "e", "o", "d"...), which no path of the fill reaches.
   const auto outside = [](int x, int y) { return x < 40 || x > 280 || y < 40 || y > 160; };
-  std::vector<bool> reached(screen_width * screen_height, false);
+  const auto cell = [](int x, int y) { return static_cast<size_t>(y) * screen_width + x; };
+  std::vector<bool> reached(cell(0, screen_height), false);
   std::vector<std::pair<int, int>> todo = {{0, 0}};
   while (!todo.empty()) {
     const auto [x, y] = todo.back();
     todo.pop_back();
     if (!on_screen(x, y) || !outside(x, y) || shot.at(x, y) == 55) continue;
-    if (reached[static_cast<size_t>(y * screen_width + x)]) continue;
-    reached[static_cast<size_t>(y * screen_width + x)] = true;
+    if (reached[cell(x, y)]) continue;
+    reached[cell(x, y)] = true;
     todo.insert(todo.end(), {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}});
   }
   int holes = 0;
   for (int y = 0; y < screen_height; y++) {
     for (int x = 0; x < screen_width; x++) {
       if (!outside(x, y) || shot.at(x, y) == 55) continue;
-      const bool is_reached = reached[static_cast<size_t>(y * screen_width + x)];
+      const bool is_reached = reached[cell(x, y)];
       EXPECT_EQ(shot.at(x, y), is_reached ? 4 : 0) << x << "," << y;
       if (!is_reached) holes++;
     }

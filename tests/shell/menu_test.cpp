@@ -105,7 +105,7 @@ TEST_F(Menu, ExitAndEscEndTheProgramInTheTextMode) {
     EXPECT_EQ(std::string(screen.text_chars.data(), 50),
               "Thanks for actually playing the flumberdash game. ");
     // The last line wraps with "credits," at the start of the next screen line.
-    EXPECT_EQ(std::string(&screen.text_chars[5 * text_mode_columns], 8), "credits,");
+    EXPECT_EQ(std::string(&screen.text_chars[size_t{5} * text_mode_columns], 8), "credits,");
     EXPECT_EQ(int{screen.text_colours[0]}, 14);
   }
 }
