@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,8 +24,7 @@ const std::string cut_title = "5 Space\n";
 // Runs the program on a key script (lines "TICK KEY"), with a screenshot
 // atTICK.png for each tick asked for.
 RunResult run_keys(const ScratchDir& dir, const std::string& keys,
-                   const std::vector<int>& shot_ticks) {
-  std::vector<std::string> args;
+                   const std::vector<int>& shot_ticks, std::vector<std::string> args = {}) {
   for (int tick : shot_ticks) {
     args.push_back("--screenshot-at");
     args.push_back(std::to_string(tick) + ":at" + std::to_string(tick) + ".png");
@@ -75,10 +75,17 @@ PixelSet pointer_at(int y) {
   return arrow;
 }
 
-std::string downs(int first_tick, int count) {
+// Arrow presses one a tick.
+std::string presses(const char* key, int first_tick, int count) {
   std::string keys;
-  for (int i = 0; i < count; i++) keys += std::to_string(first_tick + i) + " Down\n";
+  for (int i = 0; i < count; i++) keys += std::to_string(first_tick + i) + " " + key + "\n";
   return keys;
+}
+std::string downs(int first_tick, int count) {
+  return presses("Down", first_tick, count);
+}
+std::string ups(int first_tick, int count) {
+  return presses("Up", first_tick, count);
 }
 
 const char* const farewell_screen =
@@ -197,20 +204,45 @@ TEST(MenuReplay, EscLeavesFromEveryLineAsExitDoes) {
   }
 }
 
-TEST(MenuReplay, StartAndPracticeComeBackToAFreshMenu) {
-  // The game returns straight away for now; the menu opens again with the
-  // pointer at the top and the mode kept.
-  for (int line : {0, 1}) {
+// The level and mode a game starts with, from each pass of its trace (none while
+// the game is a stand-in that returns at once).
+std::vector<std::pair<std::string, std::string>> traced_level_and_mode(const std::string& trace) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream lines(trace);
+  for (std::string line; std::getline(lines, line);) {
+    std::vector<std::string>& fields = rows.emplace_back();
+    std::istringstream cells(line);
+    for (std::string cell; std::getline(cells, cell, '\t');) fields.push_back(cell);
+  }
+  std::vector<std::pair<std::string, std::string>> found;
+  if (rows.empty()) return found;
+  const auto column = [&](const std::string& name) {
+    return std::find(rows[0].begin(), rows[0].end(), name) - rows[0].begin();
+  };
+  const auto level = static_cast<size_t>(column("level"));
+  const auto mode = static_cast<size_t>(column("mode"));
+  for (size_t r = 1; r < rows.size(); r++) {
+    if (rows[r].size() > std::max(level, mode)) found.emplace_back(rows[r][level], rows[r][mode]);
+  }
+  return found;
+}
+
+TEST(MenuReplay, StartAndPracticeLeaveWithTheirLevelAndTheMode) {
+  // Mode 2, back to the top, then GO LOSE SOME WEIGHT! or PRACTICE MODE!. The
+  // first Esc leaves the game (or, while the game returns at once, the menu).
+  const std::pair<int, std::string> choices[] = {{0, "1"}, {1, "0"}};
+  for (const auto& [line, level] : choices) {
     ScratchDir dir;
-    const RunResult run =
-        run_keys(dir,
-                 cut_title + downs(20, 4) + "25 Enter\n26 Up\n27 Up\n28 Up\n29 Up\n" +
-                     (line == 0 ? "" : "30 Down\n") + "31 Enter\n50 Esc\n",
-                 {45});
-    const Picture shot = shot_at(dir, 45);
-    EXPECT_EQ(pixels_of(shot, 42), pointer_at(59)) << line;
-    EXPECT_TRUE(shows_text(shot, 16, 16, "2 (easy)   ", 83)) << line;
-    EXPECT_EQ(run.status, 0);
+    const RunResult run = run_keys(dir,
+                                   cut_title + downs(20, 4) + "25 Enter\n" + ups(26, 4) +
+                                       downs(30, line) + "31 Enter\n45 Esc\n60 Esc\n",
+                                   {}, {"--trace", "trace.txt"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, farewell_screen);
+    for (const auto& [traced_level, traced_mode] : traced_level_and_mode(dir.read("trace.txt"))) {
+      EXPECT_EQ(traced_level, level) << line;
+      EXPECT_EQ(traced_mode, "2") << line;
+    }
   }
 }
 
@@ -271,13 +303,15 @@ TEST(MenuReplay, KeysInTheFirstTenthOfASecondAreLost) {
 }
 
 TEST(MenuReplay, WithoutARecordFileTheMenuShowsLevel0AndSaysSoOnce) {
-  // The menu opens twice (a game between), the file is read twice, one word on stderr.
+  // The menu opens twice (a restart between), the file is read twice, one word on stderr.
   ScratchDir dir;
   std::filesystem::remove(dir / "flumb.yah");
-  const RunResult run = run_keys(dir, cut_title + "20 Enter\n40 Esc\n", {30});
-  EXPECT_EQ(run.status, 0);
+  const RunResult run =
+      run_keys(dir, cut_title + downs(20, 3) + "23 Enter\n30 Space\n50 Esc\n", {27, 45});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(shot_at(dir, 27).at(40, 40), 55);  // the title between the two menus
   EXPECT_EQ(run.out, farewell_screen);
-  const Picture shot = shot_at(dir, 30);
+  const Picture shot = shot_at(dir, 45);
   EXPECT_TRUE(shows_text(shot, 22, 5, "Highest level reached is level 0 ", 55));
   EXPECT_TRUE(shows_text(shot, 23, 16, "on mode 1 ", 55));
   size_t lines = 0;
