@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -146,10 +147,18 @@ std::string read_bytes(int n) {
   note_platform_call();
   FileHandle& f = open_handle(1, FileMode::raw_bytes, FileMode::read_bytes);
   if (n < 0) fatal_error("Illegal function call");
-  std::string bytes(static_cast<size_t>(n), '\0');
-  const size_t got = std::fread(bytes.data(), 1, bytes.size(), f.bytes);
-  bytes.resize(got);
-  if (got < static_cast<size_t>(n)) f.end_of_file = true;
+  // In pieces, so that a count from a broken file costs no more memory than the file has.
+  std::string bytes;
+  char piece[65536];
+  size_t wanted = static_cast<size_t>(n);
+  while (wanted > 0) {
+    const size_t asked = std::min(wanted, sizeof piece);
+    const size_t got = std::fread(piece, 1, asked, f.bytes);
+    bytes.append(piece, got);
+    wanted -= got;
+    if (got < asked) break;
+  }
+  if (wanted > 0) f.end_of_file = true;
   return bytes;
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -133,7 +134,11 @@ KeyScript load_script(const std::string& path) {
 
 int run_program() {
   try {
-    run_game_program();
+    try {
+      run_game_program();
+    } catch (const std::bad_alloc&) {
+      fatal_error("Out of memory");
+    }
   } catch (const ProgramEnd& end) {
     close_trace();
     return end.status;

@@ -4,6 +4,7 @@
 //
 //   flumb_soak --binary FLUMBERDASH --data DIR [--passes N] [--seed S] [--jobs J]
 //              [--run-ticks T] [--memory] [--keep DIR]
+//   flumb_soak --print-script SEED TICKS     one of its scripts, to replay by hand
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -68,7 +69,10 @@ int run_binary(const Options& o, const fs::path& dir, const std::vector<std::str
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
+  if (spawned != 0) {
+    std::fprintf(stderr, "flumb_soak: cannot start %s\n", o.binary.c_str());
+    return -1;
+  }
   int status = 0;
   struct rusage usage {};
   while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
@@ -101,12 +105,15 @@ std::optional<std::string> check_record(const std::string& before, const std::st
   if (!level || !mode || new_reader.next()) return "the record is not two numbers";
   if (after.size() < 4 || after.substr(after.size() - 2) != "\r\n") return "the record line is cut";
   if (*level < std::max(old_level, stats.highest_escaped_level)) return "the record lost a level";
-  if (*level > std::max(old_level, stats.highest_level)) return "the record holds a level never played";
+  // A run may end on a level-complete screen, one level above the last pass.
+  if (*level > std::max(old_level, stats.highest_level + 1)) return "the record holds a level never played";
   if (after != before && !(*mode >= 1 && *mode <= 4)) return "the record's mode is outside 1..4";
   return std::nullopt;
 }
 
-RunOutcome soak_once(const Options& o, uint64_t seed, uint64_t ticks) {
+// Plays the script of `ticks` ticks from seed, up to tick `until` (default: all of it).
+RunOutcome soak_once(const Options& o, uint64_t seed, uint64_t ticks, uint64_t until = 0) {
+  if (until == 0) until = ticks;
   RunOutcome out;
   const fs::path dir = fs::temp_directory_path() /
                        ("flumb-soak-" + std::to_string(::getpid()) + "-" + std::to_string(seed));
@@ -117,7 +124,7 @@ RunOutcome soak_once(const Options& o, uint64_t seed, uint64_t ticks) {
   std::ofstream(dir / "keys.txt", std::ios::binary) << generate_key_script(seed, ticks);
   const int status = run_binary(o, dir,
                                 {"--headless", "--replay", "keys.txt", "--trace", "trace.tsv", "--until",
-                                 std::to_string(ticks)},
+                                 std::to_string(until)},
                                 out.max_rss_kb);
   const std::string err = slurp(dir / "stderr.txt");
   if (status != 0) {
@@ -130,7 +137,8 @@ RunOutcome soak_once(const Options& o, uint64_t seed, uint64_t ticks) {
     out.fault = *record;
   }
   if (out.fault) {
-    *out.fault = "seed " + std::to_string(seed) + ", " + std::to_string(ticks) + " ticks: " + *out.fault;
+    *out.fault = "seed " + std::to_string(seed) + ", " + std::to_string(ticks) + " ticks, until " +
+                 std::to_string(until) + ": " + *out.fault;
     if (!o.keep.empty()) {
       const fs::path kept = fs::path(o.keep) / ("seed-" + std::to_string(seed));
       fs::create_directories(kept);
@@ -173,16 +181,18 @@ Options parse(int argc, char** argv) {
     std::exit(2);
   }
   if (o.jobs == 0) o.jobs = 1;
+  o.binary = fs::absolute(o.binary).string();  // the runs start in directories of their own
+  o.data = fs::absolute(o.data).string();
   return o;
 }
 
-// A run of many ticks against one of few, from the same kind of script: the peak memory
-// must not grow with the length of play.
+// One long script played for a few ticks and to its end: the peak memory must
+// not grow with the length of play (the script itself is read whole in both).
 bool check_memory(const Options& o) {
   const uint64_t short_ticks = 2000, long_ticks = std::max<uint64_t>(o.run_ticks * 10, 200000);
   RunOutcome brief, endless;
-  for (const auto& [outcome, ticks] : {std::pair{&brief, short_ticks}, std::pair{&endless, long_ticks}}) {
-    *outcome = soak_once(o, o.seed * 7919 + 17, ticks);
+  for (const auto& [outcome, until] : {std::pair{&brief, short_ticks}, std::pair{&endless, long_ticks}}) {
+    *outcome = soak_once(o, o.seed * 7919 + 17, long_ticks, until);
     if (outcome->fault) {
       std::printf("memory run failed: %s\n", outcome->fault->c_str());
       return false;
@@ -198,6 +208,10 @@ bool check_memory(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--print-script") {
+    std::fputs(generate_key_script(std::stoull(argv[2]), std::stoull(argv[3])).c_str(), stdout);
+    return 0;
+  }
   const Options o = parse(argc, argv);
   if (!o.keep.empty()) fs::create_directories(o.keep);
   const auto started = std::chrono::steady_clock::now();
