@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <string>
 
 // A PC keystroke: a character code, or character 0 and a scan code.
 struct Keystroke {
@@ -58,6 +59,9 @@ void set_key_observer(KeyObserver* observer);
 // Every platform operation other than clock reads and key polls calls this, so
 // that busy waits can be told from work.
 void note_platform_call();
+
+// The message of the last fatal error; for tests.
+const std::string& last_fatal_message();
 
 // Forgets all platform state (screen, keys, files, generator); for tests.
 void reset_platform();

@@ -1,0 +1,137 @@
+// Reading key scripts, and the names of keys in scripts and traces.
+#include "platform/key_script.h"
+
+#include <charconv>
+
+namespace {
+
+constexpr uint64_t largest_tick = 1000000000;  // some 1.7 years of play
+
+struct Named {
+  std::string_view name;
+  Keystroke key;
+};
+
+constexpr Named named_keys[] = {
+    {"Up", {0, 'H'}},    {"Down", {0, 'P'}},   {"Left", {0, 'K'}},     {"Right", {0, 'M'}},
+    {"Enter", {13, 0}},  {"Esc", {27, 0}},     {"Space", {32, 0}},     {"Backspace", {8, 0}},
+    {"Tab", {9, 0}},
+};
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+// A piece of outside text fit for a one-line message.
+std::string shown(std::string_view s) {
+  std::string out;
+  for (char c : s.substr(0, 24)) out += (c >= 32 && c < 127) ? c : '?';
+  if (s.size() > 24) out += "...";
+  return out;
+}
+
+bool parse_whole(std::string_view s, uint64_t limit, uint64_t& value) {
+  if (s.empty() || s.size() > 12) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
+  return error == std::errc{} && end == s.data() + s.size() && value <= limit;
+}
+
+// "Ext71" or "Chr1": a code 1..255 after a prefix.
+std::optional<uint8_t> code_after(std::string_view name, std::string_view prefix) {
+  if (name.substr(0, prefix.size()) != prefix) return std::nullopt;
+  uint64_t code = 0;
+  if (!parse_whole(name.substr(prefix.size()), 255, code) || code == 0) return std::nullopt;
+  return static_cast<uint8_t>(code);
+}
+
+}  // namespace
+
+bool is_modifier_name(std::string_view name) {
+  return name == "Shift" || name == "Ctrl" || name == "Alt";
+}
+
+std::optional<Keystroke> key_from_name(std::string_view name) {
+  for (const Named& n : named_keys)
+    if (n.name == name) return n.key;
+  if (name.size() == 1 && name[0] >= '!' && name[0] <= '~')
+    return Keystroke{static_cast<uint8_t>(name[0]), 0};
+  if (auto code = code_after(name, "Ext")) return Keystroke{0, *code};
+  if (auto code = code_after(name, "Chr")) return Keystroke{*code, 0};
+  return std::nullopt;
+}
+
+std::string key_name(Keystroke key) {
+  for (const Named& n : named_keys)
+    if (n.key == key) return std::string(n.name);
+  if (key.character == 0) return "Ext" + std::to_string(key.scan_code);
+  if (key.character >= '!' && key.character <= '~') return std::string(1, static_cast<char>(key.character));
+  return "Chr" + std::to_string(key.character);
+}
+
+std::string key_text_name(const std::string& key_text) {
+  if (key_text.empty()) return "none";
+  if (key_text.size() == 2 && key_text[0] == '\0')
+    return key_name(Keystroke{0, static_cast<uint8_t>(key_text[1])});
+  return key_name(Keystroke{static_cast<uint8_t>(key_text[0]), 0});
+}
+
+std::string key_script_header(uint32_t start_tick) {
+  return "flumberdash-keys 1\nstart " + std::to_string(start_tick) + "\n";
+}
+
+std::variant<KeyScript, std::string> parse_key_script(std::string_view text) {
+  KeyScript script;
+  size_t line_number = 0;
+  bool header_seen = false;
+  bool start_allowed = true;
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    std::string_view line = trim(text.substr(0, end));
+    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    ++line_number;
+    const std::string where = "line " + std::to_string(line_number) + ": ";
+    if (line.find('\0') != std::string_view::npos) return where + "NUL byte in the line";
+    if (!header_seen) {
+      if (line != "flumberdash-keys 1") return where + "not a key script (the first line must be 'flumberdash-keys 1')";
+      header_seen = true;
+      continue;
+    }
+    if (line.empty() || line[0] == '#') continue;
+    const size_t gap = line.find_first_of(" \t");
+    if (gap == std::string_view::npos) return where + "expected a tick and a key, found '" + shown(line) + "'";
+    const std::string_view first = line.substr(0, gap);
+    const std::string_view second = trim(line.substr(gap));
+    if (second.find_first_of(" \t") != std::string_view::npos)
+      return where + "expected a tick and one key, found '" + shown(line) + "'";
+    if (first == "start") {
+      uint64_t start = 0;
+      if (!start_allowed) return where + "'start' must come right after the first line";
+      if (!parse_whole(second, ticks_per_day - 1, start))
+        return where + "start tick '" + shown(second) + "' is not a whole number from 0 to 1573039";
+      script.start_tick = static_cast<uint32_t>(start);
+      start_allowed = false;
+      continue;
+    }
+    start_allowed = false;
+    uint64_t tick = 0;
+    if (!parse_whole(first, largest_tick, tick))
+      return where + "tick '" + shown(first) + "' is not a whole number from 0 to 1000000000";
+    if (!script.keys.empty() && tick < script.keys.back().tick)
+      return where + "tick " + std::to_string(tick) + " goes back before tick " +
+             std::to_string(script.keys.back().tick);
+    ScriptedKey k;
+    k.tick = tick;
+    k.name = std::string(second);
+    if (!is_modifier_name(second)) {
+      k.key = key_from_name(second);
+      if (!k.key) return where + "unknown key '" + shown(second) + "'";
+    }
+    script.keys.push_back(std::move(k));
+  }
+  if (!header_seen) return "line 1: empty file, not a key script";
+  return script;
+}

@@ -1,0 +1,103 @@
+// Key polls, clock reads, the pause and the generator.
+//
+// The virtual clock and the window's sleeping both need to know when the program
+// is busy-waiting: a clock read right after a clock read of the same tick, with
+// only empty key polls between, or an empty key poll right after another one.
+// Then the backend may move time on (or sleep) before answering.
+#include "platform/keyboard.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "platform/internal.h"
+
+namespace {
+bool other_call_since_clock_read = true;
+bool have_clock_read = false;
+uint32_t last_clock_tick = 0;
+bool last_call_empty_poll = false;
+constexpr uint32_t initial_random_state = 327680;
+uint32_t generator = initial_random_state;
+}  // namespace
+
+void note_platform_call() {
+  other_call_since_clock_read = true;
+  last_call_empty_poll = false;
+}
+
+void reset_keyboard_state() {
+  other_call_since_clock_read = true;
+  have_clock_read = false;
+  last_clock_tick = 0;
+  last_call_empty_poll = false;
+  generator = initial_random_state;
+}
+
+static std::string key_text_of(Keystroke key) {
+  if (key.character != 0) return std::string(1, static_cast<char>(key.character));
+  return std::string{'\0', static_cast<char>(key.scan_code)};
+}
+
+std::string poll_key() {
+  Backend& b = backend();
+  b.pump();
+  if (key_buffer.empty() && last_call_empty_poll) b.idle();
+  if (key_buffer.empty()) {
+    last_call_empty_poll = true;
+    return {};
+  }
+  BufferedKey taken = key_buffer.front();
+  key_buffer.pop_front();
+  note_platform_call();
+  if (key_observer != nullptr)
+    key_observer->key_taken(taken.record_tick.value_or(b.ticks_since_start()), taken.key);
+  return key_text_of(taken.key);
+}
+
+float seconds_since_midnight() {
+  Backend& b = backend();
+  b.pump();
+  uint32_t tick = b.tick_of_day();
+  if (have_clock_read && !other_call_since_clock_read && tick == last_clock_tick) {
+    b.idle();
+    tick = b.tick_of_day();
+  }
+  have_clock_read = true;
+  last_clock_tick = tick;
+  other_call_since_clock_read = false;
+  last_call_empty_poll = false;
+  return static_cast<float>(hundredths_at_tick(tick)) / 100.0f;
+}
+
+uint64_t ticks_since_start() { return backend().ticks_since_start(); }
+
+void sleep_or_key(float seconds) {
+  note_platform_call();
+  const float length = std::nearbyint(18.0f * seconds + seconds / 5.0f);
+  const uint32_t ticks = length > 0.0f ? static_cast<uint32_t>(length) : 0u;
+  const size_t waiting = key_buffer.size();
+  const std::optional<uint64_t> cut = backend().sleep_or_key_ticks(ticks);
+  if (!cut || key_observer == nullptr) return;
+  for (BufferedKey& k : key_buffer)
+    if (!k.record_tick) k.record_tick = *cut;
+  if (key_buffer.size() == waiting) key_observer->modifier_cut_pause(*cut);
+}
+
+float random_unit() {
+  note_platform_call();
+  generator = static_cast<uint32_t>((uint64_t{generator} * 16598013u + 12820163u) & 0xFFFFFFu);
+  return static_cast<float>(generator) / 16777216.0f;
+}
+
+void seed_random(float value) {
+  note_platform_call();
+  const double widened = static_cast<double>(value);
+  uint64_t bits = 0;
+  std::memcpy(&bits, &widened, sizeof bits);
+  const uint32_t upper = static_cast<uint32_t>(bits >> 32);
+  const uint32_t mixed = (upper >> 16) ^ (upper & 0xFFFFu);
+  generator = (generator & 0xFFu) | (mixed << 8);
+}
+
+uint32_t random_state() { return generator; }
+void set_random_state(uint32_t state) { generator = state & 0xFFFFFFu; }

@@ -1,0 +1,85 @@
+// The normal end, the run-time error report, and leaving on request.
+#include "platform/program.h"
+
+#include <cstdio>
+#include <string>
+
+#include "platform/files.h"
+#include "platform/internal.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "platform/text.h"
+
+namespace {
+QuitHandler quit_handler = nullptr;
+bool reporting_error = false;
+bool quitting = false;
+std::string fatal_message;
+
+// The text screen stays in the terminal: its rows up to the last one in use.
+void print_text_screen() {
+  int last = -1;
+  std::string rows[text_rows];
+  for (int r = 0; r < text_rows; ++r) {
+    std::string& row = rows[r];
+    row.assign(&screen.text_chars[static_cast<size_t>(r * text_mode_columns)], text_mode_columns);
+    for (char& c : row)
+      if (c == '\0') c = ' ';
+    row.erase(row.find_last_not_of(' ') + 1);
+    if (!row.empty()) last = r;
+  }
+  for (int r = 0; r <= last; ++r) std::printf("%s\n", rows[r].c_str());
+  std::fflush(stdout);
+}
+}  // namespace
+
+const std::string& last_fatal_message() { return fatal_message; }
+
+void reset_program_state() {
+  quit_handler = nullptr;
+  reporting_error = false;
+  quitting = false;
+  fatal_message.clear();
+}
+
+void set_quit_handler(QuitHandler handler) { quit_handler = handler; }
+
+void leave_program(int status) {
+  reset_file_state();
+  if (screen.display_mode == DisplayMode::text) print_text_screen();
+  backend().finish(status);
+  throw ProgramEnd{status};
+}
+
+void end_program() {
+  close_all_files();
+  // The program was started from the text mode; the farewell leaves it there.
+  if (screen.display_mode != DisplayMode::text) set_text_mode();
+  leave_program(0);
+}
+
+void fatal_error(std::string_view message) {
+  if (reporting_error) leave_program(1);  // an error while reporting one
+  reporting_error = true;
+  fatal_message = std::string(message);
+  std::fprintf(stderr, "flumberdash: %s\n", fatal_message.c_str());
+  if (screen.display_mode != DisplayMode::hires) {
+    if (screen.cursor_column != 1) print_text("", Ending::line_end);
+    print_text(message, Ending::line_end);
+    print_text("", Ending::line_end);
+    print_text("Hit any key to return to system", Ending::none);
+  }
+  key_buffer.clear();
+  while (poll_key().empty()) {
+  }
+  close_all_files();
+  if (screen.display_mode != DisplayMode::text) set_text_mode();
+  leave_program(1);
+}
+
+void quit_requested() {
+  if (reporting_error || quitting || quit_handler == nullptr) leave_program(reporting_error ? 1 : 0);
+  quitting = true;
+  quit_handler();
+  leave_program(0);
+}

@@ -1,0 +1,174 @@
+// The command line. No arguments: the game in a window, exactly as it always
+// played. --headless --replay SCRIPT: the same program on the virtual clock.
+#include "shell/cli.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/trace.h"
+#include "platform/backend.h"
+#include "platform/headless.h"
+#include "platform/key_script.h"
+#include "platform/program.h"
+#include "shell/title.h"
+#ifdef FLUMB_HAVE_SDL
+#include "platform/sdl/window.h"
+#endif
+
+#ifndef FLUMB_VERSION
+#define FLUMB_VERSION "0"
+#endif
+
+namespace {
+
+constexpr int bad_usage = 2;
+
+const char* const usage_text =
+    "usage: flumberdash [--fullscreen] [--record FILE] [--replay FILE] [--trace FILE]\n"
+    "       flumberdash --headless --replay SCRIPT [--screenshot PNG]\n"
+    "                   [--screenshot-at TICK:PNG]... [--until TICK] [--trace FILE]\n"
+    "\n"
+    "Without options the game opens in a window.\n"
+    "  --headless             run without a window, on a virtual clock\n"
+    "  --replay SCRIPT        play the keys of a key script\n"
+    "  --record FILE          write the keys of this session as a key script\n"
+    "  --screenshot PNG       save the picture at the end of the run\n"
+    "  --screenshot-at T:PNG  save the picture when the clock reaches tick T\n"
+    "  --until TICK           end a headless run at this tick\n"
+    "  --trace FILE           write one line of game state per play pass\n"
+    "  --fullscreen           start in fullscreen (Alt+Enter or F11 toggles)\n"
+    "  --help, --version\n";
+
+struct Options {
+  bool headless = false;
+  bool fullscreen = false;
+  std::optional<std::string> replay, record, trace, screenshot;
+  std::vector<std::pair<uint64_t, std::string>> screenshots_at;
+  std::optional<uint64_t> until;
+};
+
+struct UsageError {
+  std::string message;
+};
+
+uint64_t parse_tick(const std::string& text, const std::string& what) {
+  if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos)
+    throw UsageError{what + " '" + text + "' is not a whole number of ticks"};
+  const uint64_t value = std::stoull(text);
+  if (value > 1000000000) throw UsageError{what + " '" + text + "' is too large"};
+  return value;
+}
+
+Options parse_options(int argc, char** argv) {
+  Options o;
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= args.size()) throw UsageError{a + " needs a value"};
+      return args[++i];
+    };
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (a == "--replay") {
+      o.replay = value();
+    } else if (a == "--record") {
+      o.record = value();
+    } else if (a == "--trace") {
+      o.trace = value();
+    } else if (a == "--screenshot") {
+      o.screenshot = value();
+    } else if (a == "--screenshot-at") {
+      const std::string v = value();
+      const size_t colon = v.find(':');
+      if (colon == std::string::npos || colon + 1 == v.size())
+        throw UsageError{"--screenshot-at takes TICK:PNG, not '" + v + "'"};
+      o.screenshots_at.emplace_back(parse_tick(v.substr(0, colon), "--screenshot-at tick"),
+                                    v.substr(colon + 1));
+    } else if (a == "--until") {
+      o.until = parse_tick(value(), "--until");
+    } else {
+      throw UsageError{"unknown option '" + a + "' (try --help)"};
+    }
+  }
+  if (o.headless && !o.replay) throw UsageError{"--headless needs --replay SCRIPT"};
+  if (o.headless && o.record) throw UsageError{"--record records a window session; drop --headless"};
+  if (!o.headless && (o.screenshot || !o.screenshots_at.empty() || o.until))
+    throw UsageError{"--screenshot, --screenshot-at and --until go with --headless"};
+  return o;
+}
+
+KeyScript load_script(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  if (in) text << in.rdbuf();
+  if (!in || in.bad()) throw UsageError{"cannot read key script '" + path + "'"};
+  auto parsed = parse_key_script(text.str());
+  if (auto* reason = std::get_if<std::string>(&parsed)) throw UsageError{path + ": " + *reason};
+  return std::get<KeyScript>(std::move(parsed));
+}
+
+int run_program() {
+  try {
+    run_game_program();
+  } catch (const ProgramEnd& end) {
+    close_trace();
+    return end.status;
+  }
+}
+
+}  // namespace
+
+int run_command_line(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--help") {
+    std::fputs(usage_text, stdout);
+    return 0;
+  }
+  if (argc == 2 && std::string(argv[1]) == "--version") {
+    std::printf("flumberdash %s\n", FLUMB_VERSION);
+    return 0;
+  }
+  std::unique_ptr<Backend> backend_in_use;
+  try {
+    Options o = parse_options(argc, argv);
+    std::optional<KeyScript> script;
+    if (o.replay) script = load_script(*o.replay);
+    if (o.headless) {
+      HeadlessOptions h;
+      h.script = std::move(*script);
+      h.screenshot = o.screenshot;
+      h.screenshots_at = o.screenshots_at;
+      h.until = o.until;
+      backend_in_use = std::make_unique<HeadlessBackend>(std::move(h));
+    } else {
+#ifdef FLUMB_HAVE_SDL
+      WindowOptions w;
+      w.fullscreen = o.fullscreen;
+      w.replay = std::move(script);
+      std::string error;
+      backend_in_use = open_window_backend(w, error);
+      if (!backend_in_use) {
+        std::fprintf(stderr, "flumberdash: %s\n", error.c_str());
+        return 1;
+      }
+#else
+      std::fprintf(stderr, "flumberdash: built without the window backend; use --headless\n");
+      return 1;
+#endif
+    }
+    if (o.trace && !open_trace(*o.trace)) throw UsageError{"cannot write trace '" + *o.trace + "'"};
+  } catch (const UsageError& e) {
+    std::fprintf(stderr, "flumberdash: %s\n", e.message.c_str());
+    return bad_usage;
+  }
+  set_backend(backend_in_use.get());
+  return run_program();
+}

@@ -1,0 +1,140 @@
+#include "support/run_support.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+std::atomic<int> scratch_counter{0};
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+}  // namespace
+
+ScratchDir::ScratchDir(bool with_data) {
+  path_ = fs::temp_directory_path() /
+          ("flumb-test-" + std::to_string(::getpid()) + "-" + std::to_string(scratch_counter++));
+  fs::remove_all(path_);
+  fs::create_directories(path_);
+  if (!with_data) return;
+  for (const char* name : {"flumb.spr", "flumb.yah"}) {
+    const fs::path source = fs::path(FLUMB_SOURCE_DIR) / "data" / name;
+    if (fs::exists(source)) fs::copy_file(source, path_ / name);
+  }
+}
+
+ScratchDir::~ScratchDir() {
+  std::error_code ignored;
+  fs::remove_all(path_, ignored);
+}
+
+void ScratchDir::write(const std::string& name, const std::string& bytes) const {
+  std::ofstream(path_ / name, std::ios::binary) << bytes;
+}
+
+std::string ScratchDir::read(const std::string& name) const { return slurp(path_ / name); }
+
+RunResult run_flumberdash(const ScratchDir& dir, const std::vector<std::string>& args,
+                          int time_limit_seconds) {
+  RunResult r;
+  const fs::path out = dir / ".stdout", err = dir / ".stderr";
+  std::vector<std::string> words{FLUMB_BINARY};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.path().c_str());
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
+    ADD_FAILURE() << "cannot start " << argv[0];
+    return r;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(time_limit_seconds);
+  int wstatus = 0;
+  for (;;) {
+    const pid_t done = ::waitpid(pid, &wstatus, WNOHANG);
+    if (done == pid) break;
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &wstatus, 0);
+      ADD_FAILURE() << "flumberdash did not end within " << time_limit_seconds << " s";
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  r.out = slurp(out);
+  r.err = slurp(err);
+  fs::remove(out);
+  fs::remove(err);
+  return r;
+}
+
+RunResult run_script(const ScratchDir& dir, const std::string& script_lines,
+                     const std::vector<std::string>& extra_args) {
+  dir.write("keys.txt", "flumberdash-keys 1\n" + script_lines);
+  std::vector<std::string> args{"--headless", "--replay", "keys.txt"};
+  args.insert(args.end(), extra_args.begin(), extra_args.end());
+  return run_flumberdash(dir, args);
+}
+
+Picture read_png(const fs::path& path) {
+  Picture pic;
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (in == nullptr) {
+    ADD_FAILURE() << "no picture at " << path;
+    return pic;
+  }
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(in);
+    ADD_FAILURE() << "bad PNG " << path;
+    return Picture{};
+  }
+  png_init_io(png, in);
+  png_read_info(png, info);
+  pic.width = static_cast<int>(png_get_image_width(png, info));
+  pic.height = static_cast<int>(png_get_image_height(png, info));
+  EXPECT_EQ(png_get_color_type(png, info), PNG_COLOR_TYPE_PALETTE);
+  EXPECT_EQ(png_get_bit_depth(png, info), 8);
+  png_colorp colours = nullptr;
+  int count = 0;
+  png_get_PLTE(png, info, &colours, &count);
+  for (int i = 0; i < count; ++i)
+    pic.palette.push_back({colours[i].red, colours[i].green, colours[i].blue});
+  pic.index.resize(static_cast<size_t>(pic.width * pic.height));
+  for (int y = 0; y < pic.height; ++y)
+    png_read_row(png, &pic.index[static_cast<size_t>(y * pic.width)], nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(in);
+  return pic;
+}

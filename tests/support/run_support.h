@@ -1,0 +1,45 @@
+// Running the real program in a scratch directory, and reading its screenshots.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// A fresh directory, removed afterwards; holds copies of the shipped data files
+// when asked.
+class ScratchDir {
+ public:
+  explicit ScratchDir(bool with_data = true);
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+  void write(const std::string& name, const std::string& bytes) const;
+  std::string read(const std::string& name) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+struct RunResult {
+  int status = -1;
+  std::string out, err;
+};
+
+// Runs the program in dir with these arguments (no shell), within a time limit.
+RunResult run_flumberdash(const ScratchDir& dir, const std::vector<std::string>& args,
+                          int time_limit_seconds = 120);
+// Writes script (the lines after the header) to keys.txt and runs it headless.
+RunResult run_script(const ScratchDir& dir, const std::string& script_lines,
+                     const std::vector<std::string>& extra_args = {});
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> index;                 // palette index a pixel
+  std::vector<std::array<uint8_t, 3>> palette;  // 8-bit RGB
+  uint8_t at(int x, int y) const { return index[static_cast<size_t>(y * width + x)]; }
+};
+// Reads an 8-bit indexed PNG; fails the test if it cannot.
+Picture read_png(const std::filesystem::path& path);
