@@ -2,7 +2,9 @@
 // buffered and written out in large blocks.
 #include "game/trace.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -12,17 +14,6 @@
 #include "game/trace_pass.h"
 #include "platform/key_script.h"
 #include "platform/keyboard.h"
-
-namespace {
-
-constexpr size_t flush_size = 1 << 16;
-constexpr const char* header =
-    "tick\tkey_text\tplayer_x\tplayer_y\tplayer_dir\tplayer_step\titem1_x\titem1_y\titem1_w\t"
-    "item1_h\titem1_kind\titem1_state\titem2_x\titem2_y\titem2_w\titem2_h\titem2_kind\t"
-    "item2_state\tshot_x\tshot_y\tshot_dir\tshot_travel\tshot_frame\tweight\tpower_roll\t"
-    "power_state\tlevel\tmode\tcheat_step\n";
-
-}  // namespace
 
 struct PlayTrace {
   std::FILE* file = nullptr;
@@ -39,21 +30,32 @@ struct PlayTrace {
   }
 };
 
+PlayTrace* play_trace = nullptr;
+
 namespace {
 
-// Owns the trace so that it is flushed however the program ends.
+constexpr size_t flush_size = 1 << 16;
+constexpr const char* header =
+    "tick\tkey_text\tplayer_x\tplayer_y\tplayer_dir\tplayer_step\titem1_x\titem1_y\titem1_w\t"
+    "item1_h\titem1_kind\titem1_state\titem2_x\titem2_y\titem2_w\titem2_h\titem2_kind\t"
+    "item2_state\tshot_x\tshot_y\tshot_dir\tshot_travel\tshot_frame\tweight\tpower_roll\t"
+    "power_state\tlevel\tmode\tcheat_step\n";
+
+// Owns the trace, so that it is flushed however the program ends.
 std::unique_ptr<PlayTrace> open_play_trace;
 
-void append_number(std::string& out, float value) {
-  char digits[32];
-  auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  out += '\t';
-  out.append(digits, end);
+char* write_digits(char* out, uint32_t n) {
+  char digits[10];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  while (count > 0) *out++ = digits[--count];
+  return out;
 }
 
 }  // namespace
-
-PlayTrace* play_trace = nullptr;
 
 bool open_trace(const std::string& path) {
   close_trace();
@@ -76,13 +78,35 @@ void note_trace_tick(PlayTrace& trace) {
   trace.pass_tick = ticks_since_start();
 }
 
+// Whole numbers and halves below 100000 are written directly, as to_chars would
+// write them; anything else goes to to_chars.
+char* write_trace_number(char* out, float value) {
+  const float twice = value * 2;
+  if (value > -100000 && value < 100000 && twice == std::trunc(twice) &&
+      !(value == 0 && std::signbit(value))) {
+    const int halves = static_cast<int>(twice);
+    if (halves < 0) *out++ = '-';
+    const auto magnitude = static_cast<uint32_t>(halves < 0 ? -halves : halves);
+    out = write_digits(out, magnitude / 2);
+    if (magnitude % 2 != 0) {
+      *out++ = '.';
+      *out++ = '5';
+    }
+    return out;
+  }
+  return std::to_chars(out, out + 32, value).ptr;
+}
+
 void write_trace_line(PlayTrace& trace) {
-  std::string& out = trace.buffer;
-  char digits[24];
-  auto end = std::to_chars(digits, digits + sizeof digits, trace.pass_tick).ptr;
-  out.append(digits, end);
-  out += '\t';
-  out += key_text_name(game.key_text);
+  char line[1024];
+  char* out = std::to_chars(line, line + 24, trace.pass_tick).ptr;
+  *out++ = '\t';
+  if (game.key_text.empty()) {
+    out = std::copy_n("none", 4, out);
+  } else {
+    const std::string name = key_text_name(game.key_text);
+    out = std::copy_n(name.data(), std::min<size_t>(name.size(), 64), out);
+  }
   for (float value :
        {game.player_x,    game.player_y,  game.player_dir, game.player_step, game.item1_x,
         game.item1_y,     game.item1_w,   game.item1_h,    game.item1_kind,  game.item1_state,
@@ -90,8 +114,10 @@ void write_trace_line(PlayTrace& trace) {
         game.item2_state, game.shot_x,    game.shot_y,     game.shot_dir,    game.shot_travel,
         game.shot_frame,  game.weight,    game.power_roll, game.power_state, game.level,
         game.mode,        game.cheat_step}) {
-    append_number(out, value);
+    *out++ = '\t';
+    out = write_trace_number(out, value);
   }
-  out += '\n';
-  if (out.size() >= flush_size) trace.flush();
+  *out++ = '\n';
+  trace.buffer.append(line, out);
+  if (trace.buffer.size() >= flush_size) trace.flush();
 }

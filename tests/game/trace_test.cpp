@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "game/trace_pass.h"
 #include "play_fixture.h"
 
 namespace {
@@ -68,6 +70,24 @@ TEST(PlayTrace, WritesAHeaderAndOneLineAPassInShortestForm) {
 
 TEST(PlayTrace, CannotBeOpenedWhereNoFileCanBeMade) {
   EXPECT_FALSE(open_trace("/nonexistent-dir/trace.tsv"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlayTrace, NumbersAreWrittenAsToCharsWritesThem) {
+  auto expect_same = [](float value) {
+    char fast[40], reference[40];
+    const std::string mine(fast, write_trace_number(fast, value));
+    const std::string theirs(reference, std::to_chars(reference, reference + 40, value).ptr);
+    ASSERT_EQ(mine, theirs) << "value " << value;
+  };
+  for (int halves = -400000; halves <= 400000; ++halves)
+    expect_same(static_cast<float>(halves) / 2);
+  for (float value : {-0.0f, 0.25f, 1e-7f, 123456.5f, 1e6f, 16777217.0f, 3.4e38f, -1e10f}) {
+    expect_same(value);
+  }
 }
 
 }  // namespace
