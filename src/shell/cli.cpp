@@ -2,12 +2,12 @@
 // played. --headless --replay SCRIPT: the same program on the virtual clock.
 #include "shell/cli.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -107,11 +107,17 @@ Options parse_options(int argc, char** argv) {
 }
 
 KeyScript load_script(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  if (in) text << in.rdbuf();
-  if (!in || in.bad()) throw UsageError{"cannot read key script '" + path + "'"};
-  auto parsed = parse_key_script(text.str());
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (in == nullptr)
+    throw UsageError{"cannot read key script '" + path + "': " + std::strerror(errno)};
+  std::string text;
+  char chunk[4096];
+  size_t n = 0;
+  while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) text.append(chunk, n);
+  const int error = std::ferror(in) ? errno : 0;
+  std::fclose(in);
+  if (error != 0) throw UsageError{"cannot read key script '" + path + "': " + std::strerror(error)};
+  auto parsed = parse_key_script(text);
   if (auto* reason = std::get_if<std::string>(&parsed)) throw UsageError{path + ": " + *reason};
   return std::get<KeyScript>(std::move(parsed));
 }
