@@ -66,40 +66,45 @@ void strip_trailing_zeros(Decimal& d) {
   }
 }
 
-std::string plain_form(const Decimal& d) {
-  const int n = static_cast<int>(d.digits.size());
-  if (d.exponent >= 0) return d.digits + std::string(static_cast<size_t>(d.exponent), '0');
-  const int whole = n + d.exponent;
-  if (whole >= 1) {
-    return d.digits.substr(0, static_cast<size_t>(whole)) + "." +
-           d.digits.substr(static_cast<size_t>(whole));
+void append_plain_form(const Decimal& d, std::string& text) {
+  const int whole = static_cast<int>(d.digits.size()) + d.exponent;  // digits before the point
+  if (d.exponent >= 0) {
+    text.append(d.digits).append(static_cast<size_t>(d.exponent), '0');
+  } else if (whole >= 1) {
+    text.append(d.digits, 0, static_cast<size_t>(whole))
+        .append(1, '.')
+        .append(d.digits, static_cast<size_t>(whole));
+  } else {
+    text.append(1, '.').append(static_cast<size_t>(-whole), '0').append(d.digits);
   }
-  return "." + std::string(static_cast<size_t>(-whole), '0') + d.digits;
 }
 
-std::string exponent_form(const Decimal& d) {
-  std::string text = d.digits.substr(0, 1);
-  if (d.digits.size() > 1) text += "." + d.digits.substr(1);
+void append_exponent_form(const Decimal& d, std::string& text) {
+  text.append(1, d.digits[0]);
+  if (d.digits.size() > 1) text.append(1, '.').append(d.digits, 1);
   const int power = d.exponent + static_cast<int>(d.digits.size()) - 1;
-  text += power < 0 ? "E-" : "E+";
+  text.append(power < 0 ? "E-" : "E+");
   // A binary32 power of ten lies within -45..38: two digits always do.
   const int size = std::abs(power);
-  if (size < 10) text += '0';
-  text += std::to_string(size);
-  return text;
+  if (size < 10) text.append(1, '0');
+  text.append(std::to_string(size));
 }
 
 }  // namespace
 
 std::string format_number(float value) {
-  const std::string sign = value < 0.0f ? "-" : " ";
+  std::string text(1, value < 0.0f ? '-' : ' ');
   if (std::isnan(value)) return " NAN";
-  if (std::isinf(value)) return sign + "INF";
+  if (std::isinf(value)) return text.append("INF");
   if (value == 0.0f) return " 0";
   Decimal d = exact_decimal(std::fabs(value));
   round_to_significant(d);
   strip_trailing_zeros(d);
   const int n = static_cast<int>(d.digits.size());
-  const bool plain = std::abs(d.exponent) <= plain_limit && n + d.exponent <= plain_limit;
-  return sign + (plain ? plain_form(d) : exponent_form(d));
+  if (std::abs(d.exponent) <= plain_limit && n + d.exponent <= plain_limit) {
+    append_plain_form(d, text);
+  } else {
+    append_exponent_form(d, text);
+  }
+  return text;
 }

@@ -3,6 +3,7 @@
 #include "platform/text.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/backend.h"
@@ -14,8 +15,9 @@
 namespace {
 
 constexpr int cell_size = 8;
-constexpr int scroll_last_row = 24;        // row 25 lies outside the scrolling window
-constexpr int text_mode_last_colour = 31;  // 16..31 are 0..15 blinking
+constexpr int scroll_last_row = 24;            // row 25 lies outside the scrolling window
+constexpr int text_mode_last_colour = 31;      // 16..31 are 0..15 blinking
+constexpr uint8_t text_mode_blank_colour = 7;  // as set_text_mode blanks the screen
 
 // A number given to a text operation, as an integer that must fit in 0..255.
 int to_text_argument(float value) {
@@ -39,7 +41,7 @@ void draw_glyph_cell(char c) {
 }
 
 size_t text_cell_index(int row, int column) {
-  return static_cast<size_t>((row - 1) * text_mode_columns + (column - 1));
+  return static_cast<size_t>(row - 1) * text_mode_columns + static_cast<size_t>(column - 1);
 }
 
 void put_text_mode_char(char c) {
@@ -67,11 +69,11 @@ void draw_char(char c) {
 void scroll_window() {
   switch (screen.display_mode) {
     case DisplayMode::graphics: {
-      constexpr int row_pixels = cell_size * screen_width;
+      constexpr std::ptrdiff_t row_pixels = cell_size * screen_width;
+      constexpr std::ptrdiff_t window_end = scroll_last_row * row_pixels;
       const auto pixels = screen.pixels.begin();
-      std::copy(pixels + row_pixels, pixels + scroll_last_row * row_pixels, pixels);
-      std::fill(pixels + (scroll_last_row - 1) * row_pixels, pixels + scroll_last_row * row_pixels,
-                uint8_t{0});
+      std::copy(pixels + row_pixels, pixels + window_end, pixels);
+      std::fill(pixels + window_end - row_pixels, pixels + window_end, uint8_t{0});
       break;
     }
     case DisplayMode::text: {
@@ -83,7 +85,7 @@ void scroll_window() {
                 screen.text_colours.begin());
       std::fill(screen.text_chars.begin() + window - row, screen.text_chars.begin() + window, ' ');
       std::fill(screen.text_colours.begin() + window - row, screen.text_colours.begin() + window,
-                uint8_t{0});
+                text_mode_blank_colour);
       break;
     }
     case DisplayMode::hires:

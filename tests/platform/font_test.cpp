@@ -25,7 +25,7 @@ int enclosed_pixels(char c) {
   auto ink = [&](int x, int y) {
     return x >= 1 && x <= 8 && y >= 1 && y <= 8 && ((glyph[y - 1] >> (8 - x)) & 1);
   };
-  std::vector<bool> reached(size * size, false);
+  std::vector<bool> reached(size_t{size} * size, false);
   std::vector<std::pair<int, int>> todo{{0, 0}};
   reached[0] = true;
   while (!todo.empty()) {

@@ -44,7 +44,7 @@ std::string cells_text(int row, int column, int count) {
 }
 
 std::string text_mode_row(int row) {
-  const auto begin = screen.text_chars.begin() + (row - 1) * text_mode_columns;
+  const auto begin = screen.text_chars.begin() + std::ptrdiff_t{row - 1} * text_mode_columns;
   return std::string(begin, begin + text_mode_columns);
 }
 
@@ -187,8 +187,7 @@ TEST(LineEnd, OnRow24ScrollsTheWindowInTheGraphicsMode) {
   EXPECT_EQ(char_in_cell(23, 1), 'A');
   EXPECT_EQ(pixel_at(6, 192), 11);
   EXPECT_EQ(count_pixels(13), 0);
-  EXPECT_EQ(std::count(screen.pixels.begin() + 184 * 320, screen.pixels.begin() + 192 * 320, 0),
-            8 * 320);
+  EXPECT_EQ(std::count(&pixel_at(0, 184), &pixel_at(0, 192), 0), 8 * 320);
 
   locate_cursor(25, 1);  // a line end on row 25 goes to row 24 and scrolls too
   print_text("B", Ending::line_end);
