@@ -16,6 +16,7 @@ void expect_screen_text(const Picture& p, bool level_line) {
 }
 
 TEST(GameLevels, Level1WithoutGainIsWonInPass351) {
+  SKIP_WITHOUT_SPRITE_SHEET();
   GameRun run = run_game_keys("game_level_complete", " 1             1 \r\n",
                               {"--screenshot-at", "402:complete.png"});
   ASSERT_EQ(run.result.status, 0) << run.result.err;
@@ -57,6 +58,7 @@ TEST(GameLevels, Level1WithoutGainIsWonInPass351) {
 }
 
 TEST(GameLevels, Mode3GameOverStartsTheLevelAgain) {
+  SKIP_WITHOUT_SPRITE_SHEET();
   GameRun run = run_game_keys("game_over", "1,3\r\n", {"--screenshot-at", "724:over.png"});
   ASSERT_EQ(run.result.status, 0) << run.result.err;
   check_pass_rules(run.rows);
