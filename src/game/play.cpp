@@ -33,7 +33,8 @@ void turn_player() {
   if (game.player_dir == 0) game.player_dir = 16;
   if (game.player_dir == 17) game.player_dir = 1;
   draw_player();
-  // Meant: the key after a turn is taken now and only counts if it is Escape.
+  // Meant: the key after a turn is taken at once; only the Space and Escape tests
+  // after the walk look at it.
   game.key_text = poll_key();
 }
 
