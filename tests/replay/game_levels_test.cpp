@@ -57,6 +57,15 @@ TEST(GameLevels, Level1WithoutGainIsWonInPass351) {
   EXPECT_EQ(run.dir->read("flumb.yah").size(), 19u);
 }
 
+TEST(GameLevels, ARunEndedDuringAGameKeepsTheRecordToo) {
+  SKIP_WITHOUT_SPRITE_SHEET();
+  GameRun run = run_game_keys("game_level_complete", " 1             3 \r\n", {"--until", "410"});
+  ASSERT_EQ(run.result.status, 0) << run.result.err;
+  EXPECT_EQ(run.rows.back().tick, 409u);
+  EXPECT_EQ(run.rows.back()[level], 2);
+  EXPECT_EQ(run.dir->read("flumb.yah"), " 2             4 \r\n");
+}
+
 TEST(GameLevels, Mode3GameOverStartsTheLevelAgain) {
   SKIP_WITHOUT_SPRITE_SHEET();
   GameRun run = run_game_keys("game_over", "1,3\r\n", {"--screenshot-at", "724:over.png"});

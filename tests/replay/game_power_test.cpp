@@ -65,6 +65,12 @@ TEST(GamePower, TheHiddenSequenceCarriesOverGamesAndWorksInMode4Only) {
   for (size_t g = 0; g < 5; ++g) {
     EXPECT_EQ(games[g].front()[mode], wants[g].mode) << "game " << g + 1;
     EXPECT_EQ(games[g].back()[cheat_step], wants[g].cheat_at_end) << "game " << g + 1;
+    // A new game takes up the walk cycle where the last one left it.
+    if (g > 0) {
+      EXPECT_EQ(games[g].front()[player_step],
+                std::fmod(games[g - 1].back()[player_step] + 1, 7.0f))
+          << "game " << g + 1;
+    }
   }
   EXPECT_EQ(row_at(run.rows, 53)[cheat_step], 0) << "the second letter first";
   EXPECT_EQ(row_at(run.rows, 202)[cheat_step], 2);
