@@ -100,13 +100,16 @@ TEST_F(SpriteCatalogueTest, NeighboursShareTheirEdges) {
   ASSERT_EQ(fatal_message_of(load_sprites), std::nullopt);
   for (int d = 1; d < 16; ++d)
     for (int y = 0; y < 14; ++y) {
-      EXPECT_EQ(pixel_of(sprites.player_frame_a[d], 15, y), pixel_of(sprites.player_frame_a[d + 1], 0, y));
-      EXPECT_EQ(pixel_of(sprites.player_frame_b[d], 15, y), pixel_of(sprites.player_frame_b[d + 1], 0, y));
+      EXPECT_EQ(pixel_of(sprites.player_frame_a[d], 15, y),
+                pixel_of(sprites.player_frame_a[d + 1], 0, y));
+      EXPECT_EQ(pixel_of(sprites.player_frame_b[d], 15, y),
+                pixel_of(sprites.player_frame_b[d + 1], 0, y));
     }
   const auto& item = sprites.item_sprite;
   for (int y = 0; y < 11; ++y) EXPECT_EQ(pixel_of(item[0], 30, y), pixel_of(item[1], 0, y));
   for (int x = 0; x < 29; ++x) EXPECT_EQ(pixel_of(item[0], x, 10), pixel_of(item[2], x, 0));
-  for (int x = 0; x < 6; ++x) EXPECT_EQ(pixel_of(item[1], 20 + x, 10), pixel_of(sprites.shot_sprite[1], x, 0));
+  for (int x = 0; x < 6; ++x)
+    EXPECT_EQ(pixel_of(item[1], 20 + x, 10), pixel_of(sprites.shot_sprite[1], x, 0));
   for (int k = 1; k < 4; ++k)
     for (int y = 0; y < 6; ++y)
       EXPECT_EQ(pixel_of(sprites.shot_sprite[k], 5, y), pixel_of(sprites.shot_sprite[k + 1], 0, y));
@@ -127,7 +130,8 @@ TEST_F(SpriteCatalogueTest, TheCommittedSheetLandsWhereTheCapturesLook) {
   ASSERT_GE(file.size(), 118u + 160u * 32u);
   EXPECT_EQ(pixel_at(2, 1), image_pixel(0, 0));
   for (int r = 0; r < 32; ++r)
-    for (int c = 0; c < 318; ++c) ASSERT_EQ(pixel_at(c + 2, r + 1), image_pixel(c, r)) << c << "," << r;
+    for (int c = 0; c < 318; ++c)
+      ASSERT_EQ(pixel_at(c + 2, r + 1), image_pixel(c, r)) << c << "," << r;
 
   for (const Capture& c : catalogue_rectangles()) {
     EXPECT_EQ(c.buffer->width(), c.x2 - c.x1 + 1) << c.name;

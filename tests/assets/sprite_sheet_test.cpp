@@ -30,8 +30,8 @@ std::string little_endian(uint32_t value, int bytes) {
 std::string bmp_header(int32_t width, int32_t height, uint32_t pixel_offset) {
   return "BM" + little_endian(0, 4) + little_endian(0, 4) + little_endian(pixel_offset, 4) +
          little_endian(40, 4) + little_endian(static_cast<uint32_t>(width), 4) +
-         little_endian(static_cast<uint32_t>(height), 4) + little_endian(1, 2) + little_endian(4, 2) +
-         std::string(24, '\0');
+         little_endian(static_cast<uint32_t>(height), 4) + little_endian(1, 2) +
+         little_endian(4, 2) + std::string(24, '\0');
 }
 
 // Sixteen entries, blue green red reserved; entry k is a plain grey k * 16.
@@ -90,9 +90,9 @@ class SpriteSheet : public ::testing::Test {
 
 TEST_F(SpriteSheet, PaletteTakesEachColourByteDividedByFour) {
   std::string table = grey_table();
-  table.replace(0, 4, "\x03\x04\xFF\x00"s);        // entry 0: blue 3, green 4, red 255
-  table.replace(7 * 4, 4, "\xFF\x03\x04\x00"s);    // entry 7
-  table.replace(15 * 4, 4, "\x04\xFF\x03\x09"s);   // entry 15, reserved byte ignored
+  table.replace(0, 4, "\x03\x04\xFF\x00"s);       // entry 0: blue 3, green 4, red 255
+  table.replace(7 * 4, 4, "\xFF\x03\x04\x00"s);   // entry 7
+  table.replace(15 * 4, 4, "\x04\xFF\x03\x09"s);  // entry 15, reserved byte ignored
   ASSERT_EQ(load(bmp(8, 1, std::string(4, '\0'), table)), std::nullopt);
   EXPECT_EQ(screen.palette[0], (Rgb6{63, 1, 0}));
   EXPECT_EQ(screen.palette[7], (Rgb6{1, 0, 63}));
@@ -126,7 +126,8 @@ TEST_F(SpriteSheet, RowsLandBottomUpFromTheRowBiHeightNames) {
        bmp(2, 1, "\x10\x00\x00\x00\x20\x00\x00\x00\x30\x00\x00\x00"s),
        {{2, 0, 2}, {2, 1, 1}}},
       {"a negative biHeight starts above the screen", bmp(8, -2, quiet + quiet), {}},
-      {"only the low 16 bits of biHeight count", bmp(2, 0x10002, "\x40" + std::string(3, '\0')),
+      {"only the low 16 bits of biHeight count",
+       bmp(2, 0x10002, "\x40" + std::string(3, '\0')),
        {{2, 2, 4}}},
   };
   for (const Case& c : cases) {

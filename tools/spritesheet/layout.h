@@ -7,7 +7,7 @@
 struct SpritePlace {
   std::string group;  // the catalogue's field name
   int index;
-  int x, y;           // top-left corner on the image
+  int x, y;  // top-left corner on the image
   int width, height;
 };
 

@@ -9,9 +9,11 @@ std::string name_of(const std::string& group, int index) {
   return group + " " + std::to_string(index);
 }
 
-const SpriteArt& art_for(const SpritePlace& place, const std::map<std::string, const SpriteArt*>& by_name) {
+const SpriteArt& art_for(const SpritePlace& place,
+                         const std::map<std::string, const SpriteArt*>& by_name) {
   const auto it = by_name.find(name_of(place.group, place.index));
-  if (it == by_name.end()) throw std::runtime_error("no art for " + name_of(place.group, place.index));
+  if (it == by_name.end())
+    throw std::runtime_error("no art for " + name_of(place.group, place.index));
   const SpriteArt& art = *it->second;
   bool fits = static_cast<int>(art.rows.size()) == place.height;
   for (const auto& row : art.rows) fits = fits && static_cast<int>(row.size()) == place.width;
@@ -37,8 +39,10 @@ SheetImage compose_sheet(const ArtSources& sources) {
   if (by_name.size() != places.size()) {
     for (const auto& [name, art] : by_name) {
       bool known = false;
-      for (const SpritePlace& place : places) known = known || name == name_of(place.group, place.index);
-      if (!known) throw std::runtime_error(art->where + ": " + name + " is no sprite of the catalogue");
+      for (const SpritePlace& place : places)
+        known = known || name == name_of(place.group, place.index);
+      if (!known)
+        throw std::runtime_error(art->where + ": " + name + " is no sprite of the catalogue");
     }
   }
 

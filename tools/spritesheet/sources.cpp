@@ -29,7 +29,9 @@ std::vector<Line> read_lines(const std::filesystem::path& file) {
   throw std::runtime_error(line.where + ": " + reason);
 }
 
-bool is_comment(const std::string& text) { return !text.empty() && text[0] == ';'; }
+bool is_comment(const std::string& text) {
+  return !text.empty() && text[0] == ';';
+}
 
 // "index symbol red green blue name..."
 std::array<Colour, 16> read_colours(const std::filesystem::path& file) {
@@ -40,14 +42,16 @@ std::array<Colour, 16> read_colours(const std::filesystem::path& file) {
     std::istringstream fields(line.text);
     int index = -1, red = -1, green = -1, blue = -1;
     std::string symbol;
-    if (!(fields >> index >> symbol >> red >> green >> blue)) fail(line, "expected: index symbol red green blue name");
+    if (!(fields >> index >> symbol >> red >> green >> blue))
+      fail(line, "expected: index symbol red green blue name");
     if (index < 0 || index > 15) fail(line, "a colour index is 0..15");
     if (symbol.size() != 1) fail(line, "a symbol is one character");
     for (int c : {red, green, blue})
       if (c < 0 || c > 63) fail(line, "a component is 0..63");
     if (seen[index]) fail(line, "colour " + std::to_string(index) + " given twice");
     for (int k = 0; k < 16; ++k)
-      if (seen[k] && colours[k].symbol == symbol[0]) fail(line, "symbol '" + symbol + "' used twice");
+      if (seen[k] && colours[k].symbol == symbol[0])
+        fail(line, "symbol '" + symbol + "' used twice");
     std::string name;
     std::getline(fields >> std::ws, name);
     seen[index] = true;
@@ -55,7 +59,8 @@ std::array<Colour, 16> read_colours(const std::filesystem::path& file) {
                       static_cast<uint8_t>(blue), name};
   }
   for (int k = 0; k < 16; ++k)
-    if (!seen[k]) throw std::runtime_error(file.string() + ": colour " + std::to_string(k) + " missing");
+    if (!seen[k])
+      throw std::runtime_error(file.string() + ": colour " + std::to_string(k) + " missing");
   return colours;
 }
 
