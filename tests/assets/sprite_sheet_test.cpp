@@ -183,3 +183,9 @@ TEST_F(SpriteSheet, AMissingSheetIsFileNotFoundAndCreatesNoFile) {
   EXPECT_EQ(fatal_message_of(load_sprites), "File not found");
   EXPECT_FALSE(fs::exists("flumb.spr"));
 }
+
+// Rows of no bytes would never reach the end of the file.
+TEST_F(SpriteSheet, AWidthWithoutBytesPerRowIsAnIllegalFunctionCall) {
+  for (int32_t width : {0, -1, -8})
+    EXPECT_EQ(load(bmp(width, 1, std::string(8, '\x11'))), "Illegal function call") << width;
+}
