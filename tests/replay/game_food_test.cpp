@@ -7,7 +7,6 @@
 namespace {
 
 TEST(GameFood, BothSlotsInModes2And4WithTheirGains) {
-  SKIP_WITHOUT_SPRITE_SHEET();
   GameRun run = run_game_keys("game_two_slots", " 9             1 \r\n");
   ASSERT_EQ(run.result.status, 0) << run.result.err;
   check_pass_rules(run.rows);
@@ -32,7 +31,6 @@ TEST(GameFood, BothSlotsInModes2And4WithTheirGains) {
 }
 
 TEST(GameFood, PracticeEatsForNothingAndTheCornerShuttles) {
-  SKIP_WITHOUT_SPRITE_SHEET();
   GameRun run = run_game_keys("game_corner", "", {"--screenshot-at", "300:practice.png"});
   ASSERT_EQ(run.result.status, 0) << run.result.err;
   check_pass_rules(run.rows);

@@ -16,7 +16,6 @@ void expect_screen_text(const Picture& p, bool level_line) {
 }
 
 TEST(GameLevels, Level1WithoutGainIsWonInPass351) {
-  SKIP_WITHOUT_SPRITE_SHEET();
   GameRun run = run_game_keys("game_level_complete", " 1             1 \r\n",
                               {"--screenshot-at", "402:complete.png"});
   ASSERT_EQ(run.result.status, 0) << run.result.err;
@@ -58,7 +57,6 @@ TEST(GameLevels, Level1WithoutGainIsWonInPass351) {
 }
 
 TEST(GameLevels, ARunEndedDuringAGameKeepsTheRecordToo) {
-  SKIP_WITHOUT_SPRITE_SHEET();
   GameRun run = run_game_keys("game_level_complete", " 1             3 \r\n", {"--until", "410"});
   ASSERT_EQ(run.result.status, 0) << run.result.err;
   EXPECT_EQ(run.rows.back().tick, 409u);
@@ -67,7 +65,6 @@ TEST(GameLevels, ARunEndedDuringAGameKeepsTheRecordToo) {
 }
 
 TEST(GameLevels, Mode3GameOverStartsTheLevelAgain) {
-  SKIP_WITHOUT_SPRITE_SHEET();
   GameRun run = run_game_keys("game_over", "1,3\r\n", {"--screenshot-at", "724:over.png"});
   ASSERT_EQ(run.result.status, 0) << run.result.err;
   check_pass_rules(run.rows);

@@ -12,7 +12,6 @@ int letter_colour(const Picture& p) {
 }
 
 TEST(GamePower, LastsByModeAndWarnsInItsLastNinePasses) {
-  SKIP_WITHOUT_SPRITE_SHEET();
   const std::vector<std::pair<int, int>> shots = {{83, 11},  {85, 76},  {113, 76}, {114, 40},
                                                   {121, 40}, {122, 0},  {300, 76}, {376, 76},
                                                   {377, 40}, {384, 40}, {385, 0}};
@@ -51,7 +50,6 @@ TEST(GamePower, LastsByModeAndWarnsInItsLastNinePasses) {
 }
 
 TEST(GamePower, TheHiddenSequenceCarriesOverGamesAndWorksInMode4Only) {
-  SKIP_WITHOUT_SPRITE_SHEET();
   GameRun run = run_game_keys("game_hidden_sequence", " 5             2 \r\n");
   ASSERT_EQ(run.result.status, 0) << run.result.err;
   check_pass_rules(run.rows);

@@ -6,7 +6,6 @@
 namespace {
 
 TEST(GameShots, FlyEndNearTheEdgesAndPassThroughTwoItems) {
-  SKIP_WITHOUT_SPRITE_SHEET();
   GameRun run = run_game_keys("game_shots");
   ASSERT_EQ(run.result.status, 0) << run.result.err;
   check_pass_rules(run.rows);

@@ -105,13 +105,6 @@ struct GameRun {
   std::vector<Row> rows;
 };
 
-// Without the shipped sprite sheet the program cannot start a game.
-inline bool have_sprite_sheet() {
-  return std::filesystem::exists(std::filesystem::path(FLUMB_SOURCE_DIR) / "data" / "flumb.spr");
-}
-#define SKIP_WITHOUT_SPRITE_SHEET() \
-  if (!have_sprite_sheet()) GTEST_SKIP() << "no data/flumb.spr yet"
-
 inline std::filesystem::path replay_file(const std::string& name) {
   return std::filesystem::path(FLUMB_SOURCE_DIR) / "tests" / "replay" / name;
 }
