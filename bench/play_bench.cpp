@@ -13,14 +13,6 @@
 #include "platform/draw.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
-#include "shell/record.h"
-
-// The passes never end a game, so no record is read or kept; these stand in for
-// the record file so that the game library links on its own.
-Record read_record() {
-  return Record{};
-}
-void write_record(const Record&) {}
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "play_fixture.h"
 #include "shell/record.h"
 
-// The record file as the game sees it; the shell's own is not linked here.
+// A record file in memory, so the tests see what the game keeps.
 namespace {
 std::optional<Record> stored;
 int writes = 0;
