@@ -10,9 +10,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <map>
-#include <sstream>
 
 #include "platform/internal.h"
 #include "platform/program.h"
@@ -43,33 +42,48 @@ std::string temporary_name(const std::string& name) { return name + ".tmp"; }
 
 // Writes the whole text under a temporary name, forces it to disk and renames it
 // over the old file, so a crash leaves either the old record or the new one.
-bool replace_file(const std::string& name, const std::string& content) {
+// Returns 0, or the errno of the step that failed and the file it failed on.
+int replace_file(const std::string& name, const std::string& content, std::string& failed_on) {
   const std::string temp = temporary_name(name);
+  failed_on = temp;
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
+  if (fd < 0) return errno;
   size_t done = 0;
   while (done < content.size()) {
     const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
+      const int error = n < 0 ? errno : ENOSPC;
       ::close(fd);
       ::unlink(temp.c_str());
-      return false;
+      return error;
     }
     done += static_cast<size_t>(n);
   }
-  const bool synced = ::fsync(fd) == 0;
-  if (::close(fd) != 0 || !synced || std::rename(temp.c_str(), name.c_str()) != 0) {
-    ::unlink(temp.c_str());
-    return false;
+  int error = ::fsync(fd) == 0 ? 0 : errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && std::rename(temp.c_str(), name.c_str()) != 0) {
+    error = errno;
+    failed_on = name;
   }
-  return true;
+  if (error != 0) ::unlink(temp.c_str());
+  return error;
+}
+
+// "Disk full" only when it is; anything else in the way (a directory of that
+// name, a read-only place) is named with its file.
+[[noreturn]] void report_write_failure(const std::string& name, int error) {
+  if (error == ENOSPC || error == EDQUOT || error == EFBIG) fatal_error("Disk full");
+  fatal_error("Cannot write " + name + " (" + std::strerror(error) + ")");
 }
 
 void close_handle(FileHandle& f) {
   if (f.bytes != nullptr) std::fclose(f.bytes);
   f.bytes = nullptr;
-  if (f.mode == FileMode::write_text && !replace_file(f.name, f.content)) fatal_error("Disk full");
+  if (f.mode != FileMode::write_text) return;
+  std::string failed_on;
+  if (const int error = replace_file(f.name, f.content, failed_on); error != 0)
+    report_write_failure(failed_on, error);
 }
 
 }  // namespace
@@ -82,12 +96,17 @@ void reset_file_state() {
 
 std::optional<std::string> read_whole_file(std::string_view name) {
   note_platform_call();
-  std::ifstream in{std::string(name), std::ios::binary};
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return text.str();
+  // A directory opens like a file and fails at the first read: that is no text either.
+  std::FILE* in = std::fopen(std::string(name).c_str(), "rb");
+  if (in == nullptr) return std::nullopt;
+  std::string text;
+  char piece[65536];
+  size_t n = 0;
+  while ((n = std::fread(piece, 1, sizeof piece, in)) > 0) text.append(piece, n);
+  const bool failed = std::ferror(in) != 0;
+  std::fclose(in);
+  if (failed) return std::nullopt;
+  return text;
 }
 
 void open_file(std::string_view name, int number, FileMode mode) {

@@ -128,7 +128,8 @@ KeyScript load_script(const std::string& path) {
   if (error != 0)
     throw UsageError{"cannot read key script '" + shown(path) + "': " + std::strerror(error)};
   auto parsed = parse_key_script(text);
-  if (auto* reason = std::get_if<std::string>(&parsed)) throw UsageError{shown(path) + ": " + *reason};
+  if (auto* reason = std::get_if<std::string>(&parsed))
+    throw UsageError{shown(path) + ": " + *reason};
   return std::get<KeyScript>(std::move(parsed));
 }
 
@@ -184,7 +185,8 @@ int run_command_line(int argc, char** argv) {
       return 1;
 #endif
     }
-    if (o.trace && !open_trace(*o.trace)) throw UsageError{"cannot write trace '" + shown(*o.trace) + "'"};
+    if (o.trace && !open_trace(*o.trace))
+      throw UsageError{"cannot write trace '" + shown(*o.trace) + "'"};
   } catch (const UsageError& e) {
     std::fprintf(stderr, "flumberdash: %s\n", e.message.c_str());
     return bad_usage;

@@ -79,7 +79,8 @@ std::optional<std::string> fatal_message_during(const std::function<void()>& bod
 void write_scratch_file(const char* name, const uint8_t* data, size_t size) {
   std::FILE* out = std::fopen(name, "wb");
   if (out == nullptr) fail(std::string("cannot write ") + name);
-  if (size > 0 && std::fwrite(data, 1, size, out) != size) fail(std::string("cannot write ") + name);
+  if (size > 0 && std::fwrite(data, 1, size, out) != size)
+    fail(std::string("cannot write ") + name);
   std::fclose(out);
 }
 

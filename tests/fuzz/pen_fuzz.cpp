@@ -56,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const float x = static_cast<float>(data[0]) * 2.0f - 96.0f;  // on and off the screen
   const float y = static_cast<float>(data[1]) - 28.0f;
   const float colour = static_cast<float>(data[2]);
-  const std::string_view moves(reinterpret_cast<const char*>(data + 3), std::min<size_t>(size - 3, 256));
+  const std::string_view moves(reinterpret_cast<const char*>(data + 3),
+                               std::min<size_t>(size - 3, 256));
 
   plot_pixel(x, y, colour);
   const Screen before = screen;

@@ -16,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check_message_is_one_of(message, {"Illegal function call", "File not found",
                                     "Input past end of file", "Out of memory"});
   for (size_t i = 16; i < screen.palette.size(); ++i)
-    if (screen.palette[i] != palette_before[i]) fail("palette entry " + std::to_string(i) + " changed");
+    if (screen.palette[i] != palette_before[i])
+      fail("palette entry " + std::to_string(i) + " changed");
   return 0;
 }

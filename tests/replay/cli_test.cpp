@@ -44,12 +44,17 @@ TEST(CommandLine, BadInputGetsOneLineAndStatusTwo) {
       {{"--headless"}, "", "--headless needs --replay"},
       {{"--headless", "--replay"}, "", "--replay needs a value"},
       {{"--trace"}, "", "--trace needs a value"},
-      {{"--headless", "--replay", "keys.txt", "--record", "out.keys"}, ok, "--record records a window"},
-      {{"--screenshot", "a.png"}, "", "--screenshot, --screenshot-at and --until go with --headless"},
+      {{"--headless", "--replay", "keys.txt", "--record", "out.keys"},
+       ok,
+       "--record records a window"},
+      {{"--screenshot", "a.png"},
+       "",
+       "--screenshot, --screenshot-at and --until go with --headless"},
       {with({"--screenshot-at", "x:a.png"}), ok, "--screenshot-at tick 'x' is not a whole number"},
       {with({"--screenshot-at", "12"}), ok, "--screenshot-at takes TICK:PNG"},
       {with({"--screenshot-at", "12:"}), ok, "--screenshot-at takes TICK:PNG"},
-      {with({"--screenshot-at", "-1:a.png"}), ok, "--screenshot-at tick '-1' is not a whole number"},
+      {with({"--screenshot-at", "-1:a.png"}), ok,
+       "--screenshot-at tick '-1' is not a whole number"},
       {with({"--until"}), ok, "--until needs a value"},
       {with({"--until", "99999999999"}), ok, "--until '99999999999'"},
       {with({"--until", "1000000001"}), ok, "--until '1000000001' is too large"},
@@ -71,19 +76,28 @@ TEST(CommandLine, BadInputGetsOneLineAndStatusTwo) {
       {replay, "flumberdash-keys 1\n5 enter\n", "keys.txt: line 2: unknown key 'enter'"},
       {replay, "flumberdash-keys 1\n5 Ext0\n", "keys.txt: line 2: unknown key 'Ext0'"},
       {replay, "flumberdash-keys 1\n5 Chr256\n", "keys.txt: line 2: unknown key 'Chr256'"},
-      {replay, "flumberdash-keys 1\n5 \xc3\xa9\n", "keys.txt: line 2: unknown key '?" "?'"},
+      {replay, "flumberdash-keys 1\n5 \xc3\xa9\n",
+       "keys.txt: line 2: unknown key '?"
+       "?'"},
       {replay, "flumberdash-keys 1\n5\n", "keys.txt: line 2: expected a tick and a key"},
-      {replay, "flumberdash-keys 1\n5 Enter Esc\n", "keys.txt: line 2: expected a tick and one key"},
-      {replay, "flumberdash-keys 1\n5 Enter\n4 Up\n", "keys.txt: line 3: tick 4 goes back before tick 5"},
-      {replay, "flumberdash-keys 1\n-5 Enter\n", "keys.txt: line 2: tick '-5' is not a whole number"},
+      {replay, "flumberdash-keys 1\n5 Enter Esc\n",
+       "keys.txt: line 2: expected a tick and one key"},
+      {replay, "flumberdash-keys 1\n5 Enter\n4 Up\n",
+       "keys.txt: line 3: tick 4 goes back before tick 5"},
+      {replay, "flumberdash-keys 1\n-5 Enter\n",
+       "keys.txt: line 2: tick '-5' is not a whole number"},
       {replay, "flumberdash-keys 1\n99999999999 Enter\n", "keys.txt: line 2: tick '99999999999'"},
       {replay, "flumberdash-keys 1\n1000000001 Enter\n", "keys.txt: line 2: tick '1000000001'"},
-      {replay, "flumberdash-keys 1\n18446744073709551616 Enter\n", "keys.txt: line 2: tick '1844674407"},
+      {replay, "flumberdash-keys 1\n18446744073709551616 Enter\n",
+       "keys.txt: line 2: tick '1844674407"},
       {replay, "flumberdash-keys 1\nstart 1573040\n", "keys.txt: line 2: start tick '1573040'"},
       {replay, "flumberdash-keys 1\n5 Enter\nstart 3\n", "keys.txt: line 3: 'start' must come"},
-      {replay, "flumberdash-keys 1\n5 " + long_name + "\n", "keys.txt: line 2: unknown key 'xxxxxxxx"},
-      {replay, "flumberdash-keys 1\n" + std::string(100000, '7') + " Enter\n", "keys.txt: line 2: tick '7777"},
-      {replay, "flumberdash-keys 1\n" + std::string(100000, ' ') + "\n5 Foo\n", "keys.txt: line 3: unknown key"},
+      {replay, "flumberdash-keys 1\n5 " + long_name + "\n",
+       "keys.txt: line 2: unknown key 'xxxxxxxx"},
+      {replay, "flumberdash-keys 1\n" + std::string(100000, '7') + " Enter\n",
+       "keys.txt: line 2: tick '7777"},
+      {replay, "flumberdash-keys 1\n" + std::string(100000, ' ') + "\n5 Foo\n",
+       "keys.txt: line 3: unknown key"},
   };
   for (const Case& c : cases) {
     ScratchDir dir;
@@ -95,8 +109,9 @@ TEST(CommandLine, BadInputGetsOneLineAndStatusTwo) {
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err.substr(0, 300);
     EXPECT_EQ(r.err.back(), '\n') << c.says;
     EXPECT_LE(r.err.size(), 300u) << c.says;
-    EXPECT_TRUE(std::all_of(r.err.begin(), r.err.end() - 1, [](char ch) { return ch >= 32 && ch < 127; }))
-        << r.err.substr(0, 300);
+    EXPECT_TRUE(std::all_of(r.err.begin(), r.err.end() - 1, [](char ch) {
+      return ch >= 32 && ch < 127;
+    })) << r.err.substr(0, 300);
     EXPECT_EQ(r.out, "") << c.says;
     EXPECT_EQ(names_in(dir.path()), before) << c.says;
   }

@@ -21,12 +21,15 @@ struct Outcome {
 
 Outcome play_determinism_script() {
   ScratchDir dir;
-  fs::copy_file(fs::path(FLUMB_SOURCE_DIR) / "tests/reliability/determinism.keys", dir / "keys.txt");
+  fs::copy_file(fs::path(FLUMB_SOURCE_DIR) / "tests/reliability/determinism.keys",
+                dir / "keys.txt");
   Outcome o;
-  o.run = run_flumberdash(dir, {"--headless", "--replay", "keys.txt", "--until", "9000", "--trace", "trace.tsv",
-                                "--screenshot", "end.png", "--screenshot-at", "3999:before.png",
-                                "--screenshot-at", "4001:after.png", "--screenshot-at", "6500:play.png"});
-  for (const char* name : {"trace.tsv", "end.png", "before.png", "after.png", "play.png", "flumb.yah"})
+  o.run = run_flumberdash(
+      dir, {"--headless", "--replay", "keys.txt", "--until", "9000", "--trace", "trace.tsv",
+            "--screenshot", "end.png", "--screenshot-at", "3999:before.png", "--screenshot-at",
+            "4001:after.png", "--screenshot-at", "6500:play.png"});
+  for (const char* name :
+       {"trace.tsv", "end.png", "before.png", "after.png", "play.png", "flumb.yah"})
     o.files.emplace_back(name, fs::exists(dir / name) ? dir.read(name) : "(missing)");
   return o;
 }
@@ -44,7 +47,8 @@ TEST(Determinism, TheSameScriptTwiceGivesTheSameBytes) {
   ASSERT_EQ(first.files.size(), second.files.size());
   for (size_t i = 0; i < first.files.size(); ++i) {
     EXPECT_NE(first.files[i].second, "(missing)") << first.files[i].first;
-    EXPECT_TRUE(first.files[i].second == second.files[i].second) << first.files[i].first << " differs";
+    EXPECT_TRUE(first.files[i].second == second.files[i].second)
+        << first.files[i].first << " differs";
   }
   // The script is worth comparing only if it plays: thousands of passes.
   const std::string& trace = first.files[0].second;

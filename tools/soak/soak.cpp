@@ -5,10 +5,10 @@
 //   flumb_soak --binary FLUMBERDASH --data DIR [--passes N] [--seed S] [--jobs J]
 //              [--run-ticks T] [--memory] [--keep DIR]
 //   flumb_soak --print-script SEED TICKS     one of its scripts, to replay by hand
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -54,7 +54,8 @@ std::string slurp(const fs::path& p) {
 }
 
 // Runs the program in dir; returns the exit status (128 + signal) and its peak memory.
-int run_binary(const Options& o, const fs::path& dir, const std::vector<std::string>& args, long& max_rss_kb) {
+int run_binary(const Options& o, const fs::path& dir, const std::vector<std::string>& args,
+               long& max_rss_kb) {
   std::vector<std::string> words{o.binary};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -63,8 +64,10 @@ int run_binary(const Options& o, const fs::path& dir, const std::vector<std::str
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, (dir / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, (dir / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 1, (dir / "stdout.txt").c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, (dir / "stderr.txt").c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
@@ -89,7 +92,8 @@ std::optional<std::string> check_trace(const fs::path& path, SoakStats& stats) {
   uint64_t number = 0;
   while (std::getline(in, line)) {
     ++number;
-    if (auto reason = checker.feed(line)) return "trace line " + std::to_string(number) + ": " + *reason;
+    if (auto reason = checker.feed(line))
+      return "trace line " + std::to_string(number) + ": " + *reason;
   }
   stats = checker.stats();
   return std::nullopt;
@@ -106,7 +110,8 @@ std::optional<std::string> check_record(const std::string& before, const std::st
   if (after.size() < 4 || after.substr(after.size() - 2) != "\r\n") return "the record line is cut";
   if (*level < std::max(old_level, stats.highest_escaped_level)) return "the record lost a level";
   // A run may end on a level-complete screen, one level above the last pass.
-  if (*level > std::max(old_level, stats.highest_level + 1)) return "the record holds a level never played";
+  if (*level > std::max(old_level, stats.highest_level + 1))
+    return "the record holds a level never played";
   if (after != before && !(*mode >= 1 && *mode <= 4)) return "the record's mode is outside 1..4";
   return std::nullopt;
 }
@@ -119,16 +124,18 @@ RunOutcome soak_once(const Options& o, uint64_t seed, uint64_t ticks, uint64_t u
                        ("flumb-soak-" + std::to_string(::getpid()) + "-" + std::to_string(seed));
   fs::remove_all(dir);
   fs::create_directories(dir);
-  for (const char* name : {"flumb.spr", "flumb.yah"}) fs::copy_file(fs::path(o.data) / name, dir / name);
+  for (const char* name : {"flumb.spr", "flumb.yah"})
+    fs::copy_file(fs::path(o.data) / name, dir / name);
   const std::string record_before = slurp(dir / "flumb.yah");
   std::ofstream(dir / "keys.txt", std::ios::binary) << generate_key_script(seed, ticks);
   const int status = run_binary(o, dir,
-                                {"--headless", "--replay", "keys.txt", "--trace", "trace.tsv", "--until",
-                                 std::to_string(until)},
+                                {"--headless", "--replay", "keys.txt", "--trace", "trace.tsv",
+                                 "--until", std::to_string(until)},
                                 out.max_rss_kb);
   const std::string err = slurp(dir / "stderr.txt");
   if (status != 0) {
-    out.fault = "exit status " + std::to_string(status) + (err.empty() ? "" : ": " + err.substr(0, 400));
+    out.fault =
+        "exit status " + std::to_string(status) + (err.empty() ? "" : ": " + err.substr(0, 400));
   } else if (!err.empty()) {
     out.fault = "said on stderr: " + err.substr(0, 400);
   } else if (auto reason = check_trace(dir / "trace.tsv", out.stats)) {
@@ -143,7 +150,8 @@ RunOutcome soak_once(const Options& o, uint64_t seed, uint64_t ticks, uint64_t u
       const fs::path kept = fs::path(o.keep) / ("seed-" + std::to_string(seed));
       fs::create_directories(kept);
       for (const char* name : {"keys.txt", "trace.tsv", "stderr.txt", "flumb.yah"})
-        if (fs::exists(dir / name)) fs::copy_file(dir / name, kept / name, fs::copy_options::overwrite_existing);
+        if (fs::exists(dir / name))
+          fs::copy_file(dir / name, kept / name, fs::copy_options::overwrite_existing);
       *out.fault += " (kept in " + kept.string() + ")";
     }
   }
@@ -162,22 +170,31 @@ Options parse(int argc, char** argv) {
       }
       return argv[++i];
     };
-    if (a == "--binary") o.binary = value();
-    else if (a == "--data") o.data = value();
-    else if (a == "--keep") o.keep = value();
-    else if (a == "--passes") o.passes = std::stoull(value());
-    else if (a == "--seed") o.seed = std::stoull(value());
-    else if (a == "--run-ticks") o.run_ticks = std::stoull(value());
-    else if (a == "--jobs") o.jobs = static_cast<unsigned>(std::stoul(value()));
-    else if (a == "--memory") o.memory = true;
+    if (a == "--binary")
+      o.binary = value();
+    else if (a == "--data")
+      o.data = value();
+    else if (a == "--keep")
+      o.keep = value();
+    else if (a == "--passes")
+      o.passes = std::stoull(value());
+    else if (a == "--seed")
+      o.seed = std::stoull(value());
+    else if (a == "--run-ticks")
+      o.run_ticks = std::stoull(value());
+    else if (a == "--jobs")
+      o.jobs = static_cast<unsigned>(std::stoul(value()));
+    else if (a == "--memory")
+      o.memory = true;
     else {
       std::fprintf(stderr, "flumb_soak: unknown option '%s'\n", a.c_str());
       std::exit(2);
     }
   }
   if (o.binary.empty() || o.data.empty()) {
-    std::fprintf(stderr, "usage: flumb_soak --binary FLUMBERDASH --data DIR [--passes N] [--seed S]\n"
-                         "                  [--jobs J] [--run-ticks T] [--memory] [--keep DIR]\n");
+    std::fprintf(stderr,
+                 "usage: flumb_soak --binary FLUMBERDASH --data DIR [--passes N] [--seed S]\n"
+                 "                  [--jobs J] [--run-ticks T] [--memory] [--keep DIR]\n");
     std::exit(2);
   }
   if (o.jobs == 0) o.jobs = 1;
@@ -191,7 +208,8 @@ Options parse(int argc, char** argv) {
 bool check_memory(const Options& o) {
   const uint64_t short_ticks = 2000, long_ticks = std::max<uint64_t>(o.run_ticks * 10, 200000);
   RunOutcome brief, endless;
-  for (const auto& [outcome, until] : {std::pair{&brief, short_ticks}, std::pair{&endless, long_ticks}}) {
+  for (const auto& [outcome, until] :
+       {std::pair{&brief, short_ticks}, std::pair{&endless, long_ticks}}) {
     *outcome = soak_once(o, o.seed * 7919 + 17, long_ticks, until);
     if (outcome->fault) {
       std::printf("memory run failed: %s\n", outcome->fault->c_str());
@@ -199,9 +217,10 @@ bool check_memory(const Options& o) {
     }
   }
   const long allowed = brief.max_rss_kb + std::max(2048L, brief.max_rss_kb / 10);
-  std::printf("memory: max RSS %ld kB after %llu passes, %ld kB after %llu passes (allowed %ld kB)\n",
-              brief.max_rss_kb, static_cast<unsigned long long>(brief.stats.passes), endless.max_rss_kb,
-              static_cast<unsigned long long>(endless.stats.passes), allowed);
+  std::printf(
+      "memory: max RSS %ld kB after %llu passes, %ld kB after %llu passes (allowed %ld kB)\n",
+      brief.max_rss_kb, static_cast<unsigned long long>(brief.stats.passes), endless.max_rss_kb,
+      static_cast<unsigned long long>(endless.stats.passes), allowed);
   return endless.max_rss_kb <= allowed;
 }
 
@@ -242,24 +261,28 @@ int main(int argc, char** argv) {
   std::vector<std::thread> workers;
   for (unsigned j = 0; j < o.jobs; ++j) workers.emplace_back(worker);
   for (std::thread& t : workers) t.join();
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
   std::printf("soak: %llu runs, %llu passes in %.1f s (%.0f passes/s), max RSS %ld kB\n",
-              static_cast<unsigned long long>(runs), static_cast<unsigned long long>(total.passes), seconds,
-              static_cast<double>(total.passes) / seconds, peak_rss);
+              static_cast<unsigned long long>(runs), static_cast<unsigned long long>(total.passes),
+              seconds, static_cast<double>(total.passes) / seconds, peak_rss);
   std::printf("  games %llu, practice passes %llu, passes by mode 1-4: %llu %llu %llu %llu\n",
-              static_cast<unsigned long long>(total.games), static_cast<unsigned long long>(total.practice_passes),
+              static_cast<unsigned long long>(total.games),
+              static_cast<unsigned long long>(total.practice_passes),
               static_cast<unsigned long long>(total.passes_by_mode[1]),
               static_cast<unsigned long long>(total.passes_by_mode[2]),
               static_cast<unsigned long long>(total.passes_by_mode[3]),
               static_cast<unsigned long long>(total.passes_by_mode[4]));
-  std::printf("  levels won %llu, games lost %llu, highest level %.0f, shots %llu, powers used %llu, "
-              "hidden sequences %llu, items placed %llu\n",
-              static_cast<unsigned long long>(total.levels_won), static_cast<unsigned long long>(total.games_lost),
-              static_cast<double>(total.highest_level), static_cast<unsigned long long>(total.shots),
-              static_cast<unsigned long long>(total.powers_used),
-              static_cast<unsigned long long>(total.hidden_sequences),
-              static_cast<unsigned long long>(total.items_placed));
+  std::printf(
+      "  levels won %llu, games lost %llu, highest level %.0f, shots %llu, powers used %llu, "
+      "hidden sequences %llu, items placed %llu\n",
+      static_cast<unsigned long long>(total.levels_won),
+      static_cast<unsigned long long>(total.games_lost), static_cast<double>(total.highest_level),
+      static_cast<unsigned long long>(total.shots),
+      static_cast<unsigned long long>(total.powers_used),
+      static_cast<unsigned long long>(total.hidden_sequences),
+      static_cast<unsigned long long>(total.items_placed));
   bool ok = faults.empty();
   for (const std::string& f : faults) std::printf("FAULT %s\n", f.c_str());
   if (ok && o.memory) ok = check_memory(o);

@@ -24,16 +24,46 @@ void SoakStats::add(const SoakStats& o) {
 namespace {
 
 enum Column {
-  tick, key, player_x, player_y, player_dir, player_step,
-  item1_x, item1_y, item1_w, item1_h, item1_kind, item1_state,
-  item2_x, item2_y, item2_w, item2_h, item2_kind, item2_state,
-  shot_x, shot_y, shot_dir, shot_travel, shot_frame,
-  weight, power_roll, power_state, level, mode, cheat_step,
+  tick,
+  key,
+  player_x,
+  player_y,
+  player_dir,
+  player_step,
+  item1_x,
+  item1_y,
+  item1_w,
+  item1_h,
+  item1_kind,
+  item1_state,
+  item2_x,
+  item2_y,
+  item2_w,
+  item2_h,
+  item2_kind,
+  item2_state,
+  shot_x,
+  shot_y,
+  shot_dir,
+  shot_travel,
+  shot_frame,
+  weight,
+  power_roll,
+  power_state,
+  level,
+  mode,
+  cheat_step,
 };
 
-bool whole(float v) { return v == std::floor(v); }
-bool whole_in(float v, float lo, float hi) { return whole(v) && v >= lo && v <= hi; }
-bool half_steps(float v) { return whole(v * 2); }
+bool whole(float v) {
+  return v == std::floor(v);
+}
+bool whole_in(float v, float lo, float hi) {
+  return whole(v) && v >= lo && v <= hi;
+}
+bool half_steps(float v) {
+  return whole(v * 2);
+}
 bool near_start(const std::array<float, 29>& s) {
   return std::fabs(s[player_x] - 155) <= 2 && std::fabs(s[player_y] - 95) <= 2;
 }
@@ -44,11 +74,13 @@ constexpr float kind_h[] = {10, 10, 14, 18};
 
 std::optional<std::string> check_slot(const std::array<float, 29>& s, int x, const char* slot,
                                       bool in_use) {
-  const float ix = s[x], iy = s[x + 1], w = s[x + 2], h = s[x + 3], kind = s[x + 4], state = s[x + 5];
+  const float ix = s[x], iy = s[x + 1], w = s[x + 2], h = s[x + 3], kind = s[x + 4],
+              state = s[x + 5];
   const std::string name = slot;
   if (!whole_in(kind, 0, 3)) return name + " kind outside 0..3";
   if (!(state == 0 || state == 1)) return name + " state not 0 or 1";
-  if (!((w == 0 && h == 0) || (w == kind_w[static_cast<int>(kind)] && h == kind_h[static_cast<int>(kind)])))
+  if (!((w == 0 && h == 0) ||
+        (w == kind_w[static_cast<int>(kind)] && h == kind_h[static_cast<int>(kind)])))
     return name + " box does not match its kind";
   const bool present = ix > 0 && iy > 0;
   if (!present) {
@@ -86,7 +118,8 @@ std::optional<std::string> TraceChecker::feed(std::string_view line) {
       float v = 0;
       const auto [ptr, error] = std::from_chars(field.data(), field.data() + field.size(), v);
       if (error != std::errc{} || ptr != field.data() + field.size() || !std::isfinite(v))
-        return "column " + std::to_string(c) + " is not a finite number: '" + std::string(field) + "'";
+        return "column " + std::to_string(c) + " is not a finite number: '" + std::string(field) +
+               "'";
       s[static_cast<size_t>(c)] = v;
     }
     at = end + 1;
@@ -98,7 +131,8 @@ std::optional<std::string> TraceChecker::feed(std::string_view line) {
 
 std::optional<std::string> TraceChecker::check_pass(const std::array<float, columns>& s,
                                                     std::string_view key_name) {
-  if (key_name != "none" && !key_from_name(key_name)) return "unknown key '" + std::string(key_name) + "'";
+  if (key_name != "none" && !key_from_name(key_name))
+    return "unknown key '" + std::string(key_name) + "'";
   if (!whole_in(s[player_dir], 1, 16)) return "player_dir outside 1..16";
   if (!whole_in(s[player_step], 0, 6)) return "player_step outside 0..6";
   if (!whole(s[player_x]) || !whole(s[player_y])) return "player off the whole pixels";
@@ -118,7 +152,8 @@ std::optional<std::string> TraceChecker::check_pass(const std::array<float, colu
     if (!half_steps(s[shot_x]) || !half_steps(s[shot_y])) return "shot off the half pixels";
     if (s[shot_x] < 18 || s[shot_x] > 298 || s[shot_y] < 18 || s[shot_y] > 178)
       return "a shot flies past the edge where it ends";
-    if (s[shot_travel] < 1 || s[shot_travel] > 19) return "a shot in flight with shot_travel outside 1..19";
+    if (s[shot_travel] < 1 || s[shot_travel] > 19)
+      return "a shot in flight with shot_travel outside 1..19";
   } else if (s[shot_x] != 0 || s[shot_y] != 0 || s[shot_dir] != 0 || s[shot_frame] != 0) {
     return "a shot ended but not cleared";
   }
@@ -152,16 +187,18 @@ std::optional<std::string> TraceChecker::check_pass(const std::array<float, colu
     if (s[level] != p[level] && (s[level] != p[level] + 1 || p[level] == 0))
       return "level changed by other than one level won";
     if (s[level] == p[level] + 1) ++stats_.levels_won;
-    const bool lost = s[level] == p[level] && s[level] > 0 && p[weight] >= 500 * p[level] + 650 - 250 &&
-                      s[weight] < 500 * s[level] + 250;
+    const bool lost = s[level] == p[level] && s[level] > 0 &&
+                      p[weight] >= 500 * p[level] + 650 - 250 && s[weight] < 500 * s[level] + 250;
     if (lost) ++stats_.games_lost;
     if (!near_start(p) && s[tick] != p[tick] + 1) return "passes not one tick apart";
-    if (!near_start(s) && (std::fabs(s[player_x] - p[player_x]) > 2 || std::fabs(s[player_y] - p[player_y]) > 2))
+    if (!near_start(s) &&
+        (std::fabs(s[player_x] - p[player_x]) > 2 || std::fabs(s[player_y] - p[player_y]) > 2))
       return "the player jumped";
     if (s[shot_travel] == 1 && p[shot_travel] == 0) ++stats_.shots;
     if (s[power_state] >= 2 && p[power_state] == 1) ++stats_.powers_used;
     if (s[cheat_step] == 3 && p[cheat_step] == 2) ++stats_.hidden_sequences;
-    if ((s[item1_x] > 0 && p[item1_x] == 0) || (s[item2_x] > 0 && p[item2_x] == 0)) ++stats_.items_placed;
+    if ((s[item1_x] > 0 && p[item1_x] == 0) || (s[item2_x] > 0 && p[item2_x] == 0))
+      ++stats_.items_placed;
   }
 
   ++stats_.passes;
@@ -169,7 +206,8 @@ std::optional<std::string> TraceChecker::check_pass(const std::array<float, colu
   if (s[level] == 0) ++stats_.practice_passes;
   stats_.highest_level = std::max(stats_.highest_level, s[level]);
   previous_escaped_ = key_name == "Esc";
-  if (previous_escaped_) stats_.highest_escaped_level = std::max(stats_.highest_escaped_level, s[level]);
+  if (previous_escaped_)
+    stats_.highest_escaped_level = std::max(stats_.highest_escaped_level, s[level]);
   previous_ = s;
   have_previous_ = true;
   return std::nullopt;
