@@ -136,8 +136,9 @@ std::optional<std::string> TraceChecker::check_pass(const std::array<float, colu
   if (!whole_in(s[player_dir], 1, 16)) return "player_dir outside 1..16";
   if (!whole_in(s[player_step], 0, 6)) return "player_step outside 0..6";
   if (!whole(s[player_x]) || !whole(s[player_y])) return "player off the whole pixels";
-  if (s[player_x] < 0 || s[player_x] > 304 || s[player_y] < 0 || s[player_y] > 185)
-    return "player off the screen";
+  // The 16 x 15 player inside the field (10,10)-(310,190).
+  if (s[player_x] < 10 || s[player_x] > 295 || s[player_y] < 10 || s[player_y] > 176)
+    return "player off the field";
   if (!whole_in(s[mode], 1, 4)) return "mode outside 1..4";
   if (!whole(s[level]) || s[level] < 0) return "level not a whole number of 0 and up";
   const bool two_slots = s[mode] == 2 || s[mode] == 4;
