@@ -45,7 +45,7 @@
     settle(state);
   }
 
-  // The address: ?replay=NAME.keys[&until=T][&stop=T]
+  // The address: ?replay=NAME.keys[&until=T][&stop=T][&pace=real]
   const params = new URLSearchParams(location.search);
   const request = {};
   for (const name of ["until", "stop"]) {
@@ -58,6 +58,7 @@
     request[name] = value;
   }
   if (params.has("replay")) request.replay = params.get("replay");
+  if (params.has("pace")) request.pace = params.get("pace");
 
   // The program's waits: one at a time, ended by the timer, a key or the page going.
   let pendingWake = null;

@@ -48,14 +48,17 @@ function runNative(script, args) {
   const dir = mkdtempSync(join(tmpdir(), "flumb-web-"));
   for (const name of ["flumb.spr", "flumb.yah"])
     if (existsSync(join(data, name))) copyFileSync(join(data, name), join(dir, name));
+  let status = 0;
   try {
     execFileSync(binary, ["--headless", "--replay", join(here, script), ...args], { cwd: dir, stdio: "pipe" });
   } catch (error) {
-    if (error.status === null) throw error;  // killed, not the game's own exit 1
+    if (typeof error.status !== "number") throw error;  // killed, or never started
+    status = error.status;
   }
   const record = existsSync(join(dir, "flumb.yah")) ? readFileSync(join(dir, "flumb.yah"), "latin1") : null;
   return {
     dir,
+    status,
     record,
     picture: (name) => readIndexedPng(join(dir, name)),
     remove: () => rmSync(dir, { recursive: true, force: true }),
@@ -121,6 +124,7 @@ describe("a key script on the page ends as the headless runner ends it", () => {
       try {
         const web = await replayOnPage(`replay=${script}${query}`);
         assert.equal(web.state, "finished");
+        assert.equal(web.status, native.status, "exit status");
         assertSamePicture(web, native.picture("end.png"), "final picture");
         assert.equal(web.record, native.record, "the record file, byte for byte");
       } finally {
@@ -141,7 +145,7 @@ describe("a key script on the page ends as the headless runner ends it", () => {
       try {
         for (const tick of ticks) {
           const web = await replayOnPage(`replay=${script}&stop=${tick}`);
-          assert.equal(web.state, "stopped");
+          assert.equal(web.state, "stopped", `held at tick ${tick}`);
           assert.equal(web.stoppedAt, tick);
           const png = native.picture(`at${tick}.png`);
           assertSamePicture(web, png, `tick ${tick}`);

@@ -78,6 +78,7 @@ PageRequest read_page_request() {
   r.replay_text = request_text("replayText").value_or("");
   r.until = request_tick("until");
   r.stop = request_tick("stop");
+  r.real_pace = request_text("pace") == "real";
   return r;
 }
 

@@ -18,12 +18,13 @@ void wake_after_key();
 // True once the page is being closed or reloaded.
 bool page_is_leaving();
 
-// What the address asked for: index.html?replay=NAME.keys&until=T&stop=T.
+// What the address asked for: index.html?replay=NAME.keys&until=T&stop=T&pace=real.
 struct PageRequest {
   std::optional<std::string> replay_name;
   std::string replay_text;  // the key script the page fetched
   std::optional<uint64_t> until;
   std::optional<uint64_t> stop;
+  bool real_pace = false;
 };
 PageRequest read_page_request();
 

@@ -6,10 +6,15 @@
 namespace {
 // The browser gets its turn this often, so the page stays alive and shows the run.
 constexpr double ms_between_turns = 30;
+constexpr double ms_per_tick = 65536000.0 / 1193182.0;
 }  // namespace
 
-ReplayBackend::ReplayBackend(HeadlessOptions options, std::optional<uint64_t> stop)
-    : HeadlessBackend(std::move(options)), stop_(stop), last_turn_ms_(page_steady_ms()) {}
+ReplayBackend::ReplayBackend(HeadlessOptions options, std::optional<uint64_t> stop, bool real_pace)
+    : HeadlessBackend(std::move(options)),
+      stop_(stop),
+      real_pace_(real_pace),
+      start_ms_(page_steady_ms()),
+      last_turn_ms_(start_ms_) {}
 
 void ReplayBackend::hold_if_stop_reached() {
   if (!stop_ || ticks_since_start() < *stop_) return;
@@ -20,6 +25,13 @@ void ReplayBackend::hold_if_stop_reached() {
 
 void ReplayBackend::show_progress() {
   const double now = page_steady_ms();
+  if (real_pace_) {
+    const double due = start_ms_ + static_cast<double>(ticks_since_start()) * ms_per_tick;
+    if (now >= due) return;
+    present_screen();
+    wait_on_page(due - now);
+    return;
+  }
   if (now - last_turn_ms_ < ms_between_turns) return;
   present_screen();
   wait_on_page(0);

@@ -35,7 +35,7 @@ std::unique_ptr<Backend> open_replay(const PageRequest& request) {
   HeadlessOptions options;
   options.script = std::get<KeyScript>(std::move(parsed));
   options.until = request.until;
-  return std::make_unique<ReplayBackend>(std::move(options), request.stop);
+  return std::make_unique<ReplayBackend>(std::move(options), request.stop, request.real_pace);
 }
 
 std::unique_ptr<Backend> open_live() {
