@@ -33,7 +33,7 @@
     pixels: () => null,
     palette: () => null,
     mode: () => null,
-    record: () => null,
+    record: () => page.readRecord(),
   };
   window.flumb = flumb;
 
@@ -105,7 +105,7 @@
       if (pendingWake !== null) queueMicrotask(wakeNow);
     },
 
-    attachScreen(pixels, palette, mode, readRecord) {
+    attachScreen(pixels, palette, mode) {
       const heap = () => Module.HEAPU8;
       flumb.pixels = () => heap().slice(pixels, pixels + 320 * 200);
       flumb.palette = () => {
@@ -115,8 +115,10 @@
         return entries;
       };
       flumb.mode = () => ["graphics", "hires", "text"][heap()[mode]];
-      flumb.record = readRecord;
     },
+
+    // Set by the module: the bytes of flumb.yah, or null.
+    readRecord: () => null,
 
     loadRecord() {
       try {

@@ -32,13 +32,7 @@ EM_JS(void, copy_request_text, (const char* field, char* out, int size), {
 });
 
 EM_JS(void, attach_screen_js, (const uint8_t* pixels, const void* palette, const uint8_t* mode), {
-  flumbPage.attachScreen(pixels, palette, mode, function() {
-    try {
-      return String.fromCharCode.apply(null, FS.readFile("/game/flumb.yah"));
-    } catch (e) {
-      return null;
-    }
-  });
+  flumbPage.attachScreen(pixels, palette, mode);
 });
 
 EM_JS(void, show_on_page_js, (const char* text), { flumbPage.show(UTF8ToString(text)); });

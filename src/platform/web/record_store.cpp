@@ -2,29 +2,42 @@
 
 #include <emscripten.h>
 
+#include <string>
+
 // Local storage holds strings; the record's bytes go in as one character each.
-EM_JS(void, restore_record_from_page, (), {
+EM_JS(void, expose_record_js, (const char* path), {
+  const file = UTF8ToString(path);
+  flumbPage.readRecord = function() {
+    try {
+      return String.fromCharCode.apply(null, FS.readFile(file));
+    } catch (e) {
+      return null;
+    }
+  };
+});
+
+EM_JS(void, restore_record_js, (const char* path), {
   flumbPage.keptRecord = flumbPage.loadRecord();
   if (flumbPage.keptRecord === null) return;
   const text = flumbPage.keptRecord;
   const bytes = new Uint8Array(text.length);
   for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i) & 255;
-  FS.writeFile("/game/flumb.yah", bytes);
+  FS.writeFile(UTF8ToString(path), bytes);
 });
 
-EM_JS(void, keep_record_on_page, (), {
-  let bytes;
-  try {
-    bytes = FS.readFile("/game/flumb.yah");
-  } catch (e) {
-    return;
-  }
-  const text = String.fromCharCode.apply(null, bytes);
-  if (text === flumbPage.keptRecord) return;
+EM_JS(void, keep_record_js, (), {
+  const text = flumbPage.readRecord();
+  if (text === null || text === flumbPage.keptRecord) return;
   flumbPage.keptRecord = text;
   flumbPage.saveRecord(text);
 });
 
-void restore_record() { restore_record_from_page(); }
+namespace {
+const std::string record_path = std::string(game_folder) + "/flumb.yah";
+}
 
-void keep_record_if_changed() { keep_record_on_page(); }
+void expose_record_to_page() { expose_record_js(record_path.c_str()); }
+
+void restore_record() { restore_record_js(record_path.c_str()); }
+
+void keep_record_if_changed() { keep_record_js(); }

@@ -5,6 +5,8 @@
 // The game's files live in this folder of the module's file system.
 constexpr const char* game_folder = "/game";
 
+// Lets the page's test interface read the record file (flumb.record()).
+void expose_record_to_page();
 // Puts the kept record over the shipped one (first visit: the shipped one stays).
 void restore_record();
 // Keeps flumb.yah when it differs from the copy last kept. The game replaces the

@@ -52,6 +52,7 @@ std::unique_ptr<Backend> open_page_backend() {
   mkdir(game_folder, 0755);
   if (chdir(game_folder) != 0) show_on_page("the game's folder is missing");
   attach_screen_to_page();
+  expose_record_to_page();
   const PageRequest request = read_page_request();
   // A replay starts from the shipped record and leaves the player's alone.
   if (request.replay_name) return open_replay(request);
