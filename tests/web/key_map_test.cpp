@@ -4,18 +4,29 @@
 
 namespace {
 
-PageKey stroke(uint8_t character, uint8_t scan = 0) { return {PageKeyKind::keystroke, {character, scan}}; }
+PageKey stroke(uint8_t character, uint8_t scan = 0) {
+  return {PageKeyKind::keystroke, {character, scan}};
+}
 
 TEST(PageKeys, GiveTheWindowsKeystrokes) {
   struct Case {
     const char* dom_key;
     PageKey expected;
   } cases[] = {
-      {"a", stroke('a')},           {"A", stroke('A')},           {"/", stroke('/')},
-      {"0", stroke('0')},           {" ", stroke(32)},            {"~", stroke('~')},
-      {"Enter", stroke(13)},        {"Escape", stroke(27)},       {"Backspace", stroke(8)},
-      {"Tab", stroke(9)},           {"ArrowUp", stroke(0, 'H')},  {"ArrowDown", stroke(0, 'P')},
-      {"ArrowLeft", stroke(0, 'K')}, {"ArrowRight", stroke(0, 'M')},
+      {"a", stroke('a')},
+      {"A", stroke('A')},
+      {"/", stroke('/')},
+      {"0", stroke('0')},
+      {" ", stroke(32)},
+      {"~", stroke('~')},
+      {"Enter", stroke(13)},
+      {"Escape", stroke(27)},
+      {"Backspace", stroke(8)},
+      {"Tab", stroke(9)},
+      {"ArrowUp", stroke(0, 'H')},
+      {"ArrowDown", stroke(0, 'P')},
+      {"ArrowLeft", stroke(0, 'K')},
+      {"ArrowRight", stroke(0, 'M')},
   };
   for (const Case& c : cases) EXPECT_EQ(page_key_of(c.dom_key, false), c.expected) << c.dom_key;
 }
@@ -30,7 +41,8 @@ TEST(PageKeys, ALoneModifierIsNoKeystrokeButIsSeen) {
 TEST(PageKeys, TheBrowserKeepsItsShortcutsAndKeysWithoutACode) {
   // Ctrl+R, Alt+Left and the like stay the browser's; so do F5, F11 and keys of
   // other scripts, which have no PC character here.
-  for (const char* key : {"r", "ArrowLeft", "Enter"}) EXPECT_EQ(page_key_of(key, true), PageKey{}) << key;
+  for (const char* key : {"r", "ArrowLeft", "Enter"})
+    EXPECT_EQ(page_key_of(key, true), PageKey{}) << key;
   for (const char* key : {"F5", "F11", "Unidentified", "Dead", "\xc3\xa9", ""})
     EXPECT_EQ(page_key_of(key, false), PageKey{}) << key;
 }

@@ -11,10 +11,11 @@ struct NamedKey {
 
 // DOM names of the keys without a character, and their PC keystrokes.
 constexpr NamedKey named_keys[] = {
-    {"Enter", {13, 0}},     {"Escape", {27, 0}},  {"Backspace", {8, 0}},  {"Tab", {9, 0}},
-    {"ArrowUp", {0, 'H'}},  {"ArrowDown", {0, 'P'}}, {"ArrowLeft", {0, 'K'}},
-    {"ArrowRight", {0, 'M'}}, {"Home", {0, 71}},  {"End", {0, 79}},       {"PageUp", {0, 73}},
-    {"PageDown", {0, 81}},  {"Insert", {0, 82}},  {"Delete", {0, 83}},
+    {"Enter", {13, 0}},      {"Escape", {27, 0}},      {"Backspace", {8, 0}},
+    {"Tab", {9, 0}},         {"ArrowUp", {0, 'H'}},    {"ArrowDown", {0, 'P'}},
+    {"ArrowLeft", {0, 'K'}}, {"ArrowRight", {0, 'M'}}, {"Home", {0, 71}},
+    {"End", {0, 79}},        {"PageUp", {0, 73}},      {"PageDown", {0, 81}},
+    {"Insert", {0, 82}},     {"Delete", {0, 83}},
 };
 
 constexpr std::string_view modifier_names[] = {"Shift", "Control", "Alt", "AltGraph", "Meta"};

@@ -1,43 +1,27 @@
-// Ticks are counted as the PC counts them, 1193182 / 65536 a second from local
-// midnight; the whole-millisecond arithmetic below is exact.
+// Ticks since start are counted from local midnight of the first day, so that
+// within that day they change exactly when the tick of day does.
 #include "platform/web/live_backend.h"
 
+#include <algorithm>
+
 #include "platform/web/page.h"
+#include "platform/web/page_clock.h"
 #include "platform/web/presenter.h"
 #include "platform/web/record_store.h"
 
-namespace {
-
-constexpr int64_t ms_per_day = 86400000;
-constexpr uint64_t timer_hz_numerator = 1193182;    // ticks per 65536 seconds
-constexpr uint64_t ms_per_65536_seconds = 65536000;
-
-uint64_t ticks_in(uint64_t ms) { return ms * timer_hz_numerator / ms_per_65536_seconds; }
-
-// The first whole millisecond at which the tick count reaches tick.
-uint64_t ms_of_tick(uint64_t tick) {
-  return (tick * ms_per_65536_seconds + timer_hz_numerator - 1) / timer_hz_numerator;
-}
-
-int64_t day_start(int64_t local_ms) { return local_ms - ((local_ms % ms_per_day) + ms_per_day) % ms_per_day; }
-
-}  // namespace
-
 LiveBackend::LiveBackend() {
   const int64_t now = page_local_ms();
-  start_day_ms_ = day_start(now);
-  start_tick_ = ticks_in(static_cast<uint64_t>(now - start_day_ms_));
+  start_day_ms_ = local_midnight(now);
+  start_tick_ = ticks_in_ms(static_cast<uint64_t>(now - start_day_ms_));
 }
 
 uint32_t LiveBackend::tick_of_day() {
-  const int64_t now = page_local_ms();
-  const uint64_t in_day = static_cast<uint64_t>(now - day_start(now));
-  return static_cast<uint32_t>(ticks_in(in_day) % ticks_per_day);
+  return tick_of_day_at(page_local_ms());
 }
 
 uint64_t LiveBackend::ticks_since_start() {
   const int64_t since_day = page_local_ms() - start_day_ms_;
-  const uint64_t tick = since_day < 0 ? 0 : ticks_in(static_cast<uint64_t>(since_day));
+  const uint64_t tick = since_day < 0 ? 0 : ticks_in_ms(static_cast<uint64_t>(since_day));
   if (tick > start_tick_ && tick - start_tick_ > latest_tick_) latest_tick_ = tick - start_tick_;
   return latest_tick_;
 }
@@ -63,15 +47,18 @@ void LiveBackend::give_page_its_turn(double ms) {
   leave_if_page_closes();
 }
 
-void LiveBackend::pump() { take_pressed_keys(); }
+void LiveBackend::pump() {
+  take_pressed_keys();
+}
 
 void LiveBackend::idle() {
   leave_if_page_closes();
   take_pressed_keys();
+  // Until the tick of day moves on: the next tick, or midnight.
   const int64_t now = page_local_ms();
-  const uint64_t in_day = static_cast<uint64_t>(now - day_start(now));
-  const uint64_t next_tick_ms = ms_of_tick(ticks_in(in_day) + 1);
-  give_page_its_turn(static_cast<double>(next_tick_ms - in_day));
+  const uint64_t in_day = static_cast<uint64_t>(now - local_midnight(now));
+  const uint64_t next = std::min<uint64_t>(first_ms_of_tick(ticks_in_ms(in_day) + 1), ms_per_day);
+  give_page_its_turn(static_cast<double>(next - in_day));
   take_pressed_keys();
 }
 
@@ -83,7 +70,8 @@ std::optional<uint64_t> LiveBackend::sleep_or_key_ticks(uint32_t ticks) {
     const uint64_t now = ticks_since_start();
     if (now >= end) return std::nullopt;
     const int64_t since_day = page_local_ms() - start_day_ms_;
-    const double ms = static_cast<double>(ms_of_tick(start_tick_ + end)) - static_cast<double>(since_day);
+    const double ms =
+        static_cast<double>(first_ms_of_tick(start_tick_ + end)) - static_cast<double>(since_day);
     give_page_its_turn(ms);
     if (take_pressed_keys()) return ticks_since_start();
   }

@@ -9,5 +9,7 @@ PlayTrace* play_trace = nullptr;
 void note_trace_tick(PlayTrace& /*trace*/) {}
 void write_trace_line(PlayTrace& /*trace*/) {}
 
-char* write_trace_number(char* out, float /*value*/) { return out; }
+char* write_trace_number(char* out, float /*value*/) {
+  return out;
+}
 #endif

@@ -6,6 +6,8 @@
 
 #include "platform/screen.h"
 
+// The blocks are JavaScript.
+// clang-format off
 EM_JS(double, local_ms_from_page, (), {
   const now = new Date();
   return now.getTime() - now.getTimezoneOffset() * 60000;
@@ -40,6 +42,7 @@ EM_JS(void, show_on_page_js, (const char* text), { flumbPage.show(UTF8ToString(t
 EM_JS(void, tell_page_stopped_js, (double tick), { flumbPage.stopped(tick); });
 
 EM_JS(void, tell_page_finished_js, (int status), { flumbPage.finished(status); });
+// clang-format on
 
 namespace {
 
@@ -60,11 +63,21 @@ std::optional<uint64_t> request_tick(const char* field) {
 
 }  // namespace
 
-int64_t page_local_ms() { return static_cast<int64_t>(local_ms_from_page()); }
-double page_steady_ms() { return steady_ms_from_page(); }
-void wait_on_page(double ms) { wait_on_page_js(ms < 0 ? 0 : ms); }
-void wake_after_key() { wake_after_key_js(); }
-bool page_is_leaving() { return page_is_leaving_js() != 0; }
+int64_t page_local_ms() {
+  return static_cast<int64_t>(local_ms_from_page());
+}
+double page_steady_ms() {
+  return steady_ms_from_page();
+}
+void wait_on_page(double ms) {
+  wait_on_page_js(ms < 0 ? 0 : ms);
+}
+void wake_after_key() {
+  wake_after_key_js();
+}
+bool page_is_leaving() {
+  return page_is_leaving_js() != 0;
+}
 
 PageRequest read_page_request() {
   PageRequest r;
@@ -82,6 +95,12 @@ void attach_screen_to_page() {
                    reinterpret_cast<const uint8_t*>(&screen.display_mode));
 }
 
-void show_on_page(const std::string& text) { show_on_page_js(text.c_str()); }
-void tell_page_stopped(uint64_t tick) { tell_page_stopped_js(static_cast<double>(tick)); }
-void tell_page_finished(int status) { tell_page_finished_js(status); }
+void show_on_page(const std::string& text) {
+  show_on_page_js(text.c_str());
+}
+void tell_page_stopped(uint64_t tick) {
+  tell_page_stopped_js(static_cast<double>(tick));
+}
+void tell_page_finished(int status) {
+  tell_page_finished_js(status);
+}

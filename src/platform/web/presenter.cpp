@@ -12,9 +12,12 @@
 #include "platform/font8x8.h"
 #include "platform/screen.h"
 
+// The blocks are JavaScript.
+// clang-format off
 EM_JS(void, draw_on_page, (const uint8_t* rgba, int width, int height), {
   flumbPage.draw(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
 });
+// clang-format on
 
 namespace {
 
@@ -25,9 +28,13 @@ uint64_t shown_version = 0;
 bool shown_once = false;
 
 // The same 6-bit to 8-bit widening as the screenshots.
-uint8_t to_8_bits(uint8_t c6) { return static_cast<uint8_t>((c6 * 255 + 31) / 63); }
+uint8_t to_8_bits(uint8_t c6) {
+  return static_cast<uint8_t>((c6 * 255 + 31) / 63);
+}
 
-Rgba rgba_of(const Rgb6& c) { return {to_8_bits(c.red), to_8_bits(c.green), to_8_bits(c.blue), 255}; }
+Rgba rgba_of(const Rgb6& c) {
+  return {to_8_bits(c.red), to_8_bits(c.green), to_8_bits(c.blue), 255};
+}
 
 void put(size_t at, const Rgba& c) {
   picture[at * 4 + 0] = c[0];

@@ -5,6 +5,8 @@
 #include <string>
 
 // Local storage holds strings; the record's bytes go in as one character each.
+// The blocks are JavaScript.
+// clang-format off
 EM_JS(void, expose_record_js, (const char* path), {
   const file = UTF8ToString(path);
   flumbPage.readRecord = function() {
@@ -31,13 +33,20 @@ EM_JS(void, keep_record_js, (), {
   flumbPage.keptRecord = text;
   flumbPage.saveRecord(text);
 });
+// clang-format on
 
 namespace {
 const std::string record_path = std::string(game_folder) + "/flumb.yah";
 }
 
-void expose_record_to_page() { expose_record_js(record_path.c_str()); }
+void expose_record_to_page() {
+  expose_record_js(record_path.c_str());
+}
 
-void restore_record() { restore_record_js(record_path.c_str()); }
+void restore_record() {
+  restore_record_js(record_path.c_str());
+}
 
-void keep_record_if_changed() { keep_record_js(); }
+void keep_record_if_changed() {
+  keep_record_js();
+}
