@@ -138,7 +138,9 @@
       }
     },
 
-    show,
+    failed(reason) {
+      end("failed", reason);
+    },
 
     stopped(tick) {
       flumb.stoppedAt = tick;

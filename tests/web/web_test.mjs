@@ -162,7 +162,7 @@ describe("a key script on the page ends as the headless runner ends it", () => {
     const page = await openPage(context);
     await page.route("**/broken.keys", (route) => route.fulfill({ body: "flumberdash-keys 1\nstart 0\n5 Nokey\n" }));
     await page.goto(`${server.url}/index.html?replay=broken.keys`);
-    await page.waitForFunction(() => document.getElementById("status").textContent.includes("broken.keys"));
+    assert.equal(await page.evaluate(() => flumb.done), "failed");
     assert.match(await page.textContent("#status"), /broken\.keys: line 3/);
     await page.goto(`${server.url}/index.html?replay=missing.keys`);
     assert.equal(await page.evaluate(() => flumb.done), "failed");

@@ -37,7 +37,7 @@ EM_JS(void, attach_screen_js, (const uint8_t* pixels, const void* palette, const
   flumbPage.attachScreen(pixels, palette, mode);
 });
 
-EM_JS(void, show_on_page_js, (const char* text), { flumbPage.show(UTF8ToString(text)); });
+EM_JS(void, tell_page_failed_js, (const char* text), { flumbPage.failed(UTF8ToString(text)); });
 
 EM_JS(void, tell_page_stopped_js, (double tick), { flumbPage.stopped(tick); });
 
@@ -95,8 +95,8 @@ void attach_screen_to_page() {
                    reinterpret_cast<const uint8_t*>(&screen.display_mode));
 }
 
-void show_on_page(const std::string& text) {
-  show_on_page_js(text.c_str());
+void tell_page_failed(const std::string& reason) {
+  tell_page_failed_js(reason.c_str());
 }
 void tell_page_stopped(uint64_t tick) {
   tell_page_stopped_js(static_cast<double>(tick));

@@ -30,7 +30,7 @@ PageRequest read_page_request();
 
 // Lets the page's test interface read the screen (flumb.pixels() and friends).
 void attach_screen_to_page();
-// One line under the picture.
-void show_on_page(const std::string& text);
+// The run cannot start; the reason goes under the picture.
+void tell_page_failed(const std::string& reason);
 void tell_page_stopped(uint64_t tick);
 void tell_page_finished(int status);

@@ -29,7 +29,7 @@ EM_BOOL on_key_down(int /*event_type*/, const EmscriptenKeyboardEvent* event, vo
 std::unique_ptr<Backend> open_replay(const PageRequest& request) {
   auto parsed = parse_key_script(request.replay_text);
   if (auto* reason = std::get_if<std::string>(&parsed)) {
-    show_on_page(*request.replay_name + ": " + *reason);
+    tell_page_failed(*request.replay_name + ": " + *reason);
     return nullptr;
   }
   HeadlessOptions options;
@@ -50,7 +50,10 @@ std::unique_ptr<Backend> open_live() {
 std::unique_ptr<Backend> open_page_backend() {
   // The shipped files are built into this folder; the game opens them by bare name.
   mkdir(game_folder, 0755);
-  if (chdir(game_folder) != 0) show_on_page("the game's folder is missing");
+  if (chdir(game_folder) != 0) {
+    tell_page_failed("the game's folder cannot be opened");
+    return nullptr;
+  }
   attach_screen_to_page();
   expose_record_to_page();
   const PageRequest request = read_page_request();

@@ -6,5 +6,5 @@
 #include "platform/backend.h"
 
 // Sets up the game's folder and the keys, and returns the backend the page asked
-// for; nullptr (with the reason shown on the page) when its key script is bad.
+// for; nullptr (the page told why) when its key script is bad.
 std::unique_ptr<Backend> open_page_backend();
