@@ -1,7 +1,6 @@
 // The page writes no play trace (it has no --trace), and the play trace's writer
 // needs std::to_chars for float, which the browser's C++ library lacks: the web
 // build leaves src/game/trace.cpp out and the play loop finds the trace off.
-#if __has_include("game/trace_pass.h")
 #include "game/trace_pass.h"
 
 PlayTrace* play_trace = nullptr;
@@ -12,4 +11,3 @@ void write_trace_line(PlayTrace& /*trace*/) {}
 char* write_trace_number(char* out, float /*value*/) {
   return out;
 }
-#endif
