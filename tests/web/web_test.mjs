@@ -249,6 +249,19 @@ describe("playing on the page", () => {
     await context.close();
   });
 
+  test("a lone Shift cuts the title's pause short, at once", async () => {
+    const context = await browser.newContext();
+    const page = await openPage(context);
+    await page.goto(`${server.url}/index.html`);
+    // The big title in colour 40 comes after fifty names; then a pause of 4 s.
+    await waitFor(page, () => flumb.pixels().filter((c) => c === 40).length > 100, "the big title");
+    const pressed = Date.now();
+    await page.keyboard.press("Shift");
+    await waitFor(page, () => flumb.pixels().filter((c) => c === 55).length > 500, "the menu", 3000);
+    assert.ok(Date.now() - pressed < 2000, `the menu came ${Date.now() - pressed} ms after Shift`);
+    await context.close();
+  });
+
   test("the page takes the keys the browser would act on, and leaves it its shortcuts", async () => {
     const context = await browser.newContext();
     const page = await openPage(context);
