@@ -206,7 +206,9 @@
     document.body.appendChild(script);
   }
 
-  if (request.replay === undefined) {
+  if (location.protocol === "file:") {
+    end("failed", "Browsers load the game only from a web server: run python3 -m http.server in this folder.");
+  } else if (request.replay === undefined) {
     startModule();
   } else {
     fetch(request.replay)
