@@ -184,6 +184,13 @@
     canvas.focus();
   }
   fullscreenButton.addEventListener("click", toggleFullscreen);
+  // Alt+Enter, as in the window; the game does not see it.
+  canvas.addEventListener("keydown", (event) => {
+    if (event.key === "Enter" && event.altKey && !event.repeat) {
+      event.preventDefault();
+      toggleFullscreen();
+    }
+  });
   canvas.addEventListener("dblclick", toggleFullscreen);
   againButton.addEventListener("click", () => location.reload());
 

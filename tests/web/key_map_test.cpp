@@ -28,23 +28,29 @@ TEST(PageKeys, GiveTheWindowsKeystrokes) {
       {"ArrowLeft", stroke(0, 'K')},
       {"ArrowRight", stroke(0, 'M')},
   };
-  for (const Case& c : cases) EXPECT_EQ(page_key_of(c.dom_key, false), c.expected) << c.dom_key;
+  for (const Case& c : cases) {
+    EXPECT_EQ(page_key_of(c.dom_key, false, false), c.expected) << c.dom_key;
+    // A held key repeats as the keyboard's own repeat does.
+    EXPECT_EQ(page_key_of(c.dom_key, false, true), c.expected) << c.dom_key;
+  }
 }
 
-TEST(PageKeys, ALoneModifierIsNoKeystrokeButIsSeen) {
+TEST(PageKeys, ALoneModifierIsNoKeystrokeButIsSeenOncePerPress) {
   for (const char* key : {"Shift", "Control", "Alt", "AltGraph", "Meta"}) {
-    EXPECT_EQ(page_key_of(key, false).kind, PageKeyKind::modifier) << key;
-    EXPECT_EQ(page_key_of(key, true).kind, PageKeyKind::modifier) << key;
+    EXPECT_EQ(page_key_of(key, false, false).kind, PageKeyKind::modifier) << key;
+    EXPECT_EQ(page_key_of(key, true, false).kind, PageKeyKind::modifier) << key;
+    EXPECT_EQ(page_key_of(key, true, true), PageKey{}) << key;
   }
 }
 
 TEST(PageKeys, TheBrowserKeepsItsShortcutsAndKeysWithoutACode) {
-  // Ctrl+R, Alt+Left and the like stay the browser's; so do F5, F11 and keys of
+  // Ctrl+R, Alt+Left, Alt+Enter and the like stay the browser's (the page makes
+  // Alt+Enter its fullscreen key, as the window does); so do F5, F11 and keys of
   // other scripts, which have no PC character here.
   for (const char* key : {"r", "ArrowLeft", "Enter"})
-    EXPECT_EQ(page_key_of(key, true), PageKey{}) << key;
+    EXPECT_EQ(page_key_of(key, true, false), PageKey{}) << key;
   for (const char* key : {"F5", "F11", "Unidentified", "Dead", "\xc3\xa9", ""})
-    EXPECT_EQ(page_key_of(key, false), PageKey{}) << key;
+    EXPECT_EQ(page_key_of(key, false, false), PageKey{}) << key;
 }
 
 }  // namespace

@@ -282,4 +282,21 @@ describe("playing on the page", () => {
     assert.deepEqual(taken, { ArrowDown: true, " ": true, "/": true, "'": true, Escape: true, F5: false, "Ctrl+r": false });
     await context.close();
   });
+
+  test("fullscreen on a click of the button, and on Alt+Enter as in the window", async () => {
+    const context = await browser.newContext();
+    const page = await openPage(context);
+    await page.goto(`${server.url}/index.html`);
+    await waitFor(page, () => flumb.state === "running", "the game");
+    const fullscreen = () => page.evaluate(() => document.fullscreenElement?.id ?? null);
+    await page.click("#fullscreen");
+    await waitFor(page, () => document.fullscreenElement !== null, "fullscreen", 3000);
+    assert.equal(await fullscreen(), "stage");
+    assert.equal(await page.evaluate(() => document.activeElement.id), "screen", "keys still go to the game");
+    await page.keyboard.press("Alt+Enter");
+    await waitFor(page, () => document.fullscreenElement === null, "the page again", 3000);
+    await page.keyboard.press("Alt+Enter");
+    await waitFor(page, () => document.fullscreenElement !== null, "fullscreen by key", 3000);
+    await context.close();
+  });
 });

@@ -22,9 +22,9 @@ constexpr std::string_view modifier_names[] = {"Shift", "Control", "Alt", "AltGr
 
 }  // namespace
 
-PageKey page_key_of(std::string_view key, bool with_command) {
+PageKey page_key_of(std::string_view key, bool with_command, bool repeat) {
   for (std::string_view m : modifier_names)
-    if (key == m) return {PageKeyKind::modifier, {}};
+    if (key == m) return repeat ? PageKey{} : PageKey{PageKeyKind::modifier, {}};
   if (with_command) return {};
   for (const NamedKey& k : named_keys)
     if (key == k.dom_name) return {PageKeyKind::keystroke, k.key};

@@ -15,5 +15,6 @@ struct PageKey {
 
 // key is the DOM KeyboardEvent.key ("a", "Enter", "ArrowLeft", "Shift"...);
 // with_command is true while Ctrl, Alt or Meta is held, so that the browser's
-// own shortcuts (reload, close, zoom) keep working.
-PageKey page_key_of(std::string_view key, bool with_command);
+// own shortcuts (reload, close, zoom) keep working; repeat marks a key held down,
+// which repeats as a keystroke but not as a lone modifier.
+PageKey page_key_of(std::string_view key, bool with_command, bool repeat);

@@ -19,7 +19,7 @@ namespace {
 // starting a quick find); a lone modifier is left to the browser.
 EM_BOOL on_key_down(int /*event_type*/, const EmscriptenKeyboardEvent* event, void* user_data) {
   const bool with_command = event->ctrlKey || event->altKey || event->metaKey;
-  const PageKey key = page_key_of(event->key, with_command);
+  const PageKey key = page_key_of(event->key, with_command, event->repeat);
   if (key.kind == PageKeyKind::ignored) return EM_FALSE;
   static_cast<LiveBackend*>(user_data)->key_pressed(key);
   wake_after_key();
