@@ -13,12 +13,12 @@ namespace std {
 
 inline to_chars_result to_chars(char* first, char* last, double value, chars_format format,
                                 int precision) {
-  const char* spec = "%.*g";
-  if (format == chars_format::scientific) spec = "%.*e";
-  if (format == chars_format::fixed) spec = "%.*f";
-  if (format == chars_format::hex) spec = "%.*a";
+  const char* conversion = "%.*g";
+  if (format == chars_format::scientific) conversion = "%.*e";
+  if (format == chars_format::fixed) conversion = "%.*f";
+  if (format == chars_format::hex) conversion = "%.*a";
   const int room = static_cast<int>(last - first);
-  const int n = std::snprintf(first, static_cast<size_t>(room), spec, precision, value);
+  const int n = std::snprintf(first, static_cast<size_t>(room), conversion, precision, value);
   if (n < 0 || n >= room) return {last, errc::value_too_large};
   return {first + n, errc{}};
 }
