@@ -8,7 +8,8 @@
 
 namespace {
 
-bool ends_field(char c) { return c == ' ' || c == ',' || c == '\r'; }
+// A lone line feed ends a field too, so a record edited on Unix still reads.
+bool ends_field(char c) { return c == ' ' || c == ',' || c == '\r' || c == '\n'; }
 
 // [+-] digits [. digits] [E [+-] digits], with at least one digit before the E.
 bool is_plain_decimal(const std::string& s) {
@@ -52,7 +53,7 @@ std::optional<float> NumberReader::next() {
     if (end == '\r') {
       ++position;
       if (position < text.size() && text[position] == '\n') ++position;
-    } else if (end == ',') {
+    } else if (end == ',' || end == '\n') {
       ++position;
     } else {  // a space: further spaces, then a comma or a line end belongs to this number
       while (position < text.size() && text[position] == ' ') ++position;

@@ -1,6 +1,7 @@
 // The display: one program-wide Screen, its three modes, its palette and plot_pixel.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 enum class DisplayMode : uint8_t { graphics, hires, text };

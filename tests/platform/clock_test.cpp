@@ -1,6 +1,8 @@
 // The clock's steps, the busy-wait rules that move the virtual clock, the pause.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/keyboard.h"
 #include "support/test_support.h"
 

@@ -105,20 +105,14 @@ RunResult run_script(const ScratchDir& dir, const std::string& script_lines,
   return run_flumberdash(dir, args);
 }
 
-Picture read_png(const fs::path& path) {
-  Picture pic;
-  std::FILE* in = std::fopen(path.c_str(), "rb");
-  if (in == nullptr) {
-    ADD_FAILURE() << "no picture at " << path;
-    return pic;
-  }
+namespace {
+// Kept apart from the file's opening and closing, which must not cross setjmp.
+bool decode_png(std::FILE* in, Picture& pic) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(in);
-    ADD_FAILURE() << "bad PNG " << path;
-    return Picture{};
+    return false;
   }
   png_init_io(png, in);
   png_read_info(png, info);
@@ -135,6 +129,22 @@ Picture read_png(const fs::path& path) {
   for (int y = 0; y < pic.height; ++y)
     png_read_row(png, &pic.index[static_cast<size_t>(y * pic.width)], nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
+}  // namespace
+
+Picture read_png(const fs::path& path) {
+  Picture pic;
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (in == nullptr) {
+    ADD_FAILURE() << "no picture at " << path;
+    return pic;
+  }
+  const bool ok = decode_png(in, pic);
   std::fclose(in);
+  if (!ok) {
+    ADD_FAILURE() << "bad PNG " << path;
+    return Picture{};
+  }
   return pic;
 }
