@@ -21,12 +21,15 @@ uint64_t ticks_at_day_seconds(double seconds) {
 }
 
 double day_seconds_at_tick(uint64_t tick) {
+  if (tick == 0) return 0.0;
+  // A day's tick 0 begins in the sliver before midnight, after tick 1573039.
   const uint64_t day = tick / ticks_per_day;
   const uint64_t in_day = tick % ticks_per_day;
-  // The first tick whose floor is in_day begins at in_day / rate; nudge up so
-  // that ticks_at_day_seconds of the result is in_day and not one short.
-  const double start = std::nextafter(static_cast<double>(in_day) / ticks_per_second, 1e300);
-  return static_cast<double>(day) * seconds_per_day + (in_day == 0 ? 0.0 : start);
+  const double base = in_day == 0 ? static_cast<double>(day - 1) * seconds_per_day
+                                  : static_cast<double>(day) * seconds_per_day;
+  const double into = in_day == 0 ? static_cast<double>(ticks_per_day) : static_cast<double>(in_day);
+  // A nanosecond late, so that rounding cannot make it read the tick before.
+  return base + into / ticks_per_second + 1e-9;
 }
 
 TickClock::TickClock(double day_seconds, Steady::time_point start)

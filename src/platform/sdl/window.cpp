@@ -55,6 +55,23 @@ std::string screenshot_name() {
   return name;
 }
 
+// The desktops to try, X11 first: only those that appear to be there, since
+// a library asked for an absent one complains on stderr.
+std::string display_drivers() {
+  auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v != nullptr && v[0] != '\0';
+  };
+  std::string drivers;
+  if (set("DISPLAY")) drivers = "x11";
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  std::error_code e;
+  if (set("WAYLAND_DISPLAY") ||
+      (runtime != nullptr && std::filesystem::exists(std::filesystem::path(runtime) / "wayland-0", e)))
+    drivers += drivers.empty() ? "wayland" : ",wayland";
+  return drivers;
+}
+
 class WindowBackend : public Backend {
  public:
   explicit WindowBackend(const WindowOptions& options) : options_(options) {}
@@ -124,7 +141,15 @@ class WindowBackend : public Backend {
 
 bool WindowBackend::open(std::string& error) {
   // With no display SDL would quietly open an invisible off-screen window.
-  if (std::getenv("SDL_VIDEODRIVER") == nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+  if (std::getenv("SDL_VIDEODRIVER") == nullptr) {
+    const std::string drivers = display_drivers();
+    if (drivers.empty()) {
+      error = "cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set); "
+              "use --headless to run without one";
+      return false;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  }
   // Signals are ours: a flag, read at the next tick.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // Software drawing into the window's own buffer: no GL context to keep
@@ -133,10 +158,7 @@ bool WindowBackend::open(std::string& error) {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_APP_NAME, "Flumberdash");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    const bool no_display = std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr;
-    error = std::string("cannot open a window: ") +
-            (no_display ? "no display (DISPLAY and WAYLAND_DISPLAY are not set)" : SDL_GetError()) +
-            "; use --headless to run without one";
+    error = std::string("cannot open a window: ") + SDL_GetError() + "; use --headless to run without one";
     SDL_Quit();
     return false;
   }
