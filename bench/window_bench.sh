@@ -87,7 +87,9 @@ awk -v user="$user" -v sys="$system" -v wall="$wall_seconds" -v peak="$peak" \
 sort -n latency.txt | awk '
   { v[NR] = $1 }
   END {
-    if (NR == 0) { print "latency:  no keys changed the picture"; exit }
-    printf "latency:  key press to changed picture on the display, %d keys: median %.1f ms, 95%% %.1f ms, max %.1f ms\n",
-      NR, v[int((NR + 1) / 2)], v[int(NR * 0.95 + 0.5) > 0 ? int(NR * 0.95 + 0.5) : 1], v[NR]
+    if (NR == 0) { print "latency:  no key changed the picture"; exit }
+    p95 = int(NR * 0.95 + 0.5)
+    if (p95 < 1) p95 = 1
+    printf "latency:  key press to changed picture on the display, %d keys:\n", NR
+    printf "          median %.1f ms, 95%% %.1f ms, max %.1f ms\n", v[int((NR + 1) / 2)], v[p95], v[NR]
   }'
