@@ -1,0 +1,91 @@
+// Play passes a second, headless, with the trace off and on: a long practice
+// game, and a busy mode-4 game (both slots, the ring every pass, turns and shots).
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <optional>
+
+#include "assets/sprites.h"
+#include "game/game_state.h"
+#include "game/play_routines.h"
+#include "game/trace.h"
+#include "platform/backend.h"
+#include "platform/draw.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+
+namespace {
+
+// A clock that moves one tick whenever the program waits.
+class PassClock : public Backend {
+ public:
+  uint32_t tick_of_day() override { return static_cast<uint32_t>(elapsed % ticks_per_day); }
+  uint64_t ticks_since_start() override { return elapsed; }
+  void pump() override {}
+  void idle() override { ++elapsed; }
+  std::optional<uint64_t> sleep_or_key_ticks(uint32_t ticks) override {
+    elapsed += ticks;
+    return std::nullopt;
+  }
+  void finish(int) override {}
+  uint64_t elapsed = 0;
+};
+
+void make_plain_sprite(SpriteBuffer& buffer, int width, int height, int colour) {
+  buffer = SpriteBuffer(static_cast<size_t>(4 + width * height));
+  fill_box(0, 0, static_cast<float>(width - 1), static_cast<float>(height - 1),
+           static_cast<float>(colour));
+  capture_sprite(0, 0, static_cast<float>(width - 1), static_cast<float>(height - 1), buffer);
+}
+
+void start_game(PassClock& clock, float level, float mode, float cheat_step) {
+  reset_platform();
+  set_backend(&clock);
+  set_graphics_mode();
+  for (int d = 1; d <= 16; ++d) {
+    make_plain_sprite(sprites.player_frame_a[d], 16, 15, 50);
+    make_plain_sprite(sprites.player_frame_b[d], 16, 14, 51);
+  }
+  const int sizes[4][2] = {{31, 11}, {26, 11}, {29, 15}, {17, 19}};
+  for (int k = 0; k < 4; ++k)
+    make_plain_sprite(sprites.item_sprite[k], sizes[k][0], sizes[k][1], 60 + k);
+  for (int f = 1; f <= 4; ++f) make_plain_sprite(sprites.shot_sprite[f], 6, 6, 70 + f);
+  game = GameState{};
+  game.level = level;
+  game.mode = mode;
+  game.cheat_step = cheat_step;
+  set_up_level();
+}
+
+void run_passes(benchmark::State& state, float level, float mode, float cheat_step, bool busy) {
+  PassClock clock;
+  start_game(clock, level, mode, cheat_step);
+  if (state.range(0) != 0) open_trace("/dev/null");
+  uint64_t pass = 0;
+  for (auto _ : state) {
+    if (busy) {
+      if (pass % 7 == 0) deliver_key(Keystroke{0, static_cast<uint8_t>(scan_right)});
+      if (pass % 11 == 0) deliver_key(Keystroke{0, static_cast<uint8_t>(scan_left)});
+      if (pass % 5 == 0) deliver_key(Keystroke{' ', 0});
+      if (game.weight < 200) game.weight = 1000;  // stay in the level
+    }
+    benchmark::DoNotOptimize(play_pass());
+    ++pass;
+  }
+  close_trace();
+  state.SetItemsProcessed(state.iterations());
+  state.counters["passes/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void PracticeGame(benchmark::State& state) {
+  run_passes(state, 0, 1, 0, false);
+}
+void BusyMode4Game(benchmark::State& state) {
+  run_passes(state, 1, 4, 3, true);
+}
+
+}  // namespace
+
+BENCHMARK(PracticeGame)->ArgName("trace")->Arg(0)->Arg(1);
+BENCHMARK(BusyMode4Game)->ArgName("trace")->Arg(0)->Arg(1);

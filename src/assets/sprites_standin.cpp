@@ -1,5 +1,0 @@
-// Stand-in until the sprite sheet lands.
-#include "assets/sprites.h"
-
-SpriteCatalogue sprites;
-void load_sprites() {}

@@ -1,0 +1,123 @@
+// The play trace: a header line, then one tab-separated line of GameState a pass,
+// buffered and written out in large blocks.
+#include "game/trace.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "game/game_state.h"
+#include "game/trace_pass.h"
+#include "platform/key_script.h"
+#include "platform/keyboard.h"
+
+struct PlayTrace {
+  std::FILE* file = nullptr;
+  std::string buffer;
+  uint64_t pass_tick = 0;
+
+  void flush() {
+    std::fwrite(buffer.data(), 1, buffer.size(), file);
+    buffer.clear();
+  }
+  ~PlayTrace() {
+    flush();
+    std::fclose(file);
+  }
+};
+
+PlayTrace* play_trace = nullptr;
+
+namespace {
+
+constexpr size_t flush_size = 1 << 16;
+constexpr const char* header =
+    "tick\tkey_text\tplayer_x\tplayer_y\tplayer_dir\tplayer_step\titem1_x\titem1_y\titem1_w\t"
+    "item1_h\titem1_kind\titem1_state\titem2_x\titem2_y\titem2_w\titem2_h\titem2_kind\t"
+    "item2_state\tshot_x\tshot_y\tshot_dir\tshot_travel\tshot_frame\tweight\tpower_roll\t"
+    "power_state\tlevel\tmode\tcheat_step\n";
+
+// Owns the trace, so that it is flushed however the program ends.
+std::unique_ptr<PlayTrace> open_play_trace;
+
+char* write_digits(char* out, uint32_t n) {
+  char digits[10];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  while (count > 0) *out++ = digits[--count];
+  return out;
+}
+
+}  // namespace
+
+bool open_trace(const std::string& path) {
+  close_trace();
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  open_play_trace = std::make_unique<PlayTrace>();
+  open_play_trace->file = file;
+  open_play_trace->buffer.reserve(flush_size + 1024);
+  open_play_trace->buffer = header;
+  play_trace = open_play_trace.get();
+  return true;
+}
+
+void close_trace() {
+  play_trace = nullptr;
+  open_play_trace.reset();
+}
+
+void note_trace_tick(PlayTrace& trace) {
+  trace.pass_tick = ticks_since_start();
+}
+
+// Whole numbers and halves below 100000 are written directly, as to_chars would
+// write them; anything else goes to to_chars.
+char* write_trace_number(char* out, float value) {
+  const float twice = value * 2;
+  if (value > -100000 && value < 100000 && twice == std::trunc(twice) &&
+      !(value == 0 && std::signbit(value))) {
+    const int halves = static_cast<int>(twice);
+    if (halves < 0) *out++ = '-';
+    const auto magnitude = static_cast<uint32_t>(halves < 0 ? -halves : halves);
+    out = write_digits(out, magnitude / 2);
+    if (magnitude % 2 != 0) {
+      *out++ = '.';
+      *out++ = '5';
+    }
+    return out;
+  }
+  return std::to_chars(out, out + 32, value).ptr;
+}
+
+void write_trace_line(PlayTrace& trace) {
+  char line[1024];
+  char* out = std::to_chars(line, line + 24, trace.pass_tick).ptr;
+  *out++ = '\t';
+  if (game.key_text.empty()) {
+    out = std::copy_n("none", 4, out);
+  } else {
+    const std::string name = key_text_name(game.key_text);
+    out = std::copy_n(name.data(), std::min<size_t>(name.size(), 64), out);
+  }
+  for (float value :
+       {game.player_x,    game.player_y,  game.player_dir, game.player_step, game.item1_x,
+        game.item1_y,     game.item1_w,   game.item1_h,    game.item1_kind,  game.item1_state,
+        game.item2_x,     game.item2_y,   game.item2_w,    game.item2_h,     game.item2_kind,
+        game.item2_state, game.shot_x,    game.shot_y,     game.shot_dir,    game.shot_travel,
+        game.shot_frame,  game.weight,    game.power_roll, game.power_state, game.level,
+        game.mode,        game.cheat_step}) {
+    *out++ = '\t';
+    out = write_trace_number(out, value);
+  }
+  *out++ = '\n';
+  trace.buffer.append(line, out);
+  if (trace.buffer.size() >= flush_size) trace.flush();
+}

@@ -1,0 +1,54 @@
+// The record file flumb.yah: one line, the best level and its mode in the number
+// form, the second number at the next print zone.
+#include "shell/record.h"
+
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "platform/files.h"
+
+namespace {
+
+constexpr const char* record_name = "flumb.yah";
+
+// The first bad record of a run is worth a word; every menu opening rereads it.
+bool told_no_record = false;
+
+std::optional<Record> parse_record(const std::string& text) {
+  NumberReader reader{text};
+  const std::optional<float> level = reader.next();
+  if (!level || !reader.last_was_plain) return std::nullopt;
+  const std::optional<float> mode = reader.next();
+  if (!mode || !reader.last_was_plain) return std::nullopt;
+  return Record{*level, *mode};
+}
+
+Record no_record_yet(const char* why) {
+  if (!told_no_record) {
+    told_no_record = true;
+    std::cerr << "flumberdash: no record yet in " << record_name << " (" << why
+              << "); starting from level 0\n";
+  }
+  return Record{};
+}
+
+}  // namespace
+
+// A missing or broken file would end the game with "File not found" or "Input
+// past end of file"; it is only a record, so it counts as none yet.
+Record read_record() {
+  const std::optional<std::string> text = read_whole_file(record_name);
+  if (!text) return no_record_yet("missing");
+  if (text->find_first_not_of(" \t\r\n") == std::string::npos) return no_record_yet("empty");
+  const std::optional<Record> record = parse_record(*text);
+  if (!record) return no_record_yet("malformed");
+  return *record;
+}
+
+void write_record(const Record& record) {
+  open_file(record_name, 1, FileMode::write_text);
+  write_number(record.best_level, FileEnding::zone_skip);
+  write_number(record.best_mode, FileEnding::line_end);
+  close_file();
+}
