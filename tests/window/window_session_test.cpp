@@ -253,7 +253,7 @@ TEST(WindowSession, AReplayInTheWindowPlaysTheSameGameInTheGamesOwnFolder) {
   const std::string script = "5 Enter\n25 Enter\n40 Right\n48 Space\n60 Esc\n80 Esc\n";
   empty.write("keys.txt", "flumberdash-keys 1\nstart 1000\n" + script);
   fs::create_directories(empty / "xdg/flumberdash");
-  const std::string kept_record = read_file(fs::path(FLUMB_SOURCE_DIR) / "data/flumb.yah");
+  const std::string kept_record = " 5             2 \r\n";  // not beaten by a short game
   empty.write("xdg/flumberdash/flumb.yah", kept_record);
 
   const auto started = std::chrono::steady_clock::now();
