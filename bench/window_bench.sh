@@ -6,7 +6,7 @@
 #   bench/window_bench.sh [BINARY] [SECONDS]     (default build/flumberdash, 60)
 #   FULLSCREEN=1 bench/window_bench.sh            the same at the full 1280x1024
 #
-# Needs xvfb, xdotool and GNU time (/usr/bin/time).
+# Needs the Debian packages xvfb, xdotool and time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 binary=$(realpath "${1:-build/flumberdash}")
@@ -44,10 +44,11 @@ xdotool key Return # past the title
 sleep 1.5
 start=$(now)
 xdotool key Return # a game
-end=$(echo "$start + $play_seconds" | bc)
+end=$(awk -v a="$start" -v b="$play_seconds" 'BEGIN { printf "%.3f", a + b }')
+before() { awk -v a="$(now)" -v b="$1" 'BEGIN { exit !(a < b) }'; }
 keys=(Left Right Left Right space Left space Right Return)
 i=0
-while [ "$(echo "$(now) < $end" | bc)" = 1 ]; do
+while before "$end"; do
   xdotool key "${keys[i % ${#keys[@]}]}"
   i=$((i + 1))
   sleep 0.35
@@ -57,6 +58,9 @@ xdotool key Escape # the game ends
 sleep 1.5
 xdotool key Escape # and the program
 wait "$game_pid" || true
+# The X server's share: it copies every presented rectangle.
+read -r -a xstat <"/proc/$xvfb_pid/stat"
+xvfb_cpu=$(awk -v u="${xstat[13]}" -v s="${xstat[14]}" -v hz="$(getconf CLK_TCK)" 'BEGIN { print (u + s) / hz }')
 
 cd "$work"
 field() { grep "$1" time.txt | sed 's/.*: //'; }
@@ -73,11 +77,12 @@ passes=$(($(wc -l <trace.tsv) - 1))
 first_pass=$(sed -n 2p trace.tsv | cut -f1)
 last_pass=$(tail -1 trace.tsv | cut -f1)
 awk -v user="$user" -v sys="$system" -v wall="$wall_seconds" -v peak="$peak" \
-  -v passes="$passes" -v p0="$first_pass" -v p1="$last_pass" \
+  -v xcpu="$xvfb_cpu" -v passes="$passes" -v p0="$first_pass" -v p1="$last_pass" \
   -v k0="$first_key_tick" -v k1="$last_key_tick" -v t0="$start" -v t1="$stop" '
   BEGIN {
     printf "run:      %.1f s wall\n", wall
     printf "cpu:      %.2f s user + %.2f s system = %.2f%% of one core\n", user, sys, 100 * (user + sys) / wall
+    printf "          (the X server: %.2f s, %.2f%% of one core, for the whole run)\n", xcpu, 100 * xcpu / wall
     span = p1 - p0
     printf "pace:     %d passes over %d ticks (%.4f passes a tick)\n", passes, span, passes / (span + 1)
     printf "clock:    %.4f ticks a second of wall time (PC timer: 18.2065)\n", (k1 - k0) / (t1 - t0)

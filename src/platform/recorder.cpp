@@ -2,7 +2,9 @@
 
 #include "platform/key_script.h"
 
-KeyRecorder::~KeyRecorder() { close(); }
+KeyRecorder::~KeyRecorder() {
+  close();
+}
 
 bool KeyRecorder::open(const std::string& path, uint32_t start_tick_of_day, std::string& error) {
   close();
@@ -28,9 +30,13 @@ void KeyRecorder::key_taken(uint64_t tick, Keystroke key) {
   write_line(std::to_string(tick) + " " + key_name(key));
 }
 
-void KeyRecorder::modifier_cut_pause(uint64_t tick) { write_line(std::to_string(tick) + " Shift"); }
+void KeyRecorder::modifier_cut_pause(uint64_t tick) {
+  write_line(std::to_string(tick) + " Shift");
+}
 
-void KeyRecorder::comment(const std::string& text) { write_line("# " + text); }
+void KeyRecorder::comment(const std::string& text) {
+  write_line("# " + text);
+}
 
 void KeyRecorder::close() {
   if (out_ != nullptr) std::fclose(out_);

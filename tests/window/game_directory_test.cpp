@@ -18,7 +18,9 @@ TEST(GameDirectory, FillsTheUserFolderFromTheFirstSourceWithASpriteSheet) {
   root.write("shipped/flumb.yah", " 1             1 \r\n");
   const fs::path user = root / "home/flumberdash";
   std::string error;
-  ASSERT_TRUE(fill_user_directory(user, {root / "missing", root / "empty", root / "shipped"}, error)) << error;
+  ASSERT_TRUE(
+      fill_user_directory(user, {root / "missing", root / "empty", root / "shipped"}, error))
+      << error;
   EXPECT_EQ(root.read("home/flumberdash/flumb.spr"), "sheet");
   EXPECT_EQ(root.read("home/flumberdash/flumb.yah"), " 1             1 \r\n");
 

@@ -15,8 +15,12 @@ SDL_KeyboardEvent press(SDL_Scancode code, uint16_t mod = KMOD_NONE, SDL_Keycode
   e.keysym.mod = mod;
   return e;
 }
-Input key(uint8_t c, uint8_t scan = 0) { return Input{InputKind::keystroke, Keystroke{c, scan}}; }
-Input kind(InputKind k) { return Input{k, {}}; }
+Input key(uint8_t c, uint8_t scan = 0) {
+  return Input{InputKind::keystroke, Keystroke{c, scan}};
+}
+Input kind(InputKind k) {
+  return Input{k, {}};
+}
 }  // namespace
 
 TEST(KeyMap, KeysWithoutACharacterGiveTheirPcScanCode) {
@@ -68,7 +72,8 @@ TEST(KeyMap, KeysWithoutACharacterGiveTheirPcScanCode) {
   };
   for (const Case& c : cases) {
     const Input got = input_of_key_down(c.event);
-    EXPECT_EQ(got, c.input) << SDL_GetScancodeName(c.event.keysym.scancode) << " mod " << c.event.keysym.mod;
+    EXPECT_EQ(got, c.input) << SDL_GetScancodeName(c.event.keysym.scancode) << " mod "
+                            << c.event.keysym.mod;
   }
 }
 
@@ -76,7 +81,8 @@ TEST(KeyMap, TextGivesOneKeystrokeAPrintableCharacter) {
   EXPECT_EQ(keystrokes_of_text("a"), (std::vector<Keystroke>{Keystroke{'a', 0}}));
   EXPECT_EQ(keystrokes_of_text("A"), (std::vector<Keystroke>{Keystroke{'A', 0}}));
   EXPECT_EQ(keystrokes_of_text(" "), (std::vector<Keystroke>{Keystroke{' ', 0}}));
-  EXPECT_EQ(keystrokes_of_text("/0"), (std::vector<Keystroke>{Keystroke{'/', 0}, Keystroke{'0', 0}}));
+  EXPECT_EQ(keystrokes_of_text("/0"),
+            (std::vector<Keystroke>{Keystroke{'/', 0}, Keystroke{'0', 0}}));
   EXPECT_TRUE(keystrokes_of_text("\xc3\xa9").empty());  // é: the game's font has only ASCII
 }
 

@@ -15,7 +15,8 @@ TEST(Picture, GraphicsModeThroughThePalette) {
   render_screen(s, p);
   ASSERT_EQ(p.width, 320);
   ASSERT_EQ(p.height, 200);
-  EXPECT_EQ(p.pixels[static_cast<size_t>(5 * 320 + 3)], 0xFF8200u);  // 6 bits to 8 as the screenshot does
+  EXPECT_EQ(p.pixels[static_cast<size_t>(5 * 320 + 3)],
+            0xFF8200u);  // 6 bits to 8 as the screenshot does
   EXPECT_EQ(p.pixels[0], 0u);
 }
 

@@ -23,7 +23,8 @@ class OffscreenWindow : public ::testing::Test {
     return window != nullptr ? SDL_GetWindowSurface(window) : nullptr;
   }
   static uint32_t at(SDL_Surface* s, int x, int y) {
-    return static_cast<const uint32_t*>(s->pixels)[static_cast<size_t>(y * s->pitch / 4 + x)] & 0xFFFFFFu;
+    return static_cast<const uint32_t*>(s->pixels)[static_cast<size_t>(y * s->pitch / 4 + x)] &
+           0xFFFFFFu;
   }
   SDL_Window* window = nullptr;
 };
@@ -32,7 +33,8 @@ Screen graphics_screen() {
   Screen s;
   s.display_mode = DisplayMode::graphics;
   for (int i = 0; i < 256; ++i)
-    s.palette[static_cast<size_t>(i)] = Rgb6{static_cast<uint8_t>(i % 64), static_cast<uint8_t>((i / 4) % 64), 21};
+    s.palette[static_cast<size_t>(i)] =
+        Rgb6{static_cast<uint8_t>(i % 64), static_cast<uint8_t>((i / 4) % 64), 21};
   std::mt19937 rng(3);
   for (uint8_t& p : s.pixels) p = static_cast<uint8_t>(rng() % 256);
   return s;
@@ -52,7 +54,8 @@ TEST_F(OffscreenWindow, EveryPixelShowsAtItsPlaceWithBlackBarsAround) {
     for (int x = 0; x < 320; x += 5) {
       // The middle of each source pixel's area: three columns wide, 3.6 rows tall.
       const int ox = 120 + x * 3 + 1, oy = y * 36 / 10 + 1;
-      ASSERT_EQ(at(surface, ox, oy), expected.pixels[static_cast<size_t>(y * 320 + x)]) << x << "," << y;
+      ASSERT_EQ(at(surface, ox, oy), expected.pixels[static_cast<size_t>(y * 320 + x)])
+          << x << "," << y;
     }
   for (int y = 0; y < 720; y += 37) {
     EXPECT_EQ(at(surface, 0, y), 0u);
@@ -68,13 +71,15 @@ TEST_F(OffscreenWindow, ChangesAndPaletteShowAsIfDrawnAfresh) {
   Screen s = graphics_screen();
   Presenter presenter(window);
   ASSERT_TRUE(presenter.present(s, true));
-  for (int i = 0; i < 50; ++i) s.pixels[static_cast<size_t>(i * 997 % 64000)] = static_cast<uint8_t>(i);
+  for (int i = 0; i < 50; ++i)
+    s.pixels[static_cast<size_t>(i * 997 % 64000)] = static_cast<uint8_t>(i);
   ASSERT_TRUE(presenter.present(s, false));
   s.palette[3] = Rgb6{63, 0, 63};
   ASSERT_TRUE(presenter.present(s, false));
   std::vector<uint32_t> shown(static_cast<size_t>(surface->w * surface->h));
   for (int y = 0; y < surface->h; ++y)
-    for (int x = 0; x < surface->w; ++x) shown[static_cast<size_t>(y * surface->w + x)] = at(surface, x, y);
+    for (int x = 0; x < surface->w; ++x)
+      shown[static_cast<size_t>(y * surface->w + x)] = at(surface, x, y);
 
   Presenter fresh(window);
   ASSERT_TRUE(fresh.present(s, true));

@@ -23,8 +23,10 @@ TEST(KeyRecorder, WritesAKeyScriptThatReadsBackAsTheSameKeys) {
   rec.key_taken(20, Keystroke{27, 0});
   // Flushed as it goes: readable before the recorder is closed.
   const std::string text = dir.read("rec.txt");
-  EXPECT_EQ(text.substr(0, text.find('\n', text.find('\n') + 1) + 1), "flumberdash-keys 1\nstart 1234\n");
-  EXPECT_NE(text.find("# screenshot at 20 flumb-x.png\n20 Shift\n20 Esc\n"), std::string::npos) << text;
+  EXPECT_EQ(text.substr(0, text.find('\n', text.find('\n') + 1) + 1),
+            "flumberdash-keys 1\nstart 1234\n");
+  EXPECT_NE(text.find("# screenshot at 20 flumb-x.png\n20 Shift\n20 Esc\n"), std::string::npos)
+      << text;
   auto parsed = parse_key_script(text);
   ASSERT_TRUE(std::holds_alternative<KeyScript>(parsed)) << std::get<std::string>(parsed);
   const KeyScript& script = std::get<KeyScript>(parsed);

@@ -14,8 +14,8 @@ TEST(FitFourByThree, LargestCentredFourByThreeArea) {
     Rect fit;
   };
   const Case cases[] = {
-      {960, 720, {0, 0, 960, 720}},       {1920, 1080, {240, 0, 1440, 1080}},
-      {1000, 1000, {0, 125, 1000, 750}},  {321, 241, {0, 0, 321, 240}},
+      {960, 720, {0, 0, 960, 720}},      {1920, 1080, {240, 0, 1440, 1080}},
+      {1000, 1000, {0, 125, 1000, 750}}, {321, 241, {0, 0, 321, 240}},
       {1600, 1200, {0, 0, 1600, 1200}},
   };
   for (const Case& c : cases) EXPECT_EQ(fit_four_by_three(c.w, c.h), c.fit) << c.w << "x" << c.h;
@@ -48,7 +48,8 @@ TEST(MapAxis, EverySourcePixelGetsTheSameShare) {
     }
     const double expected = static_cast<double>(c.output) / c.source;
     for (int s = 1; s + 1 < c.source; ++s)  // the two edge pixels lose half a blend
-      EXPECT_NEAR(share[static_cast<size_t>(s)], expected, 0.45) << c.source << "->" << c.output << " at " << s;
+      EXPECT_NEAR(share[static_cast<size_t>(s)], expected, 0.45)
+          << c.source << "->" << c.output << " at " << s;
   }
 }
 

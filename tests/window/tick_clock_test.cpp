@@ -19,20 +19,22 @@ TEST(TickClock, TickOfASecondOfTheDay) {
   const Case cases[] = {
       {0.0, 0},
       {0.054, 0},
-      {0.055, 1},                // a tick is 65536 / 1193182 s, 54.9 ms
+      {0.055, 1},  // a tick is 65536 / 1193182 s, 54.9 ms
       {1.0, 18},
-      {43200.0, 786521},         // noon: floor(43200 x 18.2065...)
-      {86399.85, 1573039},       // the day's last tick
-      {86399.95, 1573040},       // the sliver after it already counts as the next day's tick 0
+      {43200.0, 786521},    // noon: floor(43200 x 18.2065...)
+      {86399.85, 1573039},  // the day's last tick
+      {86399.95, 1573040},  // the sliver after it already counts as the next day's tick 0
       {86400.0, 1573040},
       {86401.0, 1573040 + 18},
   };
   for (const Case& c : cases) EXPECT_EQ(ticks_at_day_seconds(c.seconds), c.tick) << c.seconds;
-  EXPECT_EQ(ticks_at_day_seconds(43200.0), static_cast<uint64_t>(std::floor(43200.0 * 1193182 / 65536)));
+  EXPECT_EQ(ticks_at_day_seconds(43200.0),
+            static_cast<uint64_t>(std::floor(43200.0 * 1193182 / 65536)));
 }
 
 TEST(TickClock, EachTickBeginsWhereTheCountMovesOn) {
-  for (uint64_t tick : {1ull, 2ull, 18ull, 786521ull, 1573039ull, 1573040ull, 1573041ull, 3146079ull}) {
+  for (uint64_t tick :
+       {1ull, 2ull, 18ull, 786521ull, 1573039ull, 1573040ull, 1573041ull, 3146079ull}) {
     const double at = day_seconds_at_tick(tick);
     EXPECT_EQ(ticks_at_day_seconds(at), tick) << tick;
     EXPECT_EQ(ticks_at_day_seconds(at - 1e-6), tick - 1) << tick;

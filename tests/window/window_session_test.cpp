@@ -35,7 +35,8 @@ bool on_path(const std::string& name) {
 
 // The environment of this test with some names set to new values and some
 // removed (an empty value removes).
-std::vector<std::string> environment_with(const std::vector<std::pair<std::string, std::string>>& changes) {
+std::vector<std::string> environment_with(
+    const std::vector<std::pair<std::string, std::string>>& changes) {
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry = *e;
@@ -109,7 +110,8 @@ class Xvfb {
     int fds[2];
     if (::pipe(fds) != 0) return;
     server_ = std::make_unique<Process>(
-        std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+        std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24",
+                                 "-nolisten", "tcp"},
         dir, environment_with({}), dir / "xvfb.out", dir / "xvfb.err", fds[1]);
     ::close(fds[1]);
     pollfd p{fds[0], POLLIN, 0};
@@ -171,8 +173,8 @@ TEST(WindowSession, ARecordedSessionReplaysHeadlessToTheSameGameAndPicture) {
   ASSERT_FALSE(x.display.empty()) << read_file(window_dir / "xvfb.err");
 
   Process game({FLUMB_BINARY, "--record", "rec.txt", "--trace", "trace.tsv"}, window_dir.path(),
-               environment_with({{"DISPLAY", x.display}, {"WAYLAND_DISPLAY", ""}}), window_dir / "out.txt",
-               window_dir / "err.txt");
+               environment_with({{"DISPLAY", x.display}, {"WAYLAND_DISPLAY", ""}}),
+               window_dir / "out.txt", window_dir / "err.txt");
   ASSERT_TRUE(game.started());
   ASSERT_TRUE(focus_game_window(x.display));
   std::this_thread::sleep_for(1s);
@@ -182,7 +184,7 @@ TEST(WindowSession, ARecordedSessionReplaysHeadlessToTheSameGameAndPicture) {
   press(x.display, "Left", 400ms);
   press(x.display, "Right Right", 400ms);
   press(x.display, "space", 600ms);
-  press(x.display, "Escape", 1200ms);  // the game ends; back to the menu
+  press(x.display, "Escape", 1200ms);                           // the game ends; back to the menu
   press(x.display, "Down Down Down Down Down Return", 1000ms);  // EXIT!
   const int status = game.wait(30s);
   ASSERT_EQ(status, 0) << read_file(window_dir / "err.txt");
@@ -192,14 +194,18 @@ TEST(WindowSession, ARecordedSessionReplaysHeadlessToTheSameGameAndPicture) {
   const std::string rec = read_file(window_dir / "rec.txt");
   EXPECT_NE(out.find("FLUMB.TXT"), std::string::npos) << out;  // the farewell stays in the terminal
   std::smatch shot;
-  ASSERT_TRUE(std::regex_search(rec, shot, std::regex("# screenshot at ([0-9]+) (flumb-[0-9]{8}-[0-9]{6}\\.png)")))
+  ASSERT_TRUE(std::regex_search(
+      rec, shot, std::regex("# screenshot at ([0-9]+) (flumb-[0-9]{8}-[0-9]{6}\\.png)")))
       << rec;
   const std::string tick = shot[1], name = shot[2];
-  EXPECT_NE(err.find("flumberdash: screenshot saved to " + (window_dir / name).string()), std::string::npos) << err;
+  EXPECT_NE(err.find("flumberdash: screenshot saved to " + (window_dir / name).string()),
+            std::string::npos)
+      << err;
 
   fs::copy_file(window_dir / "rec.txt", replay_dir / "rec.txt");
-  const RunResult replay = run_flumberdash(
-      replay_dir, {"--headless", "--replay", "rec.txt", "--screenshot-at", tick + ":menu.png", "--trace", "trace.tsv"});
+  const RunResult replay =
+      run_flumberdash(replay_dir, {"--headless", "--replay", "rec.txt", "--screenshot-at",
+                                   tick + ":menu.png", "--trace", "trace.tsv"});
   ASSERT_EQ(replay.status, 0) << replay.err;
   EXPECT_EQ(replay.out, out);
   const std::string trace = read_file(window_dir / "trace.tsv");
@@ -222,7 +228,8 @@ TEST(WindowSession, ASignalEndsTheSessionAsClosingTheWindowWould) {
   Xvfb x(window_dir.path());
   ASSERT_FALSE(x.display.empty());
   Process game({FLUMB_BINARY, "--record", "rec.txt", "--trace", "trace.tsv"}, window_dir.path(),
-               environment_with({{"DISPLAY", x.display}}), window_dir / "out.txt", window_dir / "err.txt");
+               environment_with({{"DISPLAY", x.display}}), window_dir / "out.txt",
+               window_dir / "err.txt");
   ASSERT_TRUE(focus_game_window(x.display));
   std::this_thread::sleep_for(1s);
   press(x.display, "Return", 1200ms);
@@ -236,8 +243,9 @@ TEST(WindowSession, ASignalEndsTheSessionAsClosingTheWindowWould) {
   std::smatch quit;
   ASSERT_TRUE(std::regex_search(rec, quit, std::regex("# quit at ([0-9]+)"))) << rec;
   fs::copy_file(window_dir / "rec.txt", replay_dir / "rec.txt");
-  const RunResult replay =
-      run_flumberdash(replay_dir, {"--headless", "--replay", "rec.txt", "--until", quit[1], "--trace", "trace.tsv"});
+  const RunResult replay = run_flumberdash(
+      replay_dir,
+      {"--headless", "--replay", "rec.txt", "--until", quit[1], "--trace", "trace.tsv"});
   ASSERT_EQ(replay.status, 0) << replay.err;
   EXPECT_EQ(replay.out, out);
   EXPECT_EQ(read_file(replay_dir / "trace.tsv"), read_file(window_dir / "trace.tsv"));
@@ -257,19 +265,21 @@ TEST(WindowSession, AReplayInTheWindowPlaysTheSameGameInTheGamesOwnFolder) {
   empty.write("xdg/flumberdash/flumb.yah", kept_record);
 
   const auto started = std::chrono::steady_clock::now();
-  Process game({FLUMB_BINARY, "--replay", "keys.txt", "--trace", "trace.tsv"}, empty.path(),
-               environment_with({{"DISPLAY", x.display}, {"XDG_DATA_HOME", (empty / "xdg").string()}}),
-               empty / "out.txt", empty / "err.txt");
+  Process game(
+      {FLUMB_BINARY, "--replay", "keys.txt", "--trace", "trace.tsv"}, empty.path(),
+      environment_with({{"DISPLAY", x.display}, {"XDG_DATA_HOME", (empty / "xdg").string()}}),
+      empty / "out.txt", empty / "err.txt");
   ASSERT_EQ(game.wait(30s), 0) << read_file(empty / "err.txt");
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   EXPECT_GT(seconds, 80 / 18.2065 - 0.2) << "a window replay plays at the real pace";
 
   EXPECT_TRUE(fs::exists(empty / "xdg/flumberdash/flumb.spr"));
   EXPECT_EQ(empty.read("xdg/flumberdash/flumb.yah"), kept_record);
   for (const auto& entry : fs::directory_iterator(empty.path())) {
     const std::string n = entry.path().filename().string();
-    EXPECT_TRUE(n == "keys.txt" || n == "trace.tsv" || n == "xdg" || n == "out.txt" || n == "err.txt" ||
-                n.rfind("xvfb.", 0) == 0)
+    EXPECT_TRUE(n == "keys.txt" || n == "trace.tsv" || n == "xdg" || n == "out.txt" ||
+                n == "err.txt" || n.rfind("xvfb.", 0) == 0)
         << "the game wrote " << n << " where it was started";
   }
   const RunResult replay = run_script(headless, "start 1000\n" + script, {"--trace", "trace.tsv"});
@@ -278,11 +288,35 @@ TEST(WindowSession, AReplayInTheWindowPlaysTheSameGameInTheGamesOwnFolder) {
   EXPECT_EQ(headless.read("trace.tsv"), empty.read("trace.tsv"));
 }
 
+// The run-time error report in the window: the window stays live and the
+// program ends only at a fresh key.
+TEST(WindowSession, AFatalErrorWaitsForAKeyInTheWindow) {
+  SKIP_WITHOUT("Xvfb");
+  SKIP_WITHOUT("xdotool");
+  ScratchDir dir;
+  dir.write("flumb.spr", "BM too short");  // shorter than its header
+  Xvfb x(dir.path());
+  ASSERT_FALSE(x.display.empty());
+  Process game({FLUMB_BINARY}, dir.path(), environment_with({{"DISPLAY", x.display}}),
+               dir / "out.txt", dir / "err.txt");
+  ASSERT_TRUE(focus_game_window(x.display));
+  std::this_thread::sleep_for(1s);
+  press(x.display, "Return", 1500ms);  // past the title: the sheet is read
+  EXPECT_EQ(game.wait(0s), -1) << "ended before a key was pressed";
+  press(x.display, "x", 0ms);
+  EXPECT_EQ(game.wait(20s), 1);
+  EXPECT_NE(read_file(dir / "err.txt").find("flumberdash: Illegal function call"),
+            std::string::npos)
+      << read_file(dir / "err.txt");
+}
+
 TEST(WindowSession, NoDisplayIsOneLineAndStatusOne) {
   ScratchDir dir;
   for (const std::string& display : {std::string(), std::string(":54321")}) {
     Process game({FLUMB_BINARY}, dir.path(),
-                 environment_with({{"DISPLAY", display}, {"WAYLAND_DISPLAY", ""}, {"XDG_RUNTIME_DIR", ""},
+                 environment_with({{"DISPLAY", display},
+                                   {"WAYLAND_DISPLAY", ""},
+                                   {"XDG_RUNTIME_DIR", ""},
                                    {"SDL_VIDEODRIVER", ""}}),
                  dir / "out.txt", dir / "err.txt");
     EXPECT_EQ(game.wait(20s), 1) << display;

@@ -63,7 +63,8 @@ bool fill_user_directory(const fs::path& user_dir, const std::vector<fs::path>& 
     for (const char* name : {sheet, record}) {
       if (has_file(user_dir, name) || !has_file(source, name)) continue;
       if (!copy_in(source / name, user_dir / name, e)) {
-        error = "cannot copy " + std::string(name) + " into " + user_dir.string() + ": " + e.message();
+        error =
+            "cannot copy " + std::string(name) + " into " + user_dir.string() + ": " + e.message();
         return false;
       }
     }

@@ -13,7 +13,9 @@ constexpr uint32_t text_colours[16] = {
     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
 };
 
-uint32_t to_8_bits(uint8_t c6) { return static_cast<uint32_t>((c6 * 255 + 31) / 63); }
+uint32_t to_8_bits(uint8_t c6) {
+  return static_cast<uint32_t>((c6 * 255 + 31) / 63);
+}
 
 void resize(Picture32& p, int width, int height) {
   p.width = width;
@@ -36,8 +38,10 @@ void render_text(const Screen& s, Picture32& out) {
       const Glyph8x8& glyph = glyph_of(s.text_chars[at]);
       const uint32_t ink = text_rgb(s.text_colours[at]);
       for (int y = 0; y < cell; ++y) {
-        uint32_t* line = &out.pixels[static_cast<size_t>((row * cell + y) * out.width + column * cell)];
-        for (int x = 0; x < cell; ++x) line[x] = (glyph[static_cast<size_t>(y)] & (0x80 >> x)) ? ink : 0;
+        uint32_t* line =
+            &out.pixels[static_cast<size_t>((row * cell + y) * out.width + column * cell)];
+        for (int x = 0; x < cell; ++x)
+          line[x] = (glyph[static_cast<size_t>(y)] & (0x80 >> x)) ? ink : 0;
       }
     }
   }
@@ -45,9 +49,13 @@ void render_text(const Screen& s, Picture32& out) {
 
 }  // namespace
 
-uint32_t rgb_of(Rgb6 c) { return to_8_bits(c.red) << 16 | to_8_bits(c.green) << 8 | to_8_bits(c.blue); }
+uint32_t rgb_of(Rgb6 c) {
+  return to_8_bits(c.red) << 16 | to_8_bits(c.green) << 8 | to_8_bits(c.blue);
+}
 
-uint32_t text_rgb(uint8_t colour) { return text_colours[colour & 15]; }
+uint32_t text_rgb(uint8_t colour) {
+  return text_colours[colour & 15];
+}
 
 void render_screen(const Screen& s, Picture32& out) {
   switch (s.display_mode) {

@@ -6,7 +6,8 @@
 namespace {
 
 bool is_xrgb(const SDL_Surface* s) {
-  return s->format->format == SDL_PIXELFORMAT_RGB888 || s->format->format == SDL_PIXELFORMAT_ARGB8888;
+  return s->format->format == SDL_PIXELFORMAT_RGB888 ||
+         s->format->format == SDL_PIXELFORMAT_ARGB8888;
 }
 
 }  // namespace
@@ -32,12 +33,14 @@ void Presenter::find_changes(std::vector<Band>& bands) const {
   }
 }
 
-void Presenter::draw_bands(SDL_Surface* surface, const Rect& picture, const std::vector<Band>& bands) {
+void Presenter::draw_bands(SDL_Surface* surface, const Rect& picture,
+                           const std::vector<Band>& bands) {
   const bool direct = is_xrgb(surface);
   uint32_t* out = nullptr;
   int pitch = picture.w;
   if (direct) {
-    out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + picture.y * surface->pitch) +
+    out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
+                                      picture.y * surface->pitch) +
           picture.x;
     pitch = surface->pitch / 4;
   } else {
@@ -51,8 +54,8 @@ void Presenter::draw_bands(SDL_Surface* surface, const Rect& picture, const std:
     if (!direct) {
       uint8_t* to = static_cast<uint8_t*>(surface->pixels) + (picture.y + r.y) * surface->pitch +
                     (picture.x + r.x) * surface->format->BytesPerPixel;
-      SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_RGB888, from, pitch * 4, surface->format->format, to,
-                        surface->pitch);
+      SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_RGB888, from, pitch * 4, surface->format->format,
+                        to, surface->pitch);
     } else if (surface->format->format == SDL_PIXELFORMAT_ARGB8888) {
       for (int y = 0; y < r.h; ++y)
         for (int x = 0; x < r.w; ++x) from[static_cast<size_t>(y * pitch + x)] |= 0xFF000000u;

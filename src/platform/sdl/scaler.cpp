@@ -57,8 +57,10 @@ inline uint32_t mix(uint32_t a, uint32_t b, uint32_t w) {
 
 // The output pixels [begin, end) that source pixels [from, to) reach.
 void reach(const AxisMap& m, int from, int to, int& begin, int& end) {
-  begin = static_cast<int>(std::lower_bound(m.second.begin(), m.second.end(), from) - m.second.begin());
-  end = static_cast<int>(std::upper_bound(m.first.begin(), m.first.end(), to - 1) - m.first.begin());
+  begin =
+      static_cast<int>(std::lower_bound(m.second.begin(), m.second.end(), from) - m.second.begin());
+  end =
+      static_cast<int>(std::upper_bound(m.first.begin(), m.first.end(), to - 1) - m.first.begin());
 }
 
 }  // namespace
@@ -102,13 +104,15 @@ Rect SharpScaler::draw(const uint32_t* source, int x0, int y0, int x1, int y1, u
   const size_t span = static_cast<size_t>(c1 - c0);
   for (int r = r0; r < r1; ++r) {
     const size_t i = static_cast<size_t>(r);
-    const uint32_t* a = &scaled_rows_[static_cast<size_t>(down_.first[i]) * static_cast<size_t>(width)];
+    const uint32_t* a =
+        &scaled_rows_[static_cast<size_t>(down_.first[i]) * static_cast<size_t>(width)];
     uint32_t* to = out + static_cast<size_t>(r) * static_cast<size_t>(out_pitch);
     if (down_.weight[i] == 0) {
       std::memcpy(to + c0, a + c0, span * sizeof(uint32_t));
       continue;
     }
-    const uint32_t* b = &scaled_rows_[static_cast<size_t>(down_.second[i]) * static_cast<size_t>(width)];
+    const uint32_t* b =
+        &scaled_rows_[static_cast<size_t>(down_.second[i]) * static_cast<size_t>(width)];
     const uint32_t w = down_.weight[i];
     for (int c = c0; c < c1; ++c) to[c] = mix(a[c], b[c], w);
   }

@@ -15,8 +15,8 @@ uint64_t ticks_at_day_seconds(double seconds) {
   const double in_day = seconds - day * seconds_per_day;
   // The day's last sliver (after tick 1573039 has run its length) already
   // counts as the next day's tick 0, so the count only ever moves on.
-  const uint64_t tick = std::min<uint64_t>(static_cast<uint64_t>(in_day * ticks_per_second),
-                                           ticks_per_day);
+  const uint64_t tick =
+      std::min<uint64_t>(static_cast<uint64_t>(in_day * ticks_per_second), ticks_per_day);
   return static_cast<uint64_t>(day) * ticks_per_day + tick;
 }
 
@@ -27,7 +27,8 @@ double day_seconds_at_tick(uint64_t tick) {
   const uint64_t in_day = tick % ticks_per_day;
   const double base = in_day == 0 ? static_cast<double>(day - 1) * seconds_per_day
                                   : static_cast<double>(day) * seconds_per_day;
-  const double into = in_day == 0 ? static_cast<double>(ticks_per_day) : static_cast<double>(in_day);
+  const double into =
+      in_day == 0 ? static_cast<double>(ticks_per_day) : static_cast<double>(in_day);
   // A nanosecond late, so that rounding cannot make it read the tick before.
   return base + into / ticks_per_second + 1e-9;
 }
@@ -35,7 +36,9 @@ double day_seconds_at_tick(uint64_t tick) {
 TickClock::TickClock(double day_seconds, Steady::time_point start)
     : start_seconds_(day_seconds), start_tick_(ticks_at_day_seconds(day_seconds)), start_(start) {}
 
-TickClock TickClock::from_local_time() { return TickClock(local_day_seconds(), Steady::now()); }
+TickClock TickClock::from_local_time() {
+  return TickClock(local_day_seconds(), Steady::now());
+}
 
 uint64_t TickClock::ticks_at(Steady::time_point when) const {
   const double elapsed = std::chrono::duration<double>(when - start_).count();

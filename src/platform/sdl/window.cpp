@@ -30,7 +30,9 @@ using Steady = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 volatile std::sig_atomic_t quit_signal = 0;
-void note_quit_signal(int) { quit_signal = 1; }
+void note_quit_signal(int) {
+  quit_signal = 1;
+}
 
 constexpr milliseconds dpad_repeat_delay{400};
 // Without a wait for a long while the picture still shows now and then.
@@ -67,7 +69,8 @@ std::string display_drivers() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   std::error_code e;
   if (set("WAYLAND_DISPLAY") ||
-      (runtime != nullptr && std::filesystem::exists(std::filesystem::path(runtime) / "wayland-0", e)))
+      (runtime != nullptr &&
+       std::filesystem::exists(std::filesystem::path(runtime) / "wayland-0", e)))
     drivers += drivers.empty() ? "wayland" : ",wayland";
   return drivers;
 }
@@ -133,9 +136,11 @@ class WindowBackend : public Backend {
 
   KeyRecorder recorder_;
   std::FILE* latency_log_ = nullptr;
-  std::deque<std::pair<uint64_t, Steady::time_point>> awaiting_picture_;  // version at delivery, key time
+  std::deque<std::pair<uint64_t, Steady::time_point>>
+      awaiting_picture_;  // version at delivery, key time
 
-  struct sigaction old_int_ {}, old_term_{};
+  struct sigaction old_int_ {
+  }, old_term_{};
   bool signals_set_ = false;
 };
 
@@ -144,8 +149,9 @@ bool WindowBackend::open(std::string& error) {
   if (std::getenv("SDL_VIDEODRIVER") == nullptr) {
     const std::string drivers = display_drivers();
     if (drivers.empty()) {
-      error = "cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set); "
-              "use --headless to run without one";
+      error =
+          "cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set); "
+          "use --headless to run without one";
       return false;
     }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
@@ -158,7 +164,8 @@ bool WindowBackend::open(std::string& error) {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_APP_NAME, "Flumberdash");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    error = std::string("cannot open a window: ") + SDL_GetError() + "; use --headless to run without one";
+    error = std::string("cannot open a window: ") + SDL_GetError() +
+            "; use --headless to run without one";
     SDL_Quit();
     return false;
   }
@@ -169,14 +176,16 @@ bool WindowBackend::open(std::string& error) {
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
     scale = 5;
-    while (scale > 1 && (320 * scale > usable.w * 9 / 10 || 240 * scale > usable.h * 9 / 10)) --scale;
+    while (scale > 1 && (320 * scale > usable.w * 9 / 10 || 240 * scale > usable.h * 9 / 10))
+      --scale;
   }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow("Flumberdash", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * scale,
-                             240 * scale, flags);
+  window_ = SDL_CreateWindow("Flumberdash", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             320 * scale, 240 * scale, flags);
   if (window_ == nullptr) {
-    error = std::string("cannot open a window: ") + SDL_GetError() + "; use --headless to run without one";
+    error = std::string("cannot open a window: ") + SDL_GetError() +
+            "; use --headless to run without one";
     SDL_Quit();
     return false;
   }
@@ -184,7 +193,8 @@ bool WindowBackend::open(std::string& error) {
   if (options_.fullscreen) SDL_ShowCursor(SDL_DISABLE);
   SDL_DisplayMode mode{};
   if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
-    refresh_ = std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(1.0 / mode.refresh_rate));
+    refresh_ = std::chrono::duration_cast<Steady::duration>(
+        std::chrono::duration<double>(1.0 / mode.refresh_rate));
   presenter_ = std::make_unique<Presenter>(window_);
   SDL_StartTextInput();
 
@@ -250,8 +260,9 @@ void WindowBackend::handle(const SDL_Event& e) {
       ask_to_quit();
       break;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_EXPOSED ||
-          e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED)
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+          e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+          e.window.event == SDL_WINDOWEVENT_RESTORED)
         surface_stale_ = true;
       break;
     case SDL_KEYDOWN:
@@ -284,7 +295,8 @@ void WindowBackend::handle(const SDL_Event& e) {
       break;
     }
     case SDL_CONTROLLERBUTTONUP:
-      if (held_button_ && input_of_button(e.cbutton.button).key == *held_button_) held_button_.reset();
+      if (held_button_ && input_of_button(e.cbutton.button).key == *held_button_)
+        held_button_.reset();
       break;
     default:
       break;
@@ -306,9 +318,10 @@ void WindowBackend::arrive(const Input& input, bool from_player) {
     case InputKind::keystroke:
     case InputKind::lone_modifier:
       if (from_player && replaying_) return;
-      pending_.push_back(PendingKey{now_tick_ + 1,
-                                    input.kind == InputKind::keystroke ? std::optional(input.key) : std::nullopt,
-                                    Steady::now()});
+      pending_.push_back(
+          PendingKey{now_tick_ + 1,
+                     input.kind == InputKind::keystroke ? std::optional(input.key) : std::nullopt,
+                     Steady::now()});
       return;
   }
 }
@@ -396,7 +409,9 @@ void WindowBackend::pump() {
   if (quit_due_ && now - quit_asked_ >= std::chrono::seconds(1)) move_clock_to(*quit_due_);
 }
 
-void WindowBackend::idle() { move_clock_to(wait_for_tick_after(now_tick_)); }
+void WindowBackend::idle() {
+  move_clock_to(wait_for_tick_after(now_tick_));
+}
 
 std::optional<uint64_t> WindowBackend::sleep_or_key_ticks(uint32_t ticks) {
   const uint64_t end = now_tick_ + ticks;
@@ -405,7 +420,9 @@ std::optional<uint64_t> WindowBackend::sleep_or_key_ticks(uint32_t ticks) {
   return std::nullopt;
 }
 
-void WindowBackend::finish(int /*status*/) { close(); }
+void WindowBackend::finish(int /*status*/) {
+  close();
+}
 
 // ---- Display ----
 
@@ -416,7 +433,9 @@ void WindowBackend::show_picture() {
   shown_version_ = version;
   last_shown_ = Steady::now();
   while (!awaiting_picture_.empty() && awaiting_picture_.front().first != version) {
-    const double ms = std::chrono::duration<double, std::milli>(last_shown_ - awaiting_picture_.front().second).count();
+    const double ms =
+        std::chrono::duration<double, std::milli>(last_shown_ - awaiting_picture_.front().second)
+            .count();
     std::fprintf(latency_log_, "%.3f\n", ms);
     std::fflush(latency_log_);
     awaiting_picture_.pop_front();
@@ -433,7 +452,8 @@ void WindowBackend::save_screenshot() {
   }
   std::error_code e;
   const std::filesystem::path where = std::filesystem::absolute(name, e);
-  std::fprintf(stderr, "flumberdash: screenshot saved to %s\n", (e ? name : where.string()).c_str());
+  std::fprintf(stderr, "flumberdash: screenshot saved to %s\n",
+               (e ? name : where.string()).c_str());
   // A headless replay of the recording with --screenshot-at this tick saves the same picture.
   recorder_.comment("screenshot at " + std::to_string(now_tick_) + " " + name);
 }
