@@ -467,6 +467,12 @@ void WindowBackend::toggle_fullscreen() {
 
 }  // namespace
 
+// SDL talks to the session bus through libdbus, whose global state lives to
+// the end of the process by design; LeakSanitizer (in the sanitizer build) is
+// told so, and the program's own leaks are still reported.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+
 std::unique_ptr<Backend> open_window_backend(const WindowOptions& options, std::string& error) {
   auto backend = std::make_unique<WindowBackend>(options);
   if (!backend->open(error)) return nullptr;
