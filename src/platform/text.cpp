@@ -3,6 +3,9 @@
 #include "platform/text.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 #include <cstddef>
 #include <cstdint>
 
@@ -26,17 +29,26 @@ int to_text_argument(float value) {
   return n;
 }
 
+// Each glyph row as eight bytes of 0xFF or 0, leftmost pixel first in memory.
+constexpr std::array<uint64_t, 256> make_row_masks() {
+  std::array<uint64_t, 256> masks{};
+  for (unsigned bits = 0; bits < 256; ++bits)
+    for (unsigned column = 0; column < 8; ++column)
+      if ((bits >> (7 - column)) & 1u) masks[bits] |= uint64_t{0xFF} << (8 * column);
+  return masks;
+}
+constexpr std::array<uint64_t, 256> row_masks = make_row_masks();
+
 // The whole cell is overwritten, so text always stands on colour 0.
 void draw_glyph_cell(char c) {
+  static_assert(std::endian::native == std::endian::little);
   const Glyph8x8& glyph = glyph_of(c);
   const int x = (screen.cursor_column - 1) * cell_size;
   const int y = (screen.cursor_row - 1) * cell_size;
+  const uint64_t ink = screen.text_colour * uint64_t{0x0101010101010101};
   for (int row = 0; row < cell_size; ++row) {
-    uint8_t* line = &pixel_at(x, y + row);
-    const unsigned bits = glyph[static_cast<size_t>(row)];
-    for (int column = 0; column < cell_size; ++column) {
-      line[column] = (bits >> (7 - column)) & 1u ? screen.text_colour : uint8_t{0};
-    }
+    const uint64_t line = row_masks[glyph[static_cast<size_t>(row)]] & ink;
+    std::memcpy(&pixel_at(x, y + row), &line, sizeof line);
   }
 }
 
