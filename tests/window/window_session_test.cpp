@@ -249,6 +249,9 @@ TEST(WindowSession, ASignalEndsTheSessionAsClosingTheWindowWould) {
   ASSERT_EQ(replay.status, 0) << replay.err;
   EXPECT_EQ(replay.out, out);
   EXPECT_EQ(read_file(replay_dir / "trace.tsv"), read_file(window_dir / "trace.tsv"));
+  // A game was running: the quit handler updated the record, in both runs alike.
+  EXPECT_GT(read_file(window_dir / "trace.tsv").size(), 0u);
+  EXPECT_EQ(replay_dir.read("flumb.yah"), window_dir.read("flumb.yah"));
 }
 
 // A key script played in the window, from a folder without the game's files:
