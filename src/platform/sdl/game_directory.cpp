@@ -79,7 +79,7 @@ std::optional<fs::path> enter_game_directory() {
   std::error_code e;
   const fs::path here = fs::current_path(e);
   if (!e && has_file(here, sheet)) return std::nullopt;
-  const std::optional<fs::path> user_dir = user_data_directory();
+  std::optional<fs::path> user_dir = user_data_directory();
   std::string error;
   if (!user_dir) {
     error = "no home folder to keep the game's files in";

@@ -146,10 +146,10 @@ void WindowBackend::finish(int /*status*/) {
 // SDL talks to the session bus through libdbus, whose global state lives to
 // the end of the process by design; LeakSanitizer (in the sanitizer build) is
 // told so, and the program's own leaks are still reported.
-extern "C" const char* __lsan_default_suppressions() {
+extern "C" const char* __lsan_default_suppressions() {  // NOLINT(bugprone-reserved-identifier)
   return "leak:libdbus-1.so\n";
 }
-extern "C" const char* __lsan_default_options() {
+extern "C" const char* __lsan_default_options() {  // NOLINT(bugprone-reserved-identifier)
   return "print_suppressions=0";
 }
 
