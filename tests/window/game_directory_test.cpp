@@ -39,6 +39,7 @@ TEST(GameDirectory, NoSourceAndNoSheetIsOneLine) {
   EXPECT_FALSE(fill_user_directory(root / "user", {root / "nowhere"}, error));
   EXPECT_NE(error.find("no flumb.spr"), std::string::npos) << error;
   EXPECT_EQ(error.find('\n'), std::string::npos);
+  EXPECT_FALSE(fs::exists(root / "user")) << "nothing to put in it: not made";
 }
 
 TEST(GameDirectory, FollowsXdgDataHomeThenHome) {

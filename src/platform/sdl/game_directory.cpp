@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <system_error>
@@ -51,28 +52,29 @@ std::vector<fs::path> shipped_data_directories() {
 
 bool fill_user_directory(const fs::path& user_dir, const std::vector<fs::path>& sources,
                          std::string& error) {
+  if (has_file(user_dir, sheet) && has_file(user_dir, record)) return true;
+  const auto source = std::find_if(sources.begin(), sources.end(),
+                                   [](const fs::path& dir) { return has_file(dir, sheet); });
+  if (source == sources.end()) {
+    if (has_file(user_dir, sheet)) return true;
+    error = "no flumb.spr here, in " + user_dir.string() + " or where the game is installed";
+    return false;
+  }
   std::error_code e;
   fs::create_directories(user_dir, e);
   if (e) {
     error = "cannot create " + user_dir.string() + ": " + e.message();
     return false;
   }
-  if (has_file(user_dir, sheet) && has_file(user_dir, record)) return true;
-  for (const fs::path& source : sources) {
-    if (!has_file(source, sheet)) continue;
-    for (const char* name : {sheet, record}) {
-      if (has_file(user_dir, name) || !has_file(source, name)) continue;
-      if (!copy_in(source / name, user_dir / name, e)) {
-        error =
-            "cannot copy " + std::string(name) + " into " + user_dir.string() + ": " + e.message();
-        return false;
-      }
+  for (const char* name : {sheet, record}) {
+    if (has_file(user_dir, name) || !has_file(*source, name)) continue;
+    if (!copy_in(*source / name, user_dir / name, e)) {
+      error =
+          "cannot copy " + std::string(name) + " into " + user_dir.string() + ": " + e.message();
+      return false;
     }
-    return true;
   }
-  if (has_file(user_dir, sheet)) return true;
-  error = "no flumb.spr here, in " + user_dir.string() + " or where the game is installed";
-  return false;
+  return true;
 }
 
 std::optional<fs::path> enter_game_directory() {
