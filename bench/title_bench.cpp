@@ -2,6 +2,10 @@
 // sprite sheet, then the run ends.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/headless.h"
@@ -10,6 +14,11 @@
 
 static void HeadlessTitleSequence(benchmark::State& state) {
   std::filesystem::current_path(std::filesystem::path(FLUMB_SOURCE_DIR) / "data");
+  // The farewell goes to standard output at every end; keep it out of the report.
+  std::fflush(stdout);
+  const int saved_stdout = ::dup(1);
+  const int null_out = ::open("/dev/null", O_WRONLY);
+  ::dup2(null_out, 1);
   for (auto _ : state) {
     reset_platform();
     title_print_count = 0;
@@ -23,5 +32,9 @@ static void HeadlessTitleSequence(benchmark::State& state) {
       benchmark::DoNotOptimize(end.status);
     }
   }
+  std::fflush(stdout);
+  ::dup2(saved_stdout, 1);
+  ::close(null_out);
+  ::close(saved_stdout);
 }
 BENCHMARK(HeadlessTitleSequence)->Unit(benchmark::kMicrosecond);

@@ -19,6 +19,7 @@
 #include "platform/program.h"
 #include "shell/title.h"
 #ifdef FLUMB_HAVE_SDL
+#include "platform/sdl/game_directory.h"
 #include "platform/sdl/window.h"
 #endif
 
@@ -174,6 +175,7 @@ int run_command_line(int argc, char** argv) {
       WindowOptions w;
       w.fullscreen = o.fullscreen;
       w.replay = std::move(script);
+      w.record = o.record;
       std::string error;
       backend_in_use = open_window_backend(w, error);
       if (!backend_in_use) {
@@ -187,6 +189,10 @@ int run_command_line(int argc, char** argv) {
     }
     if (o.trace && !open_trace(*o.trace))
       throw UsageError{"cannot write trace '" + shown(*o.trace) + "'"};
+#ifdef FLUMB_HAVE_SDL
+    // Files named on the command line are open: now the game's own folder.
+    if (!o.headless) enter_game_directory();
+#endif
   } catch (const UsageError& e) {
     std::fprintf(stderr, "flumberdash: %s\n", e.message.c_str());
     return bad_usage;

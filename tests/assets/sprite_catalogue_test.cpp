@@ -1,7 +1,6 @@
 // The forty captures: their rectangles and storage, on a patterned sheet and on
 // the committed flumb.spr.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +9,7 @@
 
 #include "assets/sprites.h"
 #include "platform/screen.h"
+#include "support/run_support.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -51,18 +51,10 @@ class SpriteCatalogueTest : public ::testing::Test {
  protected:
   void SetUp() override {
     start_test_platform();
-    dir_ = fs::temp_directory_path() / ("flumb-catalogue-" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-    old_ = fs::current_path();
-    fs::current_path(dir_);
     set_graphics_mode();
     clear_screen();
   }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
-  fs::path dir_, old_;
+  InsideScratchDir here_;
 };
 
 // A 320 x 32 sheet whose pixels all differ from their neighbours.

@@ -1,7 +1,6 @@
 // Reading flumb.spr: small bitmaps made here, in a scratch directory, and the
 // committed sheet itself.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -13,6 +12,7 @@
 
 #include "assets/sprites.h"
 #include "platform/screen.h"
+#include "support/run_support.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -61,16 +61,8 @@ class SpriteSheet : public ::testing::Test {
  protected:
   void SetUp() override {
     start_test_platform();
-    dir_ = fs::temp_directory_path() / ("flumb-sprites-" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-    old_ = fs::current_path();
-    fs::current_path(dir_);
     set_graphics_mode();
     clear_screen();
-  }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
   }
   static void write_sheet(const std::string& bytes) {
     std::ofstream("flumb.spr", std::ios::binary) << bytes;
@@ -83,7 +75,7 @@ class SpriteSheet : public ::testing::Test {
     write_sheet(bytes);
     return fatal_message_of(load_sprites);
   }
-  fs::path dir_, old_;
+  InsideScratchDir here_;
 };
 
 }  // namespace

@@ -13,22 +13,6 @@
 
 namespace {
 
-using PixelSet = std::set<std::pair<int, int>>;
-
-void start_graphics() {
-  start_test_platform();
-  set_graphics_mode();
-}
-
-PixelSet pixels_of(int colour) {
-  PixelSet found;
-  for (int y = 0; y < screen_height; ++y) {
-    for (int x = 0; x < screen_width; ++x) {
-      if (pixel_at(x, y) == colour) found.insert({x, y});
-    }
-  }
-  return found;
-}
 
 // The error report prints over the top rows; below them a failed operation must have
 // left the screen blank.
@@ -78,7 +62,7 @@ SpriteBuffer numbered_sprite(int width, int height) {
 }  // namespace
 
 TEST(DrawCircle, RadiusTenDrawsTheListedOutline) {
-  start_graphics();
+  start_graphics_test();
   draw_circle(160, 100, 10, 7);
   const PixelSet expected = circle_of_radius_10();
   ASSERT_EQ(expected.size(), 52u);
@@ -86,7 +70,7 @@ TEST(DrawCircle, RadiusTenDrawsTheListedOutline) {
 }
 
 TEST(DrawCircle, SmallRadii) {
-  start_graphics();
+  start_graphics_test();
   draw_circle(50, 50, 0, 7);
   EXPECT_EQ(pixels_of(7), (PixelSet{{50, 50}}));
   draw_circle(100, 100, 1, 8);
@@ -98,7 +82,7 @@ TEST(DrawCircle, SmallRadii) {
 TEST(DrawCircle, NearAnEdgeDrawsOnlyTheOnScreenPart) {
   const std::pair<int, int> centres[] = {{3, 2}, {316, 197}, {-9, 100}, {160, 208}, {-11, -11}};
   for (auto [cx, cy] : centres) {
-    start_graphics();
+    start_graphics_test();
     draw_circle(static_cast<float>(cx), static_cast<float>(cy), 10, 7);
     EXPECT_EQ(pixels_of(7), shifted(circle_of_radius_10(), cx, cy, true)) << cx << "," << cy;
     EXPECT_EQ(screen.graphics_point, (Point16{static_cast<int16_t>(cx), static_cast<int16_t>(cy)}));
@@ -107,7 +91,7 @@ TEST(DrawCircle, NearAnEdgeDrawsOnlyTheOnScreenPart) {
 
 TEST(DrawCircle, NegativeRadiusIsAnIllegalFunctionCall) {
   for (float radius : {-1.0f, -0.6f, 32768.0f}) {
-    start_graphics();
+    start_graphics_test();
     EXPECT_EQ(fatal_message_of([&] { draw_circle(100, 100, radius, 7); }), "Illegal function call");
     EXPECT_EQ(pixels_drawn_below_the_report(), 0);
     EXPECT_EQ(screen.graphics_point, (Point16{160, 100}));
@@ -129,7 +113,7 @@ TEST(FillBox, FillsInclusiveRectanglesClippedAtTheEdge) {
                         {-30000, -30000, 30000, 30000, 64000},
                         {5, 7, 5, 3, 5}};
   for (const Case& c : cases) {
-    start_graphics();
+    start_graphics_test();
     fill_box(c.x1, c.y1, c.x2, c.y2, 9);
     EXPECT_EQ(count_pixels(9), c.painted) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
     EXPECT_EQ(screen.graphics_point,
@@ -139,17 +123,17 @@ TEST(FillBox, FillsInclusiveRectanglesClippedAtTheEdge) {
 }
 
 TEST(FillBox, SwappedCornersGiveTheSamePixels) {
-  start_graphics();
+  start_graphics_test();
   fill_box(30, 40, 12, 5, 9);
   const PixelSet swapped = pixels_of(9);
-  start_graphics();
+  start_graphics_test();
   fill_box(12, 5, 30, 40, 9);
   EXPECT_EQ(pixels_of(9), swapped);
   EXPECT_EQ(swapped.size(), 19u * 36u);
 }
 
 TEST(DrawBox, ChangesOnlyTheBorderPixels) {
-  start_graphics();
+  start_graphics_test();
   fill_box(0, 0, 319, 199, 5);
   draw_box(10, 10, 310, 190, 7);
   EXPECT_EQ(count_pixels(7), 2 * 301 + 2 * 181 - 4);
@@ -171,7 +155,7 @@ TEST(DrawBox, SwappedCornersAndClipping) {
                         {-10, 5, 10, 9, 11 + 11 + 3},   // left edge off the screen
                         {300, 190, 330, 210, 20 + 9}};  // only the top and left edges show
   for (const Case& c : cases) {
-    start_graphics();
+    start_graphics_test();
     draw_box(c.x1, c.y1, c.x2, c.y2, 7);
     EXPECT_EQ(count_pixels(7), c.painted) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
     EXPECT_EQ(screen.graphics_point,
@@ -188,7 +172,7 @@ TEST(DrawLine, DrawsBothEndsOfStraightAndDiagonalSegments) {
                         {3, 9, 3, 0, 10},   {-5, -5, 5, 5, 6},  {315, 3, 325, 3, 5},
                         {0, 0, 319, 199, 0}};  // any slope: just both ends and a path
   for (const Case& c : cases) {
-    start_graphics();
+    start_graphics_test();
     draw_line(c.x1, c.y1, c.x2, c.y2, 7);
     if (c.painted > 0) {
       EXPECT_EQ(count_pixels(7), c.painted) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
@@ -210,7 +194,7 @@ TEST(PutSprite, MustLieWhollyOnTheScreen) {
                         {314.5f, 194, true}, {313.5f, 194, true}, {-0.5f, 0, true}};
   const SpriteBuffer sprite = numbered_sprite(6, 6);
   for (const Case& c : cases) {
-    start_graphics();
+    start_graphics_test();
     const auto message = fatal_message_of([&] { put_sprite(c.x, c.y, sprite); });
     if (c.fits) {
       EXPECT_EQ(message, std::nullopt) << c.x << "," << c.y;
@@ -220,7 +204,7 @@ TEST(PutSprite, MustLieWhollyOnTheScreen) {
       EXPECT_EQ(pixels_drawn_below_the_report(), 0);
     }
   }
-  start_graphics();
+  start_graphics_test();
   put_sprite(314, 194, sprite);
   EXPECT_EQ(pixel_at(314, 194), 1);
   EXPECT_EQ(pixel_at(319, 199), 36);
@@ -228,17 +212,17 @@ TEST(PutSprite, MustLieWhollyOnTheScreen) {
 
 TEST(PutSprite, RoundsTheCornerTiesToEven) {
   const SpriteBuffer sprite = numbered_sprite(2, 1);
-  start_graphics();
+  start_graphics_test();
   put_sprite(12.5f, 20, sprite);
   EXPECT_EQ(pixels_of(1), (PixelSet{{12, 20}}));
   EXPECT_EQ(screen.graphics_point, (Point16{12, 20}));
-  start_graphics();
+  start_graphics_test();
   put_sprite(13.5f, 20, sprite);
   EXPECT_EQ(pixels_of(1), (PixelSet{{14, 20}}));
 }
 
 TEST(PutSprite, OverwritesEveryPixelColourZeroIncluded) {
-  start_graphics();
+  start_graphics_test();
   fill_box(0, 0, 319, 199, 200);
   SpriteBuffer sprite = numbered_sprite(3, 2);
   sprite.storage[4 + 4] = 0;
@@ -252,7 +236,7 @@ TEST(PutSprite, OverwritesEveryPixelColourZeroIncluded) {
 }
 
 TEST(CaptureSprite, StoresHeaderAndRowsAndPutsBackTheSame) {
-  start_graphics();
+  start_graphics_test();
   for (int y = 0; y < 20; ++y) {
     for (int x = 0; x < 20; ++x)
       plot_pixel(static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + 20 * y));
@@ -278,7 +262,7 @@ TEST(CaptureSprite, StoresHeaderAndRowsAndPutsBackTheSame) {
 }
 
 TEST(CaptureSprite, ChecksTheStorageAndReadsOffScreenAsZero) {
-  start_graphics();
+  start_graphics_test();
   SpriteBuffer small(243);
   EXPECT_EQ(fatal_message_of([&] { capture_sprite(2, 1, 17, 15, small); }),
             "Illegal function call");
@@ -292,7 +276,7 @@ TEST(CaptureSprite, ChecksTheStorageAndReadsOffScreenAsZero) {
 }
 
 TEST(PutSprite, StorageTooSmallForItsHeaderIsAnIllegalFunctionCall) {
-  start_graphics();
+  start_graphics_test();
   SpriteBuffer sprite = numbered_sprite(4, 4);
   sprite.storage.resize(4 + 15);
   EXPECT_EQ(fatal_message_of([&] { put_sprite(0, 100, sprite); }), "Illegal function call");
@@ -322,7 +306,7 @@ TEST(DrawingState, EachOperationLeavesPointAndColourAsItShould) {
       {"clear_screen", [] { clear_screen(); }, {160, 100}, 15},
   };
   for (const Case& c : cases) {
-    start_graphics();
+    start_graphics_test();
     capture_sprite(0, 0, 1, 1, sprite);
     plot_pixel(20, 20, 3);
     screen.cursor_row = 4;

@@ -1,11 +1,11 @@
 // The file forms: the record line, the free number form, raw bytes at the end.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "platform/files.h"
+#include "support/run_support.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -16,20 +16,12 @@ class Files : public ::testing::Test {
  protected:
   void SetUp() override {
     start_test_platform();
-    dir_ = fs::temp_directory_path() / ("flumb-files-" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-    old_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
   }
   static void write(const std::string& name, const std::string& bytes) {
     std::ofstream(name, std::ios::binary) << bytes;
   }
   static std::string read(const std::string& name) { return *read_whole_file(name); }
-  fs::path dir_, old_;
+  InsideScratchDir here_;
 };
 
 }  // namespace

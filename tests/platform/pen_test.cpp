@@ -11,25 +11,9 @@
 
 namespace {
 
-using PixelSet = std::set<std::pair<int, int>>;
-
-void start_graphics() {
-  start_test_platform();
-  set_graphics_mode();
-}
-
-PixelSet pixels_of(int colour) {
-  PixelSet found;
-  for (int y = 0; y < screen_height; ++y) {
-    for (int x = 0; x < screen_width; ++x) {
-      if (pixel_at(x, y) == colour) found.insert({x, y});
-    }
-  }
-  return found;
-}
 
 PixelSet pen_pixels(std::string_view moves, float x = 100, float y = 100) {
-  start_graphics();
+  start_graphics_test();
   plot_pixel(x, y, 9);
   draw_pen_string(moves);
   return pixels_of(9);
@@ -38,7 +22,7 @@ PixelSet pen_pixels(std::string_view moves, float x = 100, float y = 100) {
 }  // namespace
 
 TEST(PenString, DrawsAndErasesTheMenuPointer) {
-  start_graphics();
+  start_graphics_test();
   PixelSet arrow;
   for (int dx = 0; dx <= 10; ++dx) arrow.insert({55 + dx, 59});
   for (int dy = -3; dy <= 3; ++dy) arrow.insert({55 + 7, 59 + dy});
@@ -98,11 +82,11 @@ TEST(PenString, AMoveOffTheScreenStillMovesThePen) {
 TEST(PenString, ABadCharacterIsAnIllegalFunctionCallAfterTheEarlierMoves) {
   const char* const bad[] = {"r5x", "r5 5", "5r", "r0", "r10000", "r5m3", "r5,"};
   for (const char* moves : bad) {
-    start_graphics();
+    start_graphics_test();
     plot_pixel(100, 100, 9);
     EXPECT_EQ(fatal_message_of([&] { draw_pen_string(moves); }), "Illegal function call") << moves;
   }
-  start_graphics();
+  start_graphics_test();
   plot_pixel(100, 100, 9);
   fatal_message_of([] { draw_pen_string("r5x"); });
   for (int x = 100; x <= 105; ++x) EXPECT_EQ(pixel_at(x, 100), 9) << x;

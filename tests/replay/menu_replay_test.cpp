@@ -204,8 +204,7 @@ TEST(MenuReplay, EscLeavesFromEveryLineAsExitDoes) {
   }
 }
 
-// The level and mode a game starts with, from each pass of its trace (none while
-// the game is a stand-in that returns at once).
+// The level and mode of each pass of a play trace.
 std::vector<std::pair<std::string, std::string>> traced_level_and_mode(const std::string& trace) {
   std::vector<std::vector<std::string>> rows;
   std::istringstream lines(trace);
@@ -227,21 +226,33 @@ std::vector<std::pair<std::string, std::string>> traced_level_and_mode(const std
   return found;
 }
 
-TEST(MenuReplay, StartAndPracticeLeaveWithTheirLevelAndTheMode) {
-  // Mode 2, back to the top, then GO LOSE SOME WEIGHT! or PRACTICE MODE!. The
-  // first Esc leaves the game (or, while the game returns at once, the menu).
-  const std::pair<int, std::string> choices[] = {{0, "1"}, {1, "0"}};
-  for (const auto& [line, level] : choices) {
+TEST(MenuReplay, StartAndPracticePlayWithTheirLevelAndTheMode) {
+  // Mode 2, back to the top, then GO LOSE SOME WEIGHT! or PRACTICE MODE!; the
+  // first Esc leaves the game, the second the menu. Without a record file, the
+  // practice game leaves none and the level-1 game writes a good one.
+  struct Case {
+    int line;
+    std::string level;
+    bool writes_record;
+  };
+  for (const Case& c : {Case{0, "1", true}, Case{1, "0", false}}) {
     ScratchDir dir;
+    std::filesystem::remove(dir / "flumb.yah");
     const RunResult run = run_keys(dir,
                                    cut_title + downs(20, 4) + "25 Enter\n" + ups(26, 4) +
-                                       downs(30, line) + "31 Enter\n45 Esc\n60 Esc\n",
+                                       downs(30, c.line) + "31 Enter\n45 Esc\n60 Esc\n",
                                    {}, {"--trace", "trace.txt"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, farewell_screen);
-    for (const auto& [traced_level, traced_mode] : traced_level_and_mode(dir.read("trace.txt"))) {
-      EXPECT_EQ(traced_level, level) << line;
-      EXPECT_EQ(traced_mode, "2") << line;
+    const auto passes = traced_level_and_mode(dir.read("trace.txt"));
+    EXPECT_FALSE(passes.empty()) << c.line;
+    for (const auto& [traced_level, traced_mode] : passes) {
+      EXPECT_EQ(traced_level, c.level) << c.line;
+      EXPECT_EQ(traced_mode, "2") << c.line;
+    }
+    EXPECT_EQ(std::filesystem::exists(dir / "flumb.yah"), c.writes_record) << c.line;
+    if (c.writes_record) {
+      EXPECT_EQ(dir.read("flumb.yah"), " 1" + std::string(13, ' ') + "2 \r\n");
     }
   }
 }

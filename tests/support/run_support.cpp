@@ -47,6 +47,13 @@ ScratchDir::~ScratchDir() {
   fs::remove_all(path_, ignored);
 }
 
+InsideScratchDir::InsideScratchDir(bool with_data)
+    : dir_(with_data), old_(fs::current_path()) {
+  fs::current_path(dir_.path());
+}
+
+InsideScratchDir::~InsideScratchDir() { fs::current_path(old_); }
+
 void ScratchDir::write(const std::string& name, const std::string& bytes) const {
   std::ofstream(path_ / name, std::ios::binary) << bytes;
 }

@@ -23,6 +23,18 @@ class ScratchDir {
   std::filesystem::path path_;
 };
 
+// Makes a fresh scratch directory the working directory for as long as it lives.
+class InsideScratchDir {
+ public:
+  explicit InsideScratchDir(bool with_data = false);
+  ~InsideScratchDir();
+  const ScratchDir& dir() const { return dir_; }
+
+ private:
+  ScratchDir dir_;
+  std::filesystem::path old_;
+};
+
 struct RunResult {
   int status = -1;
   std::string out, err;

@@ -67,3 +67,17 @@ int count_pixels(int colour) {
   for (uint8_t p : screen.pixels) n += p == colour ? 1 : 0;
   return n;
 }
+
+TestBackend& start_graphics_test() {
+  TestBackend& b = start_test_platform();
+  set_graphics_mode();
+  return b;
+}
+
+PixelSet pixels_of(int colour) {
+  PixelSet found;
+  for (int y = 0; y < screen_height; ++y)
+    for (int x = 0; x < screen_width; ++x)
+      if (pixel_at(x, y) == colour) found.insert({x, y});
+  return found;
+}

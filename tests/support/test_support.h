@@ -4,7 +4,9 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "platform/backend.h"
 
@@ -42,5 +44,10 @@ std::optional<std::string> fatal_message_of(const std::function<void()>& body);
 inline Keystroke char_key(char c) { return Keystroke{static_cast<uint8_t>(c), 0}; }
 inline Keystroke ext_key(char scan) { return Keystroke{0, static_cast<uint8_t>(scan)}; }
 
-// The number of pixels of a colour on the screen.
+// start_test_platform, then the graphics mode.
+TestBackend& start_graphics_test();
+
+// The number of pixels of a colour on the screen, and where they are.
 int count_pixels(int colour);
+using PixelSet = std::set<std::pair<int, int>>;
+PixelSet pixels_of(int colour);

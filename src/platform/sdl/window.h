@@ -10,7 +10,8 @@
 
 struct WindowOptions {
   bool fullscreen = false;
-  std::optional<KeyScript> replay;  // keys to play at the real pace instead of the keyboard's
+  std::optional<KeyScript> replay;    // keys to play at the real pace instead of the keyboard's
+  std::optional<std::string> record;  // write the keys taken as a key script here
 };
 
 // Opens the window; on failure returns nullptr and sets error to one line.

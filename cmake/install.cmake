@@ -1,0 +1,17 @@
+# A desktop install: the program, its data, the menu entry, the AppStream
+# metadata, the icon and the manual page, each in its XDG place.
+include(GNUInstallDirs)
+
+# The window build finds the shipped data beside the installed program
+# (share/flumberdash); run from the build tree it falls back on data/ here.
+if(TARGET flumb_sdl)
+  target_compile_definitions(flumb_sdl PRIVATE FLUMB_SOURCE_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
+endif()
+
+install(FILES data/flumberdash.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES data/flumberdash.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+foreach(size 32 64 128 256)
+  install(FILES data/icons/${size}x${size}/flumberdash.png
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+install(FILES docs/flumberdash.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)

@@ -1,0 +1,32 @@
+// Recording: the keys of a session written as a key script while it runs, each
+// line flushed at once, so that a window closed or a program killed loses
+// nothing. `--headless --replay` of the file plays the same game.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "platform/backend.h"
+
+class KeyRecorder : public KeyObserver {
+ public:
+  KeyRecorder() = default;
+  ~KeyRecorder() override;
+  KeyRecorder(const KeyRecorder&) = delete;
+  KeyRecorder& operator=(const KeyRecorder&) = delete;
+
+  // Creates the file and writes the header. False, with a one-line reason, if
+  // it cannot be written.
+  bool open(const std::string& path, uint32_t start_tick_of_day, std::string& error);
+  bool is_open() const { return out_ != nullptr; }
+  // "T NAME" for every key taken, "T Shift" for a lone modifier that cut a pause.
+  void key_taken(uint64_t tick, Keystroke key) override;
+  void modifier_cut_pause(uint64_t tick) override;
+  // A "# ..." line, for what a replay needs to know but does not play.
+  void comment(const std::string& text);
+  void close();
+
+ private:
+  void write_line(const std::string& line);
+  std::FILE* out_ = nullptr;
+};

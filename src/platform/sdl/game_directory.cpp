@@ -1,0 +1,94 @@
+#include "platform/sdl/game_directory.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* sheet = "flumb.spr";
+constexpr const char* record = "flumb.yah";
+
+bool has_file(const fs::path& dir, const char* name) {
+  std::error_code e;
+  return fs::is_regular_file(dir / name, e);
+}
+
+// Copies under a temporary name first, so a half-copied file is never taken for the real one.
+bool copy_in(const fs::path& from, const fs::path& to, std::error_code& e) {
+  fs::path temp = to;
+  temp += ".tmp";
+  fs::copy_file(from, temp, fs::copy_options::overwrite_existing, e);
+  if (!e) fs::rename(temp, to, e);
+  if (e) fs::remove(temp);
+  return !e;
+}
+
+}  // namespace
+
+std::optional<fs::path> user_data_directory() {
+  const char* data_home = std::getenv("XDG_DATA_HOME");
+  if (data_home != nullptr && data_home[0] == '/') return fs::path(data_home) / "flumberdash";
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || home[0] != '/') return std::nullopt;
+  return fs::path(home) / ".local" / "share" / "flumberdash";
+}
+
+std::vector<fs::path> shipped_data_directories() {
+  std::vector<fs::path> dirs;
+  std::error_code e;
+  const fs::path program = fs::read_symlink("/proc/self/exe", e);
+  if (!e) dirs.push_back(program.parent_path().parent_path() / "share" / "flumberdash");
+#ifdef FLUMB_SOURCE_DATA_DIR
+  dirs.emplace_back(FLUMB_SOURCE_DATA_DIR);
+#endif
+  return dirs;
+}
+
+bool fill_user_directory(const fs::path& user_dir, const std::vector<fs::path>& sources,
+                         std::string& error) {
+  if (has_file(user_dir, sheet) && has_file(user_dir, record)) return true;
+  const auto source = std::find_if(sources.begin(), sources.end(),
+                                   [](const fs::path& dir) { return has_file(dir, sheet); });
+  if (source == sources.end()) {
+    if (has_file(user_dir, sheet)) return true;
+    error = "no flumb.spr here, in " + user_dir.string() + " or where the game is installed";
+    return false;
+  }
+  std::error_code e;
+  fs::create_directories(user_dir, e);
+  if (e) {
+    error = "cannot create " + user_dir.string() + ": " + e.message();
+    return false;
+  }
+  for (const char* name : {sheet, record}) {
+    if (has_file(user_dir, name) || !has_file(*source, name)) continue;
+    if (!copy_in(*source / name, user_dir / name, e)) {
+      error =
+          "cannot copy " + std::string(name) + " into " + user_dir.string() + ": " + e.message();
+      return false;
+    }
+  }
+  return true;
+}
+
+std::optional<fs::path> enter_game_directory() {
+  std::error_code e;
+  const fs::path here = fs::current_path(e);
+  if (!e && has_file(here, sheet)) return std::nullopt;
+  std::optional<fs::path> user_dir = user_data_directory();
+  std::string error;
+  if (!user_dir) {
+    error = "no home folder to keep the game's files in";
+  } else if (fill_user_directory(*user_dir, shipped_data_directories(), error)) {
+    if (::chdir(user_dir->c_str()) == 0) return user_dir;
+    error = "cannot change into " + user_dir->string();
+  }
+  std::fprintf(stderr, "flumberdash: %s\n", error.c_str());
+  return std::nullopt;
+}

@@ -1,0 +1,26 @@
+// Where a desktop game keeps its files. Started in a folder that holds
+// flumb.spr, the game plays there as it always did. Started anywhere else (from
+// the desktop menu, or ./play in the source tree), it plays in a folder of its
+// own, $XDG_DATA_HOME/flumberdash (~/.local/share/flumberdash), filled on the
+// first start from the installed files; an existing record is never replaced.
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+// $XDG_DATA_HOME/flumberdash, or ~/.local/share/flumberdash; nullopt without a home.
+std::optional<std::filesystem::path> user_data_directory();
+
+// Where the shipped flumb.spr and flumb.yah may be, best first: share/flumberdash
+// beside the installed program, then the source tree's data folder.
+std::vector<std::filesystem::path> shipped_data_directories();
+
+// Copies the files user_dir lacks from the first source that has flumb.spr.
+// False, with a one-line reason, when user_dir cannot be made ready.
+bool fill_user_directory(const std::filesystem::path& user_dir,
+                         const std::vector<std::filesystem::path>& sources, std::string& error);
+
+// Changes into the folder the game should play in; says on stderr why not when
+// it has to stay. Returns the folder changed into, if any.
+std::optional<std::filesystem::path> enter_game_directory();

@@ -1,0 +1,120 @@
+#include "platform/sdl/scaler.h"
+
+#include <algorithm>
+#include <cstring>
+
+Rect fit_four_by_three(int width, int height) {
+  Rect r;
+  if (width * 3 <= height * 4) {
+    r.w = width;
+    r.h = width * 3 / 4;
+  } else {
+    r.h = height;
+    r.w = height * 4 / 3;
+  }
+  r.x = (width - r.w) / 2;
+  r.y = (height - r.h) / 2;
+  return r;
+}
+
+AxisMap map_axis(int source, int output) {
+  AxisMap map;
+  map.factor = std::max(1, output / source);
+  const int64_t enlarged = int64_t{source} * map.factor;
+  const int64_t den = 2 * int64_t{output};
+  map.first.resize(static_cast<size_t>(output));
+  map.second.resize(static_cast<size_t>(output));
+  map.weight.resize(static_cast<size_t>(output));
+  for (int i = 0; i < output; ++i) {
+    // The centre of output pixel i in the enlarged picture, less half a pixel:
+    // (2i + 1) * enlarged / (2 * output) - 1/2, kept as a fraction.
+    const int64_t num = (2 * int64_t{i} + 1) * enlarged - output;
+    int64_t near = 0, far = 0, weight = 0;
+    if (num > 0) {
+      near = num / den;
+      far = std::min(near + 1, enlarged - 1);
+      weight = ((num % den) * 256 + den / 2) / den;
+    }
+    int a = static_cast<int>(near / map.factor);
+    int b = static_cast<int>(far / map.factor);
+    if (weight == 256) a = b;
+    if (a == b || weight == 256) weight = 0;
+    if (weight == 0) b = a;
+    map.first[static_cast<size_t>(i)] = a;
+    map.second[static_cast<size_t>(i)] = b;
+    map.weight[static_cast<size_t>(i)] = static_cast<uint32_t>(weight);
+  }
+  return map;
+}
+
+namespace {
+
+inline uint32_t mix(uint32_t a, uint32_t b, uint32_t w) {
+  const uint32_t rb = ((a & 0xFF00FFu) * (256 - w) + (b & 0xFF00FFu) * w) >> 8;
+  const uint32_t g = ((a & 0x00FF00u) * (256 - w) + (b & 0x00FF00u) * w) >> 8;
+  return (rb & 0xFF00FFu) | (g & 0x00FF00u);
+}
+
+// The output pixels [begin, end) that source pixels [from, to) reach.
+void reach(const AxisMap& m, int from, int to, int& begin, int& end) {
+  begin =
+      static_cast<int>(std::lower_bound(m.second.begin(), m.second.end(), from) - m.second.begin());
+  end =
+      static_cast<int>(std::upper_bound(m.first.begin(), m.first.end(), to - 1) - m.first.begin());
+}
+
+}  // namespace
+
+void SharpScaler::configure(int source_w, int source_h, int picture_w, int picture_h) {
+  source_w_ = source_w;
+  source_h_ = source_h;
+  across_ = map_axis(source_w, picture_w);
+  down_ = map_axis(source_h, picture_h);
+  scaled_rows_.assign(static_cast<size_t>(source_h) * static_cast<size_t>(picture_w), 0);
+  drawn_ = false;
+}
+
+bool SharpScaler::configured_for(int source_w, int source_h, int picture_w, int picture_h) const {
+  return source_w == source_w_ && source_h == source_h_ &&
+         static_cast<size_t>(picture_w) == across_.first.size() &&
+         static_cast<size_t>(picture_h) == down_.first.size();
+}
+
+Rect SharpScaler::draw(const uint32_t* source, int x0, int y0, int x1, int y1, uint32_t* out,
+                       int out_pitch) {
+  if (!drawn_) {
+    x0 = 0, y0 = 0, x1 = source_w_, y1 = source_h_;
+    drawn_ = true;
+  }
+  const int width = static_cast<int>(across_.first.size());
+  int c0 = 0, c1 = 0, r0 = 0, r1 = 0;
+  reach(across_, x0, x1, c0, c1);
+  reach(down_, y0, y1, r0, r1);
+  if (c0 >= c1 || r0 >= r1) return Rect{};
+
+  for (int y = y0; y < y1; ++y) {
+    const uint32_t* in = source + static_cast<size_t>(y) * static_cast<size_t>(source_w_);
+    uint32_t* row = &scaled_rows_[static_cast<size_t>(y) * static_cast<size_t>(width)];
+    for (int c = c0; c < c1; ++c) {
+      const size_t i = static_cast<size_t>(c);
+      const uint32_t a = in[across_.first[i]];
+      row[c] = across_.weight[i] == 0 ? a : mix(a, in[across_.second[i]], across_.weight[i]);
+    }
+  }
+  const size_t span = static_cast<size_t>(c1 - c0);
+  for (int r = r0; r < r1; ++r) {
+    const size_t i = static_cast<size_t>(r);
+    const uint32_t* a =
+        &scaled_rows_[static_cast<size_t>(down_.first[i]) * static_cast<size_t>(width)];
+    uint32_t* to = out + static_cast<size_t>(r) * static_cast<size_t>(out_pitch);
+    if (down_.weight[i] == 0) {
+      std::memcpy(to + c0, a + c0, span * sizeof(uint32_t));
+      continue;
+    }
+    const uint32_t* b =
+        &scaled_rows_[static_cast<size_t>(down_.second[i]) * static_cast<size_t>(width)];
+    const uint32_t w = down_.weight[i];
+    for (int c = c0; c < c1; ++c) to[c] = mix(a[c], b[c], w);
+  }
+  return Rect{c0, r0, c1 - c0, r1 - r0};
+}

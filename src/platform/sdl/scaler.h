@@ -1,0 +1,43 @@
+// Sharp bilinear scaling: the small picture is enlarged by a whole factor with
+// nearest-neighbour, and only the last step to the output size is linear, so
+// every source pixel gets the same share of the output and edges stay crisp.
+// Works on 0x00RRGGBB pixels; knows nothing of windows.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+struct Rect {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const Rect&) const = default;
+};
+
+// The largest 4:3 rectangle that fits an output of width x height, centred.
+Rect fit_four_by_three(int width, int height);
+
+// One axis: output pixel i shows source pixel first[i] mixed with second[i],
+// which has weight[i] of 256.
+struct AxisMap {
+  int factor = 1;  // the whole-number enlargement before the linear step
+  std::vector<int> first, second;
+  std::vector<uint32_t> weight;
+};
+AxisMap map_axis(int source, int output);
+
+class SharpScaler {
+ public:
+  // A source of source_w x source_h shown as picture_w x picture_h. The next
+  // draw redraws everything.
+  void configure(int source_w, int source_h, int picture_w, int picture_h);
+  // Redraws the part of the picture that source columns [x0, x1) and rows
+  // [y0, y1) reach, into out (picture_w x picture_h, out_pitch pixels a row).
+  // Returns what was drawn, in picture coordinates.
+  Rect draw(const uint32_t* source, int x0, int y0, int x1, int y1, uint32_t* out, int out_pitch);
+  bool configured_for(int source_w, int source_h, int picture_w, int picture_h) const;
+
+ private:
+  int source_w_ = 0, source_h_ = 0;
+  AxisMap across_, down_;
+  // Every source row already scaled across, picture_w pixels each.
+  std::vector<uint32_t> scaled_rows_;
+  bool drawn_ = false;
+};

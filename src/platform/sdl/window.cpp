@@ -1,0 +1,160 @@
+// Opening and closing the window backend.
+#include "platform/sdl/window.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/sdl/window_backend.h"
+
+namespace window_backend {
+
+volatile std::sig_atomic_t quit_signal = 0;
+
+namespace {
+
+void note_quit_signal(int) {
+  quit_signal = 1;
+}
+
+// The desktops to try, X11 first: only those that appear to be there, since
+// a library asked for an absent one complains on stderr.
+std::string display_drivers() {
+  auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v != nullptr && v[0] != '\0';
+  };
+  std::string drivers;
+  if (set("DISPLAY")) drivers = "x11";
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  std::error_code e;
+  if (set("WAYLAND_DISPLAY") ||
+      (runtime != nullptr &&
+       std::filesystem::exists(std::filesystem::path(runtime) / "wayland-0", e)))
+    drivers += drivers.empty() ? "wayland" : ",wayland";
+  return drivers;
+}
+
+}  // namespace
+
+bool WindowBackend::open(std::string& error) {
+  // With no display SDL would quietly open an invisible off-screen window.
+  if (std::getenv("SDL_VIDEODRIVER") == nullptr) {
+    const std::string drivers = display_drivers();
+    if (drivers.empty()) {
+      error =
+          "cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set); "
+          "use --headless to run without one";
+      return false;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  }
+  // Signals are ours: a flag, read at the next tick.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Software drawing into the window's own buffer: no GL context to keep
+  // busy, no vsync to wait for (see present.h).
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  SDL_SetHint(SDL_HINT_APP_NAME, "Flumberdash");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = std::string("cannot open a window: ") + SDL_GetError() +
+            "; use --headless to run without one";
+    SDL_Quit();
+    return false;
+  }
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // no controller support is no reason to stop
+
+  // As large as fits comfortably, in whole steps of 320x240 (logical units).
+  int scale = 3;
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    scale = 5;
+    while (scale > 1 && (320 * scale > usable.w * 9 / 10 || 240 * scale > usable.h * 9 / 10))
+      --scale;
+  }
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow("Flumberdash", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             320 * scale, 240 * scale, flags);
+  if (window_ == nullptr) {
+    error = std::string("cannot open a window: ") + SDL_GetError() +
+            "; use --headless to run without one";
+    SDL_Quit();
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, 320, 240);
+  if (options_.fullscreen) SDL_ShowCursor(SDL_DISABLE);
+  SDL_DisplayMode mode{};
+  if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
+    refresh_ = std::chrono::duration_cast<Steady::duration>(
+        std::chrono::duration<double>(1.0 / mode.refresh_rate));
+  presenter_ = std::make_unique<Presenter>(window_);
+  SDL_StartTextInput();
+
+  if (const char* path = std::getenv("FLUMB_LATENCY_LOG")) latency_log_ = std::fopen(path, "w");
+
+  clock_ = TickClock::from_local_time();
+  start_tick_of_day_ = clock_->start_tick_of_day();
+  if (options_.replay) {
+    // The replayed session's time of day, so that it plays the same game.
+    start_tick_of_day_ = options_.replay->start_tick;
+    replaying_ = true;
+  }
+  if (options_.record && !recorder_.open(*options_.record, start_tick_of_day_, error)) {
+    close();
+    return false;
+  }
+  if (recorder_.is_open()) set_key_observer(&recorder_);
+
+  SignalAction quit_action{};
+  quit_action.sa_handler = note_quit_signal;
+  sigemptyset(&quit_action.sa_mask);
+  sigaction(SIGINT, &quit_action, &old_int_);
+  sigaction(SIGTERM, &quit_action, &old_term_);
+  signals_set_ = true;
+
+  deliver_due_keys();  // scripted for tick 0
+  take_events();
+  return true;
+}
+
+void WindowBackend::close() {
+  if (signals_set_) {
+    sigaction(SIGINT, &old_int_, nullptr);
+    sigaction(SIGTERM, &old_term_, nullptr);
+    signals_set_ = false;
+  }
+  set_key_observer(nullptr);
+  recorder_.close();
+  if (latency_log_ != nullptr) std::fclose(latency_log_);
+  latency_log_ = nullptr;
+  presenter_.reset();
+  if (controller_ != nullptr) SDL_GameControllerClose(controller_);
+  controller_ = nullptr;
+  if (window_ != nullptr) {
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    SDL_Quit();
+  }
+}
+
+void WindowBackend::finish(int /*status*/) {
+  close();
+}
+
+}  // namespace window_backend
+
+// SDL talks to the session bus through libdbus, whose global state lives to
+// the end of the process by design; LeakSanitizer (in the sanitizer build) is
+// told so, and the program's own leaks are still reported.
+extern "C" const char* __lsan_default_suppressions() {  // NOLINT(bugprone-reserved-identifier)
+  return "leak:libdbus-1.so\n";
+}
+extern "C" const char* __lsan_default_options() {  // NOLINT(bugprone-reserved-identifier)
+  return "print_suppressions=0";
+}
+
+std::unique_ptr<Backend> open_window_backend(const WindowOptions& options, std::string& error) {
+  auto backend = std::make_unique<window_backend::WindowBackend>(options);
+  if (!backend->open(error)) return nullptr;
+  return backend;
+}

@@ -1,0 +1,65 @@
+// The picture: presented when it changed, F12 screenshots, fullscreen.
+#include <ctime>
+#include <filesystem>
+
+#include "platform/png.h"
+#include "platform/sdl/window_backend.h"
+
+namespace window_backend {
+
+namespace {
+
+std::string screenshot_name() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  std::string name = std::string("flumb-") + stamp + ".png";
+  for (int n = 2; std::filesystem::exists(name); ++n)
+    name = std::string("flumb-") + stamp + "-" + std::to_string(n) + ".png";
+  return name;
+}
+
+}  // namespace
+
+void WindowBackend::show_picture() {
+  const uint64_t version = screen.version;
+  if (!presenter_->present(screen, surface_stale_)) return;
+  surface_stale_ = false;
+  shown_version_ = version;
+  last_shown_ = Steady::now();
+  while (!awaiting_picture_.empty() && awaiting_picture_.front().first != version) {
+    const double ms =
+        std::chrono::duration<double, std::milli>(last_shown_ - awaiting_picture_.front().second)
+            .count();
+    std::fprintf(latency_log_, "%.3f\n", ms);
+    std::fflush(latency_log_);
+    awaiting_picture_.pop_front();
+  }
+}
+
+void WindowBackend::save_screenshot() {
+  screenshot_wanted_ = false;
+  const std::string name = screenshot_name();
+  std::string error;
+  if (!write_screen_png(name, screen, error)) {
+    std::fprintf(stderr, "flumberdash: %s\n", error.c_str());
+    return;
+  }
+  std::error_code e;
+  const std::filesystem::path where = std::filesystem::absolute(name, e);
+  std::fprintf(stderr, "flumberdash: screenshot saved to %s\n",
+               (e ? name : where.string()).c_str());
+  // A headless replay of the recording with --screenshot-at this tick saves the same picture.
+  recorder_.comment("screenshot at " + std::to_string(now_tick_) + " " + name);
+}
+
+void WindowBackend::toggle_fullscreen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
+  surface_stale_ = true;
+}
+
+}  // namespace window_backend

@@ -1,0 +1,103 @@
+// Events in: keys, controller buttons, the window's own keys, resizes and
+// requests to quit.
+#include "platform/sdl/window_backend.h"
+
+namespace window_backend {
+
+namespace {
+constexpr milliseconds dpad_repeat_delay{400};
+}  // namespace
+
+void WindowBackend::take_events() {
+  last_events_ = Steady::now();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) handle(e);
+  if (quit_signal) ask_to_quit();
+}
+
+void WindowBackend::handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      ask_to_quit();
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+          e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+          e.window.event == SDL_WINDOWEVENT_RESTORED)
+        surface_stale_ = true;
+      break;
+    case SDL_KEYDOWN:
+      arrive(input_of_key_down(e.key), true);
+      break;
+    case SDL_TEXTINPUT:
+      for (const Keystroke& k : keystrokes_of_text(e.text.text))
+        arrive(Input{InputKind::keystroke, k}, true);
+      break;
+    case SDL_CONTROLLERDEVICEADDED:
+      if (controller_ == nullptr) controller_ = SDL_GameControllerOpen(e.cdevice.which);
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (controller_ != nullptr &&
+          SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller_)) == e.cdevice.which) {
+        SDL_GameControllerClose(controller_);
+        controller_ = nullptr;
+        held_button_.reset();
+      }
+      break;
+    case SDL_CONTROLLERBUTTONDOWN: {
+      const Input input = input_of_button(e.cbutton.button);
+      arrive(input, true);
+      const bool dpad = e.cbutton.button >= SDL_CONTROLLER_BUTTON_DPAD_UP &&
+                        e.cbutton.button <= SDL_CONTROLLER_BUTTON_DPAD_RIGHT;
+      if (dpad) {
+        held_button_ = input.key;
+        held_since_ = Steady::now();
+      }
+      break;
+    }
+    case SDL_CONTROLLERBUTTONUP:
+      if (held_button_ && input_of_button(e.cbutton.button).key == *held_button_)
+        held_button_.reset();
+      break;
+    default:
+      break;
+  }
+}
+
+// Every key from the player passes here: it reaches the key buffer at the
+// start of the next tick. During a replay the script plays, not the keyboard.
+void WindowBackend::arrive(const Input& input, bool from_player) {
+  switch (input.kind) {
+    case InputKind::nothing:
+      return;
+    case InputKind::toggle_fullscreen:
+      toggle_fullscreen();
+      return;
+    case InputKind::screenshot:
+      screenshot_wanted_ = true;
+      return;
+    case InputKind::keystroke:
+    case InputKind::lone_modifier:
+      if (from_player && replaying_) return;
+      pending_.push_back(
+          PendingKey{now_tick_ + 1,
+                     input.kind == InputKind::keystroke ? std::optional(input.key) : std::nullopt,
+                     Steady::now()});
+      return;
+  }
+}
+
+void WindowBackend::ask_to_quit() {
+  quit_signal = 0;
+  if (quit_due_ || quitting_) return;
+  quit_due_ = now_tick_ + 1;
+  quit_asked_ = Steady::now();
+}
+
+// A D-pad direction held down repeats once a tick, as a held key would.
+void WindowBackend::repeat_held_button() {
+  if (!held_button_ || replaying_ || Steady::now() - held_since_ < dpad_repeat_delay) return;
+  pending_.push_back(PendingKey{now_tick_, *held_button_, Steady::now()});
+}
+
+}  // namespace window_backend

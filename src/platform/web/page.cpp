@@ -1,0 +1,106 @@
+#include "platform/web/page.h"
+
+#include <emscripten.h>
+
+#include <vector>
+
+#include "platform/screen.h"
+
+// The blocks are JavaScript.
+// clang-format off
+EM_JS(double, local_ms_from_page, (), {
+  const now = new Date();
+  return now.getTime() - now.getTimezoneOffset() * 60000;
+});
+
+EM_JS(double, steady_ms_from_page, (), { return performance.now(); });
+
+// Listed in ASYNCIFY_IMPORTS: the program's stack is put aside until wakeUp.
+EM_JS(void, wait_on_page_js, (double ms), {
+  Asyncify.handleSleep(function(wakeUp) { flumbPage.wait(ms, wakeUp); });
+});
+
+EM_JS(void, wake_after_key_js, (), { flumbPage.keyArrived(); });
+
+EM_JS(int, page_is_leaving_js, (), { return flumbPage.leaving ? 1 : 0; });
+
+EM_JS(int, request_text_size, (const char* field), {
+  const value = flumbPage.request[UTF8ToString(field)];
+  return typeof value === "string" ? lengthBytesUTF8(value) : -1;
+});
+
+EM_JS(void, copy_request_text, (const char* field, char* out, int size), {
+  stringToUTF8(flumbPage.request[UTF8ToString(field)], out, size + 1);
+});
+
+EM_JS(void, attach_screen_js, (const uint8_t* pixels, const void* palette, const uint8_t* mode), {
+  flumbPage.attachScreen(pixels, palette, mode);
+});
+
+EM_JS(void, tell_page_failed_js, (const char* text), { flumbPage.failed(UTF8ToString(text)); });
+
+EM_JS(void, tell_page_stopped_js, (double tick), { flumbPage.stopped(tick); });
+
+EM_JS(void, tell_page_finished_js, (int status), { flumbPage.finished(status); });
+// clang-format on
+
+namespace {
+
+std::optional<std::string> request_text(const char* field) {
+  const int size = request_text_size(field);
+  if (size < 0) return std::nullopt;
+  std::vector<char> text(static_cast<size_t>(size) + 1);
+  copy_request_text(field, text.data(), size);
+  return std::string(text.data(), static_cast<size_t>(size));
+}
+
+// The page has already checked that these are whole numbers.
+std::optional<uint64_t> request_tick(const char* field) {
+  const std::optional<std::string> text = request_text(field);
+  if (!text || text->empty()) return std::nullopt;
+  return std::stoull(*text);
+}
+
+}  // namespace
+
+int64_t page_local_ms() {
+  return static_cast<int64_t>(local_ms_from_page());
+}
+double page_steady_ms() {
+  return steady_ms_from_page();
+}
+void wait_on_page(double ms) {
+  wait_on_page_js(ms < 0 ? 0 : ms);
+}
+void wake_after_key() {
+  wake_after_key_js();
+}
+bool page_is_leaving() {
+  return page_is_leaving_js() != 0;
+}
+
+PageRequest read_page_request() {
+  PageRequest r;
+  r.replay_name = request_text("replay");
+  r.replay_text = request_text("replayText").value_or("");
+  r.until = request_tick("until");
+  r.stop = request_tick("stop");
+  r.real_pace = request_text("pace") == "real";
+  return r;
+}
+
+void attach_screen_to_page() {
+  static_assert(sizeof(Rgb6) == 3, "the page reads the palette as 256 packed triples");
+  attach_screen_js(screen.pixels.data(), screen.palette.data(),
+                   reinterpret_cast<const uint8_t*>(&screen.display_mode));
+}
+
+void tell_page_failed(const std::string& reason) {
+  tell_page_failed_js(reason.c_str());
+}
+void tell_page_stopped(uint64_t tick) {
+  tell_page_stopped_js(static_cast<double>(tick));
+}
+void tell_page_finished(int status) {
+  tell_page_finished_js(status);
+}

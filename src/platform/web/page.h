@@ -1,0 +1,36 @@
+// The page around the game (web/page.js): its clock, its turn, what it asked
+// for and what it is told. Only the web backends use these.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// Local wall-clock time: milliseconds since 1970-01-01 00:00 local time.
+int64_t page_local_ms();
+// A steady clock in milliseconds, for pacing only.
+double page_steady_ms();
+
+// Gives the browser its turn for up to ms milliseconds. A key pressed on the
+// page, or the page going away, ends the turn early.
+void wait_on_page(double ms);
+// Ends the current wait as soon as the key callback that calls it has returned.
+void wake_after_key();
+// True once the page is being closed or reloaded.
+bool page_is_leaving();
+
+// What the address asked for: index.html?replay=NAME.keys&until=T&stop=T&pace=real.
+struct PageRequest {
+  std::optional<std::string> replay_name;
+  std::string replay_text;  // the key script the page fetched
+  std::optional<uint64_t> until;
+  std::optional<uint64_t> stop;
+  bool real_pace = false;
+};
+PageRequest read_page_request();
+
+// Lets the page's test interface read the screen (flumb.pixels() and friends).
+void attach_screen_to_page();
+// The run cannot start; the reason goes under the picture.
+void tell_page_failed(const std::string& reason);
+void tell_page_stopped(uint64_t tick);
+void tell_page_finished(int status);

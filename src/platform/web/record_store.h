@@ -1,0 +1,14 @@
+// The record file outlives the page: the browser's local storage keeps a copy
+// of flumb.yah, put back in the game's folder when the page opens.
+#pragma once
+
+// The game's files live in this folder of the module's file system.
+constexpr const char* game_folder = "/game";
+
+// Lets the page's test interface read the record file (flumb.record()).
+void expose_record_to_page();
+// Puts the kept record over the shipped one (first visit: the shipped one stays).
+void restore_record();
+// Keeps flumb.yah when it differs from the copy last kept. The game replaces the
+// file whole (a temporary file renamed over it), so a changed file is complete.
+void keep_record_if_changed();

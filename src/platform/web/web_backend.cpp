@@ -1,0 +1,63 @@
+#include "platform/web/web_backend.h"
+
+#include <emscripten/html5.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <variant>
+
+#include "platform/key_script.h"
+#include "platform/web/live_backend.h"
+#include "platform/web/page.h"
+#include "platform/web/record_store.h"
+#include "platform/web/replay_backend.h"
+
+namespace {
+
+// Taking a key stops the browser acting on it (arrows scrolling, Space, "/"
+// starting a quick find); a lone modifier is left to the browser.
+EM_BOOL on_key_down(int /*event_type*/, const EmscriptenKeyboardEvent* event, void* user_data) {
+  const bool with_command = event->ctrlKey || event->altKey || event->metaKey;
+  const PageKey key = page_key_of(event->key, with_command, event->repeat);
+  if (key.kind == PageKeyKind::ignored) return EM_FALSE;
+  static_cast<LiveBackend*>(user_data)->key_pressed(key);
+  wake_after_key();
+  return key.kind == PageKeyKind::keystroke ? EM_TRUE : EM_FALSE;
+}
+
+std::unique_ptr<Backend> open_replay(const PageRequest& request) {
+  auto parsed = parse_key_script(request.replay_text);
+  if (auto* reason = std::get_if<std::string>(&parsed)) {
+    tell_page_failed(*request.replay_name + ": " + *reason);
+    return nullptr;
+  }
+  HeadlessOptions options;
+  options.script = std::get<KeyScript>(std::move(parsed));
+  options.until = request.until;
+  return std::make_unique<ReplayBackend>(std::move(options), request.stop, request.real_pace);
+}
+
+std::unique_ptr<Backend> open_live() {
+  restore_record();
+  auto live = std::make_unique<LiveBackend>();
+  emscripten_set_keydown_callback("#screen", live.get(), EM_TRUE, on_key_down);
+  return live;
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> open_page_backend() {
+  // The shipped files are built into this folder; the game opens them by bare name.
+  mkdir(game_folder, 0755);
+  if (chdir(game_folder) != 0) {
+    tell_page_failed("the game's folder cannot be opened");
+    return nullptr;
+  }
+  attach_screen_to_page();
+  expose_record_to_page();
+  const PageRequest request = read_page_request();
+  // A replay starts from the shipped record and leaves the player's alone.
+  if (request.replay_name) return open_replay(request);
+  return open_live();
+}

@@ -1,0 +1,42 @@
+// A tiny static server on the loopback address, for the site folder and the key
+// scripts beside it. Ends with the process that started it.
+import { createServer } from "node:http";
+import { readFile } from "node:fs/promises";
+import { extname, join, normalize } from "node:path";
+
+const types = {
+  ".html": "text/html; charset=utf-8",
+  ".js": "text/javascript; charset=utf-8",
+  ".mjs": "text/javascript; charset=utf-8",
+  ".css": "text/css; charset=utf-8",
+  ".wasm": "application/wasm",
+  ".keys": "text/plain; charset=utf-8",
+};
+
+// Serves the first of the folders that holds the path asked for.
+export async function serveFolders(folders) {
+  const server = createServer(async (request, response) => {
+    const path = normalize(decodeURIComponent(new URL(request.url, "http://x").pathname));
+    const name = path === "/" ? "/index.html" : path;
+    if (name.includes("..")) {
+      response.writeHead(400).end();
+      return;
+    }
+    for (const folder of folders) {
+      try {
+        const body = await readFile(join(folder, name));
+        response.writeHead(200, {
+          "Content-Type": types[extname(name)] ?? "application/octet-stream",
+          "Cache-Control": "no-store",
+        });
+        response.end(body);
+        return;
+      } catch {
+        // not in this folder
+      }
+    }
+    response.writeHead(404, { "Content-Type": "text/plain" }).end("not found");
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  return { url: `http://127.0.0.1:${server.address().port}`, close: () => server.close() };
+}

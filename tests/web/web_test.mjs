@@ -1,0 +1,302 @@
+// The browser build end to end: key scripts replayed on the page against the
+// native headless runner, and a game played with real key presses.
+//
+// FLUMB_BINARY  the native flumberdash
+// FLUMB_SITE    the folder ./build-web made
+// FLUMB_DATA    the folder holding the shipped flumb.spr and flumb.yah
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { copyFileSync, existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { dirname, join } from "node:path";
+import { after, before, describe, test } from "node:test";
+import { fileURLToPath } from "node:url";
+
+import { launchChromium } from "./browser.mjs";
+import { readIndexedPng } from "./png.mjs";
+import { serveFolders } from "./server.mjs";
+
+const here = dirname(fileURLToPath(import.meta.url));
+const binary = process.env.FLUMB_BINARY;
+const site = process.env.FLUMB_SITE;
+const data = process.env.FLUMB_DATA;
+
+let browser;
+let server;
+
+before(async () => {
+  server = await serveFolders([site, here]);
+  browser = await launchChromium();
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+// A page in a fresh browser profile (its own local storage), with errors reported.
+async function openPage(context) {
+  const page = await context.newPage();
+  page.on("pageerror", (error) => console.log(`page error: ${error.message}`));
+  return page;
+}
+
+// --- Replays ------------------------------------------------------------------------------
+
+// The native program in a fresh folder with the shipped data files.
+function runNative(script, args) {
+  const dir = mkdtempSync(join(tmpdir(), "flumb-web-"));
+  for (const name of ["flumb.spr", "flumb.yah"])
+    if (existsSync(join(data, name))) copyFileSync(join(data, name), join(dir, name));
+  let status = 0;
+  try {
+    execFileSync(binary, ["--headless", "--replay", join(here, script), ...args], { cwd: dir, stdio: "pipe" });
+  } catch (error) {
+    if (typeof error.status !== "number") throw error;  // killed, or never started
+    status = error.status;
+  }
+  const record = existsSync(join(dir, "flumb.yah")) ? readFileSync(join(dir, "flumb.yah"), "latin1") : null;
+  return {
+    dir,
+    status,
+    record,
+    picture: (name) => readIndexedPng(join(dir, name)),
+    remove: () => rmSync(dir, { recursive: true, force: true }),
+  };
+}
+
+async function replayOnPage(query) {
+  const context = await browser.newContext();
+  const page = await openPage(context);
+  await page.goto(`${server.url}/index.html?${query}`);
+  const state = await page.evaluate(() => flumb.done);
+  const result = await page.evaluate(() => {
+    const canvas = document.getElementById("screen");
+    return {
+      state: flumb.state,
+      status: flumb.status,
+      stoppedAt: flumb.stoppedAt,
+      mode: flumb.mode(),
+      pixels: Array.from(flumb.pixels()),
+      palette: flumb.palette(),
+      record: flumb.record(),
+      canvas: { width: canvas.width, height: canvas.height,
+        rgba: Array.from(canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data) },
+    };
+  });
+  await context.close();
+  return { ...result, state };
+}
+
+const widen = (c6) => Math.floor((c6 * 255 + 31) / 63);
+
+function firstDifference(a, b) {
+  for (let i = 0; i < Math.max(a.length, b.length); ++i) if (a[i] !== b[i]) return i;
+  return -1;
+}
+
+function assertSamePicture(web, png, what) {
+  const at = firstDifference(web.pixels, Array.from(png.index));
+  assert.equal(at, -1, `${what}: first different pixel at x ${at % 320}, y ${Math.floor(at / 320)}`);
+  const palette = web.palette.map((entry) => entry.map(widen));
+  assert.deepEqual(palette, png.palette, `${what}: palette`);
+}
+
+// The canvas shows what the native screenshot holds, colour for colour.
+function assertCanvasShows(web, png, what) {
+  assert.equal(web.mode, "graphics", `${what}: the page is in the graphics mode`);
+  assert.deepEqual([web.canvas.width, web.canvas.height], [320, 200], `${what}: canvas size`);
+  const expected = [];
+  for (const i of png.index) expected.push(...png.palette[i], 255);
+  const at = firstDifference(web.canvas.rgba, expected);
+  const pixel = Math.floor(at / 4);
+  assert.equal(at, -1, `${what}: canvas differs first at x ${pixel % 320}, y ${Math.floor(pixel / 320)}`);
+}
+
+describe("a key script on the page ends as the headless runner ends it", () => {
+  const cases = [
+    { script: "whole_run.keys", query: "", args: [] },
+    { script: "game_until.keys", query: "&until=300", args: ["--until", "300"] },
+  ];
+  for (const { script, query, args } of cases) {
+    test(`${script}${query}`, async () => {
+      const native = runNative(script, [...args, "--screenshot", "end.png"]);
+      try {
+        const web = await replayOnPage(`replay=${script}${query}`);
+        assert.equal(web.state, "finished");
+        assert.equal(web.status, native.status, "exit status");
+        assertSamePicture(web, native.picture("end.png"), "final picture");
+        assert.equal(web.record, native.record, "the record file, byte for byte");
+      } finally {
+        native.remove();
+      }
+    });
+  }
+
+  // Held at a tick, the canvas is the screenshot --screenshot-at saves there: in
+  // the title, in the menu, in the game and after midnight.
+  const stops = [
+    { script: "whole_run.keys", ticks: [20, 135, 180, 330] },
+    { script: "game_until.keys", ticks: [8, 45, 140, 155] },
+  ];
+  for (const { script, ticks } of stops) {
+    test(`${script} held at ticks ${ticks.join(", ")}`, async () => {
+      const native = runNative(script, ticks.flatMap((t) => ["--screenshot-at", `${t}:at${t}.png`]));
+      try {
+        for (const tick of ticks) {
+          const web = await replayOnPage(`replay=${script}&stop=${tick}`);
+          assert.equal(web.state, "stopped", `held at tick ${tick}`);
+          assert.equal(web.stoppedAt, tick);
+          const png = native.picture(`at${tick}.png`);
+          assertSamePicture(web, png, `tick ${tick}`);
+          assertCanvasShows(web, png, `tick ${tick}`);
+        }
+      } finally {
+        native.remove();
+      }
+    });
+  }
+
+  test("a bad key script is named on the page, and nothing runs", async () => {
+    const context = await browser.newContext();
+    const page = await openPage(context);
+    await page.route("**/broken.keys", (route) => route.fulfill({ body: "flumberdash-keys 1\nstart 0\n5 Nokey\n" }));
+    await page.goto(`${server.url}/index.html?replay=broken.keys`);
+    assert.equal(await page.evaluate(() => flumb.done), "failed");
+    assert.match(await page.textContent("#status"), /broken\.keys: line 3/);
+    await page.goto(`${server.url}/index.html?replay=missing.keys`);
+    assert.equal(await page.evaluate(() => flumb.done), "failed");
+    assert.match(await page.textContent("#status"), /missing\.keys/);
+    await context.close();
+  });
+});
+
+// --- Live play ----------------------------------------------------------------------------
+
+const fieldColour = 2;
+
+async function pixels(page) {
+  return page.evaluate(() => Array.from(flumb.pixels()));
+}
+
+function count(picture, colour) {
+  return picture.reduce((n, c) => n + (c === colour ? 1 : 0), 0);
+}
+
+// The stored level of a record line such as " 1             1 \r\n".
+function bestLevel(record) {
+  return Number(record.trim().split(/\s+/)[0]);
+}
+
+async function waitFor(page, predicate, what, timeout = 15000) {
+  await page.waitForFunction(predicate, null, { timeout, polling: 50 }).catch(() => {
+    throw new Error(`timed out waiting for ${what}`);
+  });
+}
+
+// Title skipped with a key, the menu's first line chosen: a game is on the field.
+async function startGame(page) {
+  await page.goto(`${server.url}/index.html`);
+  await waitFor(page, () => flumb.timing.firstTitleFrame !== null, "the title");
+  await page.keyboard.press("Space");
+  // The menu: its framed box in colour 55.
+  await waitFor(page, () => flumb.pixels().filter((c) => c === 55).length > 500, "the menu");
+  await page.waitForTimeout(300);  // the menu drops keys in its first tenth of a second
+  await page.keyboard.press("Enter");
+  await waitFor(page, () => flumb.pixels().filter((c) => c === 2).length > 30000, "the play field");
+}
+
+describe("playing on the page", () => {
+  test("keys steer the game, and the record it leaves survives a reload", async () => {
+    const context = await browser.newContext();
+    const page = await openPage(context);
+    await startGame(page);
+    const shippedLevel = bestLevel(await page.evaluate(() => flumb.record()));
+
+    // The player walks on its own; turning and firing change the picture further.
+    const before = await pixels(page);
+    for (const key of ["ArrowRight", "ArrowRight", "Space", "ArrowLeft", "Space"]) {
+      await page.keyboard.press(key);
+      await page.waitForTimeout(120);
+    }
+    const during = await pixels(page);
+    assert.ok(firstDifference(before, during) >= 0, "the picture moves while playing");
+    assert.ok(count(during, fieldColour) > 30000, "still on the play field");
+
+    // Esc ends the game at level 1, above the shipped record of level 0.
+    await page.keyboard.press("Escape");
+    await waitFor(page, () => flumb.pixels().filter((c) => c === 55).length > 500
+      && flumb.pixels().filter((c) => c === 2).length < 30000, "the menu after the game");
+    const record = await page.evaluate(() => flumb.record());
+    assert.equal(bestLevel(record), Math.max(1, shippedLevel));
+    await waitFor(page, () => localStorage.getItem("flumberdash:flumb.yah") === flumb.record(), "the kept record");
+
+    await page.reload();
+    await waitFor(page, () => flumb.state === "running", "the game after the reload");
+    assert.equal(await page.evaluate(() => flumb.record()), record, "the record after the reload");
+    await context.close();
+  });
+
+  test("closing the page during a game keeps the record, as closing the window does", async () => {
+    const context = await browser.newContext();
+    const page = await openPage(context);
+    await startGame(page);
+    assert.equal(bestLevel(await page.evaluate(() => flumb.record())), 0, "the shipped record");
+    await page.waitForTimeout(500);
+    await page.reload();
+    await waitFor(page, () => flumb.state === "running", "the game after the reload");
+    assert.equal(bestLevel(await page.evaluate(() => flumb.record())), 1);
+    await context.close();
+  });
+
+  test("a lone Shift cuts the title's pause short, at once", async () => {
+    const context = await browser.newContext();
+    const page = await openPage(context);
+    await page.goto(`${server.url}/index.html`);
+    // The big title in colour 40 comes after fifty names; then a pause of 4 s.
+    await waitFor(page, () => flumb.pixels().filter((c) => c === 40).length > 100, "the big title");
+    const pressed = Date.now();
+    await page.keyboard.press("Shift");
+    await waitFor(page, () => flumb.pixels().filter((c) => c === 55).length > 500, "the menu", 3000);
+    assert.ok(Date.now() - pressed < 2000, `the menu came ${Date.now() - pressed} ms after Shift`);
+    await context.close();
+  });
+
+  test("the page takes the keys the browser would act on, and leaves it its shortcuts", async () => {
+    const context = await browser.newContext();
+    const page = await openPage(context);
+    await page.goto(`${server.url}/index.html`);
+    await waitFor(page, () => flumb.state === "running", "the game");
+    const taken = await page.evaluate(() => {
+      const result = {};
+      for (const key of ["ArrowDown", " ", "/", "'", "Escape", "F5"]) {
+        const event = new KeyboardEvent("keydown", { key, bubbles: true, cancelable: true });
+        document.getElementById("screen").dispatchEvent(event);
+        result[key] = event.defaultPrevented;
+      }
+      const reload = new KeyboardEvent("keydown", { key: "r", ctrlKey: true, bubbles: true, cancelable: true });
+      document.getElementById("screen").dispatchEvent(reload);
+      result["Ctrl+r"] = reload.defaultPrevented;
+      return result;
+    });
+    assert.deepEqual(taken, { ArrowDown: true, " ": true, "/": true, "'": true, Escape: true, F5: false, "Ctrl+r": false });
+    await context.close();
+  });
+
+  test("fullscreen on a click of the button, and on Alt+Enter as in the window", async () => {
+    const context = await browser.newContext();
+    const page = await openPage(context);
+    await page.goto(`${server.url}/index.html`);
+    await waitFor(page, () => flumb.state === "running", "the game");
+    const fullscreen = () => page.evaluate(() => document.fullscreenElement?.id ?? null);
+    await page.click("#fullscreen");
+    await waitFor(page, () => document.fullscreenElement !== null, "fullscreen", 3000);
+    assert.equal(await fullscreen(), "stage");
+    assert.equal(await page.evaluate(() => document.activeElement.id), "screen", "keys still go to the game");
+    await page.keyboard.press("Alt+Enter");
+    await waitFor(page, () => document.fullscreenElement === null, "the page again", 3000);
+    await page.keyboard.press("Alt+Enter");
+    await waitFor(page, () => document.fullscreenElement !== null, "fullscreen by key", 3000);
+    await context.close();
+  });
+});

@@ -1,0 +1,47 @@
+// A recording is a key script, on disk line by line as the session runs.
+#include "platform/recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/key_script.h"
+#include "support/run_support.h"
+
+TEST(KeyRecorder, WritesAKeyScriptThatReadsBackAsTheSameKeys) {
+  ScratchDir dir(false);
+  const std::string path = (dir / "rec.txt").string();
+  KeyRecorder rec;
+  std::string error;
+  ASSERT_TRUE(rec.open(path, 1234, error)) << error;
+  const Keystroke keys[] = {{13, 0}, {0, 'M'}, {' ', 0}, {'/', 0}, {'#', 0}, {3, 0}, {0, 59}};
+  uint64_t tick = 5;
+  for (const Keystroke& k : keys) rec.key_taken(tick++, k);
+  rec.comment("screenshot at 20 flumb-x.png");
+  rec.modifier_cut_pause(20);
+  rec.key_taken(20, Keystroke{27, 0});
+  // Flushed as it goes: readable before the recorder is closed.
+  const std::string text = dir.read("rec.txt");
+  EXPECT_EQ(text.substr(0, text.find('\n', text.find('\n') + 1) + 1),
+            "flumberdash-keys 1\nstart 1234\n");
+  EXPECT_NE(text.find("# screenshot at 20 flumb-x.png\n20 Shift\n20 Esc\n"), std::string::npos)
+      << text;
+  auto parsed = parse_key_script(text);
+  ASSERT_TRUE(std::holds_alternative<KeyScript>(parsed)) << std::get<std::string>(parsed);
+  const KeyScript& script = std::get<KeyScript>(parsed);
+  EXPECT_EQ(script.start_tick, 1234u);
+  ASSERT_EQ(script.keys.size(), std::size(keys) + 2);
+  for (size_t i = 0; i < std::size(keys); ++i) {
+    EXPECT_EQ(script.keys[i].tick, 5 + i);
+    EXPECT_EQ(script.keys[i].key, keys[i]) << i;
+  }
+  EXPECT_FALSE(script.keys[std::size(keys)].key.has_value());  // the lone modifier
+}
+
+TEST(KeyRecorder, AFileThatCannotBeWrittenIsOneLine) {
+  KeyRecorder rec;
+  std::string error;
+  EXPECT_FALSE(rec.open("/nonexistent-folder/rec.txt", 0, error));
+  EXPECT_EQ(error, "cannot write key script '/nonexistent-folder/rec.txt'");
+}

@@ -1,0 +1,331 @@
+// The real program in a real window, on a private Xvfb display, typed at with
+// xdotool: a session recorded in the window replays headless to the same
+// game, and an F12 screenshot is the headless picture of the same tick.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include "support/run_support.h"
+
+extern char** environ;
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+bool on_path(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path != nullptr ? path : "");
+  for (std::string dir; std::getline(dirs, dir, ':');)
+    if (!dir.empty() && ::access((fs::path(dir) / name).c_str(), X_OK) == 0) return true;
+  return false;
+}
+
+// The environment of this test with some names set to new values and some
+// removed (an empty value removes).
+std::vector<std::string> environment_with(
+    const std::vector<std::pair<std::string, std::string>>& changes) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    const std::string name = entry.substr(0, entry.find('='));
+    bool changed = false;
+    for (const auto& c : changes) changed = changed || c.first == name;
+    if (!changed) env.push_back(entry);
+  }
+  for (const auto& [name, value] : changes)
+    if (!value.empty()) env.push_back(name + "=" + value);
+  return env;
+}
+
+// A program started and left running; killed if still there at the end.
+class Process {
+ public:
+  Process(std::vector<std::string> args, const fs::path& dir, const std::vector<std::string>& env,
+          const fs::path& out, const fs::path& err, int fd3 = -1) {
+    std::vector<char*> argv, envp;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    env_ = env;
+    for (std::string& e : env_) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd3 >= 0) posix_spawn_file_actions_adddup2(&actions, fd3, 3);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~Process() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);  // a chance to tidy up (Xvfb removes its lock file)
+    if (wait(3s) == -1) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+
+  bool started() const { return pid_ > 0; }
+  void signal(int sig) const {
+    if (pid_ > 0) ::kill(pid_, sig);
+  }
+  // The exit status, or -1 if it did not end in time (then it is killed).
+  int wait(std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (::waitpid(pid_, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) return -1;
+      std::this_thread::sleep_for(5ms);
+    }
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::vector<std::string> env_;
+};
+
+// A private X server on a display number it picks itself.
+class Xvfb {
+ public:
+  explicit Xvfb(const fs::path& dir) {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    server_ = std::make_unique<Process>(
+        std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24",
+                                 "-nolisten", "tcp"},
+        dir, environment_with({}), dir / "xvfb.out", dir / "xvfb.err", fds[1]);
+    ::close(fds[1]);
+    pollfd p{fds[0], POLLIN, 0};
+    std::string number;
+    char c = 0;
+    while (::poll(&p, 1, 15000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    ::close(fds[0]);
+    if (!number.empty()) display = ":" + number;
+  }
+  std::string display;
+
+ private:
+  std::unique_ptr<Process> server_;
+};
+
+std::string read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Runs xdotool on the display; returns what it prints.
+std::string xdotool(const std::string& display, const std::string& args) {
+  const std::string command = "DISPLAY=" + display + " timeout 20 xdotool " + args + " 2>/dev/null";
+  std::string out;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, p) != nullptr) out += buffer;
+    ::pclose(p);
+  }
+  return out;
+}
+
+// Waits for the game's window and gives it the keyboard.
+bool focus_game_window(const std::string& display) {
+  std::string id = xdotool(display, "search --sync --name '^Flumberdash$'");
+  id = id.substr(0, id.find('\n'));
+  if (id.empty()) return false;
+  xdotool(display, "windowfocus --sync " + id);
+  return true;
+}
+
+void press(const std::string& display, const std::string& keys, std::chrono::milliseconds then) {
+  xdotool(display, "key --delay 120 " + keys);
+  std::this_thread::sleep_for(then);
+}
+
+#define SKIP_WITHOUT(tool) \
+  if (!on_path(tool)) GTEST_SKIP() << tool " is not installed"
+
+}  // namespace
+
+TEST(WindowSession, ARecordedSessionReplaysHeadlessToTheSameGameAndPicture) {
+  SKIP_WITHOUT("Xvfb");
+  SKIP_WITHOUT("xdotool");
+  ScratchDir window_dir, replay_dir;
+  Xvfb x(window_dir.path());
+  ASSERT_FALSE(x.display.empty()) << read_file(window_dir / "xvfb.err");
+
+  Process game({FLUMB_BINARY, "--record", "rec.txt", "--trace", "trace.tsv"}, window_dir.path(),
+               environment_with({{"DISPLAY", x.display}, {"WAYLAND_DISPLAY", ""}}),
+               window_dir / "out.txt", window_dir / "err.txt");
+  ASSERT_TRUE(game.started());
+  ASSERT_TRUE(focus_game_window(x.display));
+  std::this_thread::sleep_for(1s);
+  press(x.display, "Return", 1200ms);  // ends the title's scatter; the menu opens
+  press(x.display, "F12", 600ms);      // the menu, as a screenshot
+  press(x.display, "Return", 800ms);   // start a game
+  press(x.display, "Left", 400ms);
+  press(x.display, "Right Right", 400ms);
+  press(x.display, "space", 600ms);
+  press(x.display, "Escape", 1200ms);                           // the game ends; back to the menu
+  press(x.display, "Down Down Down Down Down Return", 1000ms);  // EXIT!
+  const int status = game.wait(30s);
+  ASSERT_EQ(status, 0) << read_file(window_dir / "err.txt");
+
+  const std::string out = read_file(window_dir / "out.txt");
+  const std::string err = read_file(window_dir / "err.txt");
+  const std::string rec = read_file(window_dir / "rec.txt");
+  EXPECT_NE(out.find("FLUMB.TXT"), std::string::npos) << out;  // the farewell stays in the terminal
+  std::smatch shot;
+  ASSERT_TRUE(std::regex_search(
+      rec, shot, std::regex("# screenshot at ([0-9]+) (flumb-[0-9]{8}-[0-9]{6}\\.png)")))
+      << rec;
+  const std::string tick = shot[1], name = shot[2];
+  EXPECT_NE(err.find("flumberdash: screenshot saved to " + (window_dir / name).string()),
+            std::string::npos)
+      << err;
+
+  fs::copy_file(window_dir / "rec.txt", replay_dir / "rec.txt");
+  const RunResult replay =
+      run_flumberdash(replay_dir, {"--headless", "--replay", "rec.txt", "--screenshot-at",
+                                   tick + ":menu.png", "--trace", "trace.tsv"});
+  ASSERT_EQ(replay.status, 0) << replay.err;
+  EXPECT_EQ(replay.out, out);
+  const std::string trace = read_file(window_dir / "trace.tsv");
+  EXPECT_GT(std::count(trace.begin(), trace.end(), '\n'), 10) << "the game should have been traced";
+  EXPECT_EQ(read_file(replay_dir / "trace.tsv"), trace);
+  EXPECT_EQ(replay_dir.read("flumb.yah"), window_dir.read("flumb.yah"));
+
+  const Picture in_window = read_png(window_dir / name);
+  const Picture headless = read_png(replay_dir / "menu.png");
+  EXPECT_EQ(in_window.width, 320);
+  EXPECT_EQ(in_window.height, 200);
+  EXPECT_TRUE(in_window.index == headless.index) << "F12 and --screenshot-at " << tick << " differ";
+  EXPECT_EQ(in_window.palette, headless.palette);
+}
+
+TEST(WindowSession, ASignalEndsTheSessionAsClosingTheWindowWould) {
+  SKIP_WITHOUT("Xvfb");
+  SKIP_WITHOUT("xdotool");
+  ScratchDir window_dir, replay_dir;
+  Xvfb x(window_dir.path());
+  ASSERT_FALSE(x.display.empty());
+  Process game({FLUMB_BINARY, "--record", "rec.txt", "--trace", "trace.tsv"}, window_dir.path(),
+               environment_with({{"DISPLAY", x.display}}), window_dir / "out.txt",
+               window_dir / "err.txt");
+  ASSERT_TRUE(focus_game_window(x.display));
+  std::this_thread::sleep_for(1s);
+  press(x.display, "Return", 1200ms);
+  press(x.display, "Return", 1000ms);  // in a game when the signal comes
+  game.signal(SIGTERM);
+  ASSERT_EQ(game.wait(20s), 0) << read_file(window_dir / "err.txt");
+  const std::string out = read_file(window_dir / "out.txt");
+  EXPECT_NE(out.find("FLUMB.TXT"), std::string::npos) << out;
+
+  const std::string rec = read_file(window_dir / "rec.txt");
+  std::smatch quit;
+  ASSERT_TRUE(std::regex_search(rec, quit, std::regex("# quit at ([0-9]+)"))) << rec;
+  fs::copy_file(window_dir / "rec.txt", replay_dir / "rec.txt");
+  const RunResult replay = run_flumberdash(
+      replay_dir,
+      {"--headless", "--replay", "rec.txt", "--until", quit[1], "--trace", "trace.tsv"});
+  ASSERT_EQ(replay.status, 0) << replay.err;
+  EXPECT_EQ(replay.out, out);
+  EXPECT_EQ(read_file(replay_dir / "trace.tsv"), read_file(window_dir / "trace.tsv"));
+  // A game was running: the quit handler updated the record, in both runs alike.
+  EXPECT_GT(read_file(window_dir / "trace.tsv").size(), 0u);
+  EXPECT_EQ(replay_dir.read("flumb.yah"), window_dir.read("flumb.yah"));
+}
+
+// A key script played in the window, from a folder without the game's files:
+// the game plays in its own folder, filled from the source tree's data.
+TEST(WindowSession, AReplayInTheWindowPlaysTheSameGameInTheGamesOwnFolder) {
+  SKIP_WITHOUT("Xvfb");
+  ScratchDir empty(false), headless;
+  Xvfb x(empty.path());
+  ASSERT_FALSE(x.display.empty());
+  const std::string script = "5 Enter\n25 Enter\n40 Right\n48 Space\n60 Esc\n80 Esc\n";
+  empty.write("keys.txt", "flumberdash-keys 1\nstart 1000\n" + script);
+  fs::create_directories(empty / "xdg/flumberdash");
+  const std::string kept_record = " 5             2 \r\n";  // not beaten by a short game
+  empty.write("xdg/flumberdash/flumb.yah", kept_record);
+
+  const auto started = std::chrono::steady_clock::now();
+  Process game(
+      {FLUMB_BINARY, "--replay", "keys.txt", "--trace", "trace.tsv"}, empty.path(),
+      environment_with({{"DISPLAY", x.display}, {"XDG_DATA_HOME", (empty / "xdg").string()}}),
+      empty / "out.txt", empty / "err.txt");
+  ASSERT_EQ(game.wait(30s), 0) << read_file(empty / "err.txt");
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  EXPECT_GT(seconds, 80 / 18.2065 - 0.2) << "a window replay plays at the real pace";
+
+  EXPECT_TRUE(fs::exists(empty / "xdg/flumberdash/flumb.spr"));
+  EXPECT_EQ(empty.read("xdg/flumberdash/flumb.yah"), kept_record);
+  for (const auto& entry : fs::directory_iterator(empty.path())) {
+    const std::string n = entry.path().filename().string();
+    EXPECT_TRUE(n == "keys.txt" || n == "trace.tsv" || n == "xdg" || n == "out.txt" ||
+                n == "err.txt" || n.rfind("xvfb.", 0) == 0)
+        << "the game wrote " << n << " where it was started";
+  }
+  const RunResult replay = run_script(headless, "start 1000\n" + script, {"--trace", "trace.tsv"});
+  ASSERT_EQ(replay.status, 0) << replay.err;
+  EXPECT_EQ(replay.out, read_file(empty / "out.txt"));
+  EXPECT_EQ(headless.read("trace.tsv"), empty.read("trace.tsv"));
+}
+
+// The run-time error report in the window: the window stays live and the
+// program ends only at a fresh key.
+TEST(WindowSession, AFatalErrorWaitsForAKeyInTheWindow) {
+  SKIP_WITHOUT("Xvfb");
+  SKIP_WITHOUT("xdotool");
+  ScratchDir dir;
+  dir.write("flumb.spr", "BM too short");  // shorter than its header
+  Xvfb x(dir.path());
+  ASSERT_FALSE(x.display.empty());
+  Process game({FLUMB_BINARY}, dir.path(), environment_with({{"DISPLAY", x.display}}),
+               dir / "out.txt", dir / "err.txt");
+  ASSERT_TRUE(focus_game_window(x.display));
+  std::this_thread::sleep_for(1s);
+  press(x.display, "Return", 1500ms);  // past the title: the sheet is read
+  EXPECT_EQ(game.wait(0s), -1) << "ended before a key was pressed";
+  press(x.display, "x", 0ms);
+  EXPECT_EQ(game.wait(20s), 1);
+  EXPECT_NE(read_file(dir / "err.txt").find("flumberdash: Illegal function call"),
+            std::string::npos)
+      << read_file(dir / "err.txt");
+}
+
+TEST(WindowSession, NoDisplayIsOneLineAndStatusOne) {
+  ScratchDir dir;
+  for (const std::string& display : {std::string(), std::string(":54321")}) {
+    Process game({FLUMB_BINARY}, dir.path(),
+                 environment_with({{"DISPLAY", display},
+                                   {"WAYLAND_DISPLAY", ""},
+                                   {"XDG_RUNTIME_DIR", ""},
+                                   {"SDL_VIDEODRIVER", ""}}),
+                 dir / "out.txt", dir / "err.txt");
+    EXPECT_EQ(game.wait(20s), 1) << display;
+    const std::string err = read_file(dir / "err.txt");
+    EXPECT_EQ(err.find("flumberdash: cannot open a window: "), 0u) << err;
+    EXPECT_NE(err.find("; use --headless to run without one\n"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  }
+}

@@ -1,0 +1,232 @@
+// The page around the game: it fetches a key script when the address names one,
+// starts the module, draws what the web backend hands it, wakes the program's
+// waits when a key arrives, and keeps the record in local storage.
+//
+// window.flumb is the page's small test interface:
+//   flumb.state        "loading", "running", "stopped", "finished" or "failed"
+//   flumb.done         a promise of the state once it is "stopped", "finished" or "failed"
+//   flumb.pixels()     the 320x200 palette indices, row by row (Uint8Array)
+//   flumb.palette()    256 [red, green, blue] of 6 bits each
+//   flumb.mode()       "graphics", "hires" or "text"
+//   flumb.record()     the bytes of flumb.yah as a string (null when missing)
+//   flumb.timing       milliseconds from navigation to the first frame and first title frame
+"use strict";
+
+(function () {
+  const recordKey = "flumberdash:flumb.yah";
+  const canvas = document.getElementById("screen");
+  const context = canvas.getContext("2d", { alpha: false });
+  const stage = document.getElementById("stage");
+  const cover = document.getElementById("cover");
+  const statusLine = document.getElementById("status");
+  const againButton = document.getElementById("again");
+  const fullscreenButton = document.getElementById("fullscreen");
+
+  let settle;
+  const flumb = {
+    state: "loading",
+    done: new Promise((resolve) => { settle = resolve; }),
+    status: null,
+    stoppedAt: null,
+    timing: { firstFrame: null, firstTitleFrame: null },
+    frames: 0,
+    pixels: () => null,
+    palette: () => null,
+    mode: () => null,
+    record: () => page.readRecord(),
+  };
+  window.flumb = flumb;
+
+  function show(text) { statusLine.textContent = text; }
+
+  function end(state, text) {
+    flumb.state = state;
+    show(text);
+    settle(state);
+  }
+
+  // The address: ?replay=NAME.keys[&until=T][&stop=T][&pace=real]
+  const params = new URLSearchParams(location.search);
+  const request = {};
+  for (const name of ["until", "stop"]) {
+    const value = params.get(name);
+    if (value === null) continue;
+    if (!/^[0-9]{1,10}$/.test(value)) {
+      end("failed", `${name} must be a whole number of ticks, not "${value}"`);
+      return;
+    }
+    request[name] = value;
+  }
+  if (params.has("replay")) request.replay = params.get("replay");
+  if (params.has("pace")) request.pace = params.get("pace");
+
+  // The program's waits: one at a time, ended by the timer, a key or the page going.
+  let pendingWake = null;
+  let pendingTimer = 0;
+  function wakeNow() {
+    if (pendingWake === null) return;
+    const wake = pendingWake;
+    pendingWake = null;
+    clearTimeout(pendingTimer);
+    wake();
+  }
+
+  function anyNonZero(view) {
+    for (let i = 0; i < view.length; i += 4) if (view[i] | view[i + 1] | view[i + 2]) return true;
+    return false;
+  }
+
+  const page = {
+    request,
+    leaving: false,
+    keptRecord: null,
+
+    draw(rgba, width, height) {
+      if (canvas.width !== width || canvas.height !== height) {
+        canvas.width = width;
+        canvas.height = height;
+      }
+      const data = new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length);
+      context.putImageData(new ImageData(data, width, height), 0, 0);
+      ++flumb.frames;
+      const now = performance.now();
+      if (flumb.timing.firstFrame === null) flumb.timing.firstFrame = now;
+      if (flumb.timing.firstTitleFrame === null && anyNonZero(rgba)) flumb.timing.firstTitleFrame = now;
+    },
+
+    wait(ms, wake) {
+      pendingWake = wake;
+      pendingTimer = setTimeout(wakeNow, ms);
+    },
+
+    // Called from the module's key callback, with the module still on the stack:
+    // the program wakes just after it.
+    keyArrived() {
+      if (pendingWake !== null) queueMicrotask(wakeNow);
+    },
+
+    attachScreen(pixels, palette, mode) {
+      const heap = () => Module.HEAPU8;
+      flumb.pixels = () => heap().slice(pixels, pixels + 320 * 200);
+      flumb.palette = () => {
+        const bytes = heap().slice(palette, palette + 256 * 3);
+        const entries = [];
+        for (let i = 0; i < 256; ++i) entries.push([bytes[3 * i], bytes[3 * i + 1], bytes[3 * i + 2]]);
+        return entries;
+      };
+      flumb.mode = () => ["graphics", "hires", "text"][heap()[mode]];
+    },
+
+    // Set by the module: the bytes of flumb.yah, or null.
+    readRecord: () => null,
+
+    loadRecord() {
+      try {
+        return localStorage.getItem(recordKey);
+      } catch (e) {
+        return null;
+      }
+    },
+
+    saveRecord(text) {
+      try {
+        localStorage.setItem(recordKey, text);
+        return true;
+      } catch (e) {
+        show("This browser keeps no record for the page: it lasts until the page closes.");
+        return false;
+      }
+    },
+
+    failed(reason) {
+      end("failed", reason);
+    },
+
+    stopped(tick) {
+      flumb.stoppedAt = tick;
+      end("stopped", `Replay held at tick ${tick}.`);
+    },
+
+    finished(status) {
+      flumb.status = status;
+      if (request.replay !== undefined) {
+        end("finished", `Replay of ${request.replay} finished (status ${status}).`);
+      } else {
+        end("finished", status === 0 ? "Thanks for playing." : "The game stopped on an error.");
+        againButton.hidden = false;
+      }
+    },
+  };
+  window.flumbPage = page;
+
+  // Closing or reloading: the program leaves as a closed window would, at once.
+  window.addEventListener("pagehide", () => {
+    page.leaving = true;
+    wakeNow();
+  });
+
+  // Keys reach the game while the picture has the focus.
+  function updateCover() {
+    const playing = flumb.state === "running" && request.replay === undefined;
+    cover.hidden = !playing || document.activeElement === canvas;
+  }
+  canvas.addEventListener("focus", updateCover);
+  canvas.addEventListener("blur", updateCover);
+  cover.addEventListener("click", () => canvas.focus());
+  stage.addEventListener("mousedown", (event) => {
+    event.preventDefault();
+    canvas.focus();
+  });
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else stage.requestFullscreen().catch(() => show("The browser refused fullscreen."));
+    canvas.focus();
+  }
+  fullscreenButton.addEventListener("click", toggleFullscreen);
+  // Alt+Enter, as in the window; the game does not see it.
+  canvas.addEventListener("keydown", (event) => {
+    if (event.key === "Enter" && event.altKey && !event.repeat) {
+      event.preventDefault();
+      toggleFullscreen();
+    }
+  });
+  canvas.addEventListener("dblclick", toggleFullscreen);
+  againButton.addEventListener("click", () => location.reload());
+
+  window.Module = {
+    print: (line) => console.log(line),
+    printErr: (line) => console.warn(line),
+    onAbort: (what) => end("failed", `The game stopped: ${what}`),
+    onRuntimeInitialized() {
+      flumb.state = "running";
+      show(request.replay === undefined ? "" : `Replaying ${request.replay}\u2026`);
+      canvas.focus();
+      updateCover();
+    },
+  };
+
+  function startModule() {
+    const script = document.createElement("script");
+    script.src = "flumberdash.js";
+    script.onerror = () => end("failed", "Could not load flumberdash.js.");
+    document.body.appendChild(script);
+  }
+
+  if (location.protocol === "file:") {
+    end("failed", "Browsers load the game only from a web server: run python3 -m http.server in this folder.");
+  } else if (request.replay === undefined) {
+    startModule();
+  } else {
+    fetch(request.replay)
+      .then((response) => {
+        if (!response.ok) throw new Error(`${response.status} ${response.statusText}`);
+        return response.text();
+      })
+      .then((text) => {
+        request.replayText = text;
+        startModule();
+      })
+      .catch((error) => end("failed", `Could not fetch the key script ${request.replay}: ${error.message}`));
+  }
+})();
