@@ -8,11 +8,15 @@ namespace window_backend {
 namespace {
 // Without a wait for a long while the picture still shows now and then.
 constexpr milliseconds longest_unshown{100};
+// A late program catches up one tick a wait, as the headless clock moves, so a
+// recorded session replays the same game; only a stall longer than this (a
+// suspended machine) is skipped over.
+constexpr uint64_t longest_catch_up = 36;  // about two seconds
 }  // namespace
 
 // Sleeps until the clock passes `tick`, taking events and showing the picture
-// meanwhile; the picture is always on show before it returns. Returns the tick
-// reached (more than one on, if the program was late).
+// meanwhile; the picture is always on show before it returns. Returns the next
+// tick, at once if the program is late.
 uint64_t WindowBackend::wait_for_tick_after(uint64_t tick) {
   const Steady::time_point boundary = clock_->start_of(tick + 1);
   for (;;) {
@@ -24,7 +28,8 @@ uint64_t WindowBackend::wait_for_tick_after(uint64_t tick) {
     }
     if (now >= boundary) {
       const uint64_t reached = clock_->ticks_at(now);
-      if (reached > tick) return reached;
+      if (reached > tick + longest_catch_up) return reached;
+      if (reached > tick) return tick + 1;
     }
     Steady::time_point until = boundary;
     if (picture_changed()) until = std::min(until, last_shown_ + refresh_);
