@@ -2,6 +2,8 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <sys/types.h>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -34,6 +36,30 @@ class InsideScratchDir {
   ScratchDir dir_;
   std::filesystem::path old_;
 };
+
+// A program started and left running; ended (SIGTERM, then SIGKILL) if still
+// there when it goes. Its standard output and error go to files.
+class Process {
+ public:
+  Process(std::vector<std::string> args, const std::filesystem::path& dir,
+          const std::vector<std::string>& env, const std::filesystem::path& out,
+          const std::filesystem::path& err, int fd3 = -1);
+  ~Process();
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+
+  bool started() const { return pid_ > 0; }
+  void signal(int sig) const;
+  // The exit status, or -1 if it did not end in time.
+  int wait(std::chrono::milliseconds limit);
+
+ private:
+  pid_t pid_ = -1;
+  std::vector<std::string> env_;
+};
+
+// This process's environment.
+std::vector<std::string> current_environment();
 
 struct RunResult {
   int status = -1;
