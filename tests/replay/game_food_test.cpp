@@ -7,10 +7,8 @@
 namespace {
 
 TEST(GameFood, BothSlotsInModes2And4WithTheirGains) {
-  GameRun run = run_game_keys("game_two_slots", " 9             1 \r\n");
+  GameRun run = replay_stored_game("game_two_slots", " 9             1 \r\n");
   ASSERT_EQ(run.result.status, 0) << run.result.err;
-  check_pass_rules(run.rows);
-  expect_stored_trace("game_two_slots", run.trace);
   const auto games = split_games(run.rows);
   ASSERT_EQ(games.size(), 2u);
   struct Want {
@@ -31,10 +29,8 @@ TEST(GameFood, BothSlotsInModes2And4WithTheirGains) {
 }
 
 TEST(GameFood, PracticeEatsForNothingAndTheCornerShuttles) {
-  GameRun run = run_game_keys("game_corner", "", {"--screenshot-at", "300:practice.png"});
+  GameRun run = replay_stored_game("game_corner", "", {"--screenshot-at", "300:practice.png"});
   ASSERT_EQ(run.result.status, 0) << run.result.err;
-  check_pass_rules(run.rows);
-  expect_stored_trace("game_corner", run.trace);
   const auto& rows = run.rows;
   for (const Row& r : rows) {
     ASSERT_EQ(r[level], 0);

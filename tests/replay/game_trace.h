@@ -153,6 +153,7 @@ inline void expect_stored_trace(const std::string& name, const std::string& trac
   }
 }
 
+
 // The shot's start offsets and moves by direction.
 inline const float shot_start[17][2] = {{0, 0},  {5, -3},  {8, -3}, {10, -1}, {13, 2}, {13, 5},
                                         {12, 7}, {12, 10}, {8, 11}, {5, 12},  {3, 11}, {1, 9},
@@ -336,4 +337,15 @@ inline std::set<int> colours_in(const Picture& p, int x1, int y1, int x2, int y2
     for (int x = x1; x <= x2; ++x) found.insert(p.at(x, y));
   }
   return found;
+}
+
+// A stored game's key script through the program, its passes checked against
+// the rules and its trace against the stored one (when it ran to its end).
+inline GameRun replay_stored_game(const std::string& name, const std::string& record = "",
+                                  std::vector<std::string> extra_args = {}) {
+  GameRun run = run_game_keys(name, record, std::move(extra_args));
+  if (run.result.status != 0) return run;
+  check_pass_rules(run.rows);
+  expect_stored_trace(name, run.trace);
+  return run;
 }

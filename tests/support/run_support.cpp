@@ -47,18 +47,21 @@ ScratchDir::~ScratchDir() {
   fs::remove_all(path_, ignored);
 }
 
-InsideScratchDir::InsideScratchDir(bool with_data)
-    : dir_(with_data), old_(fs::current_path()) {
+InsideScratchDir::InsideScratchDir(bool with_data) : dir_(with_data), old_(fs::current_path()) {
   fs::current_path(dir_.path());
 }
 
-InsideScratchDir::~InsideScratchDir() { fs::current_path(old_); }
+InsideScratchDir::~InsideScratchDir() {
+  fs::current_path(old_);
+}
 
 void ScratchDir::write(const std::string& name, const std::string& bytes) const {
   std::ofstream(path_ / name, std::ios::binary) << bytes;
 }
 
-std::string ScratchDir::read(const std::string& name) const { return slurp(path_ / name); }
+std::string ScratchDir::read(const std::string& name) const {
+  return slurp(path_ / name);
+}
 
 Process::Process(std::vector<std::string> args, const fs::path& dir,
                  const std::vector<std::string>& env, const fs::path& out, const fs::path& err,

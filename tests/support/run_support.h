@@ -1,9 +1,10 @@
 // Running the real program in a scratch directory, and reading its screenshots.
 #pragma once
-#include <array>
-#include <cstdint>
 #include <sys/types.h>
+
+#include <array>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -75,7 +76,7 @@ RunResult run_script(const ScratchDir& dir, const std::string& script_lines,
 
 struct Picture {
   int width = 0, height = 0;
-  std::vector<uint8_t> index;                 // palette index a pixel
+  std::vector<uint8_t> index;                   // palette index a pixel
   std::vector<std::array<uint8_t, 3>> palette;  // 8-bit RGB
   uint8_t at(int x, int y) const { return index[static_cast<size_t>(y * width + x)]; }
 };
