@@ -71,3 +71,15 @@ TEST(Title, AKeyEndsTheScatterAfterItsCycleWithoutTheBigTitle) {
     EXPECT_EQ(title_pixels(later, 40), 0) << c.key_tick;
   }
 }
+
+TEST(Title, AfterARestartTheCountGoesOnFromWhereAKeyLeftIt) {
+  // A key in cycle 10 leaves the count at 10; RESTART THE GAME! (Enter at tick 23)
+  // brings the title back, and its scatter ends by itself after 40 more names.
+  ScratchDir dir;
+  auto args = shots({63, 64});
+  args.insert(args.end(), {"--until", "70"});
+  const RunResult r = run_script(dir, "9 a\n20 Down\n21 Down\n22 Down\n23 Enter\n", args);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(title_pixels(read_png(dir / "t63.png"), 40), 0);
+  EXPECT_GT(title_pixels(read_png(dir / "t64.png"), 40), 100);
+}
