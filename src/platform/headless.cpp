@@ -11,11 +11,23 @@ HeadlessBackend::HeadlessBackend(HeadlessOptions options) : options_(std::move(o
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   const uint64_t last_key = options_.script.keys.empty() ? 0 : options_.script.keys.back().tick;
   until_ = options_.until.value_or(last_key + 1000);
+  take_due_screenshots();  // tick 0: the screen as the program starts
   deliver_due_keys();
 }
 
 uint32_t HeadlessBackend::tick_of_day() {
   return static_cast<uint32_t>((options_.script.start_tick + elapsed_) % ticks_per_day);
+}
+
+// The picture as it stands when the clock reaches each screenshot's tick.
+void HeadlessBackend::take_due_screenshots() {
+  auto& shots = options_.screenshots_at;
+  while (next_screenshot_ < shots.size() && shots[next_screenshot_].first <= elapsed_) {
+    std::string error;
+    if (!write_screen_png(shots[next_screenshot_].second, screen, error))
+      std::fprintf(stderr, "flumberdash: %s\n", error.c_str());
+    ++next_screenshot_;
+  }
 }
 
 bool HeadlessBackend::deliver_due_keys() {
@@ -31,13 +43,7 @@ bool HeadlessBackend::deliver_due_keys() {
 
 bool HeadlessBackend::advance() {
   ++elapsed_;
-  auto& shots = options_.screenshots_at;
-  while (next_screenshot_ < shots.size() && shots[next_screenshot_].first <= elapsed_) {
-    std::string error;
-    if (!write_screen_png(shots[next_screenshot_].second, screen, error))
-      std::fprintf(stderr, "flumberdash: %s\n", error.c_str());
-    ++next_screenshot_;
-  }
+  take_due_screenshots();
   const bool arrived = deliver_due_keys();
   if (elapsed_ >= until_) quit_requested();
   return arrived;

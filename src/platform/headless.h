@@ -30,6 +30,7 @@ class HeadlessBackend : public Backend {
   // One tick on: screenshots due, then the keys scripted for the new tick.
   // Returns true when a key or modifier arrived.
   bool advance();
+  void take_due_screenshots();
   bool deliver_due_keys();
 
   HeadlessOptions options_;
