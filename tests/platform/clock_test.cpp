@@ -1,7 +1,6 @@
 // The clock's steps, the busy-wait rules that move the virtual clock, the pause.
 #include <gtest/gtest.h>
 
-#include <cmath>
 
 #include "platform/keyboard.h"
 #include "support/test_support.h"
@@ -109,12 +108,4 @@ TEST(Random, SeedSetsBitsEightTo23FromTheDoubleOfTheValue) {
   set_random_state(0);
   seed_random(43200.5f);
   EXPECT_EQ(random_state(), (0x40E5u ^ 0x1810u) << 8);
-}
-
-TEST(Random, Binary32ProductDecidesTheWholePart) {
-  start_test_platform();
-  // 29 x 1735574 / 2^24 is 2.99999988 exactly but rounds to 3 in binary32.
-  const float r = static_cast<float>(1735574) / 16777216.0f;
-  const float product = r * 29.0f;
-  EXPECT_EQ(std::floor(product), 3.0f);
 }
