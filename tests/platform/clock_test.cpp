@@ -1,7 +1,6 @@
 // The clock's steps, the busy-wait rules that move the virtual clock, the pause.
 #include <gtest/gtest.h>
 
-
 #include "platform/keyboard.h"
 #include "support/test_support.h"
 
