@@ -10,6 +10,7 @@
 
 #include "platform/headless.h"
 #include "platform/program.h"
+#include "shell/main_loop.h"
 #include "shell/title.h"
 
 static void HeadlessTitleSequence(benchmark::State& state) {

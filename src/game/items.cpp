@@ -8,6 +8,7 @@
 #include "game/play_routines.h"
 #include "platform/draw.h"
 #include "platform/keyboard.h"
+#include "platform/random.h"
 
 namespace {
 

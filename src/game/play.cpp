@@ -6,7 +6,7 @@
 #include "game/play_routines.h"
 #include "game/trace_pass.h"
 #include "platform/keyboard.h"
-#include "shell/record.h"
+#include "record/record.h"
 
 GameState game;
 

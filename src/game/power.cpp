@@ -7,6 +7,7 @@
 #include "game/play_routines.h"
 #include "platform/draw.h"
 #include "platform/keyboard.h"
+#include "platform/random.h"
 #include "platform/text.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/internal.h"
+#include "platform/random.h"
 #include "platform/screen.h"
 
 std::deque<BufferedKey> key_buffer;
@@ -34,6 +35,7 @@ void reset_platform() {
   key_buffer.clear();
   key_observer = nullptr;
   reset_keyboard_state();
+  reset_random_state();
   reset_file_state();
   reset_program_state();
 }

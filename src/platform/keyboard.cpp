@@ -7,7 +7,6 @@
 #include "platform/keyboard.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "platform/internal.h"
 
@@ -16,8 +15,6 @@ bool other_call_since_clock_read = true;
 bool have_clock_read = false;
 uint32_t last_clock_tick = 0;
 bool last_call_empty_poll = false;
-constexpr uint32_t initial_random_state = 327680;
-uint32_t generator = initial_random_state;
 }  // namespace
 
 void note_platform_call() {
@@ -30,7 +27,6 @@ void reset_keyboard_state() {
   have_clock_read = false;
   last_clock_tick = 0;
   last_call_empty_poll = false;
-  generator = initial_random_state;
 }
 
 static std::string key_text_of(Keystroke key) {
@@ -82,22 +78,3 @@ void sleep_or_key(float seconds) {
     if (!k.record_tick) k.record_tick = *cut;
   if (key_buffer.size() == waiting) key_observer->modifier_cut_pause(*cut);
 }
-
-float random_unit() {
-  note_platform_call();
-  generator = static_cast<uint32_t>((uint64_t{generator} * 16598013u + 12820163u) & 0xFFFFFFu);
-  return static_cast<float>(generator) / 16777216.0f;
-}
-
-void seed_random(float value) {
-  note_platform_call();
-  const double widened = static_cast<double>(value);
-  uint64_t bits = 0;
-  std::memcpy(&bits, &widened, sizeof bits);
-  const uint32_t upper = static_cast<uint32_t>(bits >> 32);
-  const uint32_t mixed = (upper >> 16) ^ (upper & 0xFFFFu);
-  generator = (generator & 0xFFu) | (mixed << 8);
-}
-
-uint32_t random_state() { return generator; }
-void set_random_state(uint32_t state) { generator = state & 0xFFFFFFu; }

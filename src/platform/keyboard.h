@@ -1,4 +1,4 @@
-// Keyboard, clock, pause and random numbers the game polls.
+// Keyboard, clock and pause the game polls.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -14,17 +14,8 @@ float seconds_since_midnight();
 // wait; that key stays in the buffer.
 void sleep_or_key(float seconds);
 
-// The next number of the 24-bit generator, in [0, 1).
-float random_unit();
-// Sets bits 8..23 of the generator's state from a number.
-void seed_random(float value);
-
 // Ticks since the program started; for the play trace.
 uint64_t ticks_since_start();
-
-// The generator's state, for tests that need a known draw.
-uint32_t random_state();
-void set_random_state(uint32_t state);
 
 // Scan codes of the keys the game tests.
 constexpr char scan_up = 'H';

@@ -2,12 +2,19 @@
 #include "game/game_state.h"
 #include "game/play.h"
 #include "platform/keyboard.h"
+#include "platform/random.h"
 #include "platform/program.h"
 #include "platform/screen.h"
 #include "shell/farewell.h"
 #include "shell/menu.h"
+#include "shell/main_loop.h"
 #include "shell/title.h"
 
+// Clears both item slots, the projectile, the weight and the power, then starts
+// at level 1. Kept on purpose: the player's place, heading and walk phase (a new
+// game takes the walk cycle up where the last left it; set_up_level places the
+// player), mode (chosen on the menu, reset only by the title) and cheat_step
+// (the hidden sequence carries across games).
 void reset_game_state() {
   GameState& g = game;
   g.item1_x = 0;

@@ -12,7 +12,7 @@
 #include "platform/screen.h"
 #include "platform/text.h"
 #include "shell/farewell.h"
-#include "shell/record.h"
+#include "record/record.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "assets/sprites.h"
 #include "game/game_state.h"
 #include "platform/keyboard.h"
+#include "platform/random.h"
 #include "platform/screen.h"
 #include "platform/text.h"
 

@@ -1,9 +1,7 @@
-// Start-up, the title sequence and the endless main loop.
+// The title sequence: the scattered names, the big title and its pause.
 #pragma once
 
+// How many names the scatter has printed; kept across restarts.
 extern float title_print_count;
 
 void run_title();
-void reset_game_state();
-// Seeds the generator, runs the title and then the main loop; never returns.
-[[noreturn]] void run_game_program();

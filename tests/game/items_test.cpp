@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "play_fixture.h"
+#include "platform/random.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "game/play.h"
 #include "play_fixture.h"
-#include "shell/record.h"
+#include "record/record.h"
 
 // A record file in memory, so the tests see what the game keeps.
 namespace {

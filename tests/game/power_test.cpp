@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "play_fixture.h"
+#include "platform/random.h"
 
 namespace {
 

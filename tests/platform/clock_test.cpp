@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/keyboard.h"
+#include "platform/random.h"
 #include "support/test_support.h"
 
 TEST(Clock, ReadingsStepByFiveOrSixHundredths) {

@@ -1,6 +1,6 @@
 // The record file flumb.yah: one line, the best level and its mode in the number
 // form, the second number at the next print zone.
-#include "shell/record.h"
+#include "record/record.h"
 
 #include <iostream>
 #include <optional>

@@ -1,6 +1,6 @@
 // The command line. No arguments: the game in a window, exactly as it always
 // played. --headless --replay SCRIPT: the same program on the virtual clock.
-#include "shell/cli.h"
+#include "app/cli.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -17,7 +17,7 @@
 #include "platform/headless.h"
 #include "platform/key_script.h"
 #include "platform/program.h"
-#include "shell/title.h"
+#include "shell/main_loop.h"
 #ifdef FLUMB_HAVE_SDL
 #include "platform/sdl/game_directory.h"
 #include "platform/sdl/window.h"

@@ -1,6 +1,6 @@
 // The record file: the bytes the game writes, the free forms it reads, and a
 // missing or broken file taken as no record yet.
-#include "shell/record.h"
+#include "record/record.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -4,7 +4,7 @@
 #include "platform/backend.h"
 #include "platform/program.h"
 #include "platform/web/web_backend.h"
-#include "shell/title.h"
+#include "shell/main_loop.h"
 
 int main() {
   std::unique_ptr<Backend> page = open_page_backend();

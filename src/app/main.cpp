@@ -1,4 +1,4 @@
 // Entry point: the command line chooses the backend, then the game runs.
-#include "shell/cli.h"
+#include "app/cli.h"
 
 int main(int argc, char** argv) { return run_command_line(argc, argv); }

@@ -1,0 +1,7 @@
+// The program's spine: seed, title, then menu and game for ever.
+#pragma once
+
+// Clears the game state between games (see main_loop.cpp for what it keeps).
+void reset_game_state();
+// Seeds the generator, runs the title and then the main loop; never returns.
+[[noreturn]] void run_game_program();
