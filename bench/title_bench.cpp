@@ -1,7 +1,6 @@
 // A whole headless title sequence: fifty names, the big title, its pause, the
 // sprite sheet, then the run ends.
 #include <benchmark/benchmark.h>
-
 #include <fcntl.h>
 #include <unistd.h>
 

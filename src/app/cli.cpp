@@ -4,8 +4,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
@@ -110,7 +110,8 @@ Options parse_options(int argc, char** argv) {
     }
   }
   if (o.headless && !o.replay) throw UsageError{"--headless needs --replay SCRIPT"};
-  if (o.headless && o.record) throw UsageError{"--record records a window session; drop --headless"};
+  if (o.headless && o.record)
+    throw UsageError{"--record records a window session; drop --headless"};
   if (!o.headless && (o.screenshot || !o.screenshots_at.empty() || o.until))
     throw UsageError{"--screenshot, --screenshot-at and --until go with --headless"};
   return o;

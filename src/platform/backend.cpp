@@ -19,16 +19,22 @@ uint32_t hundredths_at_tick(uint32_t tick) {
   return static_cast<uint32_t>(static_cast<uint64_t>(tick) * 6553600u / 1193182u);
 }
 
-void set_backend(Backend* b) { current_backend = b; }
+void set_backend(Backend* b) {
+  current_backend = b;
+}
 
 Backend& backend() {
   if (current_backend == nullptr) std::abort();  // the program installs one before anything runs
   return *current_backend;
 }
 
-void deliver_key(Keystroke key) { key_buffer.push_back(BufferedKey{key, std::nullopt}); }
+void deliver_key(Keystroke key) {
+  key_buffer.push_back(BufferedKey{key, std::nullopt});
+}
 
-void set_key_observer(KeyObserver* observer) { key_observer = observer; }
+void set_key_observer(KeyObserver* observer) {
+  key_observer = observer;
+}
 
 void reset_platform() {
   screen = Screen{};

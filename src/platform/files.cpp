@@ -38,7 +38,9 @@ FileHandle& open_handle(int number, FileMode a, FileMode b) {
   return it->second;
 }
 
-std::string temporary_name(const std::string& name) { return name + ".tmp"; }
+std::string temporary_name(const std::string& name) {
+  return name + ".tmp";
+}
 
 // Writes the whole text under a temporary name, forces it to disk and renames it
 // over the old file, so a crash leaves either the old record or the new one.

@@ -11,7 +11,7 @@
 
 struct HeadlessOptions {
   KeyScript script;
-  std::optional<std::string> screenshot;                      // at the end of the run
+  std::optional<std::string> screenshot;                         // at the end of the run
   std::vector<std::pair<uint64_t, std::string>> screenshots_at;  // tick since start, file
   std::optional<uint64_t> until;  // default: 1000 ticks after the last key
 };

@@ -13,14 +13,15 @@ struct Named {
 };
 
 constexpr Named named_keys[] = {
-    {"Up", {0, 'H'}},    {"Down", {0, 'P'}},   {"Left", {0, 'K'}},     {"Right", {0, 'M'}},
-    {"Enter", {13, 0}},  {"Esc", {27, 0}},     {"Space", {32, 0}},     {"Backspace", {8, 0}},
-    {"Tab", {9, 0}},
+    {"Up", {0, 'H'}},    {"Down", {0, 'P'}},    {"Left", {0, 'K'}},
+    {"Right", {0, 'M'}}, {"Enter", {13, 0}},    {"Esc", {27, 0}},
+    {"Space", {32, 0}},  {"Backspace", {8, 0}}, {"Tab", {9, 0}},
 };
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+    s.remove_suffix(1);
   return s;
 }
 
@@ -68,7 +69,8 @@ std::string key_name(Keystroke key) {
   for (const Named& n : named_keys)
     if (n.key == key) return std::string(n.name);
   if (key.character == 0) return "Ext" + std::to_string(key.scan_code);
-  if (key.character >= '!' && key.character <= '~') return std::string(1, static_cast<char>(key.character));
+  if (key.character >= '!' && key.character <= '~')
+    return std::string(1, static_cast<char>(key.character));
   return "Chr" + std::to_string(key.character);
 }
 
@@ -96,13 +98,15 @@ std::variant<KeyScript, std::string> parse_key_script(std::string_view text) {
     const std::string where = "line " + std::to_string(line_number) + ": ";
     if (line.find('\0') != std::string_view::npos) return where + "NUL byte in the line";
     if (!header_seen) {
-      if (line != "flumberdash-keys 1") return where + "not a key script (the first line must be 'flumberdash-keys 1')";
+      if (line != "flumberdash-keys 1")
+        return where + "not a key script (the first line must be 'flumberdash-keys 1')";
       header_seen = true;
       continue;
     }
     if (line.empty() || line[0] == '#') continue;
     const size_t gap = line.find_first_of(" \t");
-    if (gap == std::string_view::npos) return where + "expected a tick and a key, found '" + shown(line) + "'";
+    if (gap == std::string_view::npos)
+      return where + "expected a tick and a key, found '" + shown(line) + "'";
     const std::string_view first = line.substr(0, gap);
     const std::string_view second = trim(line.substr(gap));
     if (second.find_first_of(" \t") != std::string_view::npos)

@@ -15,9 +15,9 @@
 #include "platform/backend.h"
 
 struct ScriptedKey {
-  uint64_t tick = 0;              // since program start, never decreasing
-  std::optional<Keystroke> key;   // empty: a modifier pressed alone
-  std::string name;               // as written (Shift, Ctrl, Alt for a modifier)
+  uint64_t tick = 0;             // since program start, never decreasing
+  std::optional<Keystroke> key;  // empty: a modifier pressed alone
+  std::string name;              // as written (Shift, Ctrl, Alt for a modifier)
 };
 
 struct KeyScript {

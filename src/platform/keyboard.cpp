@@ -65,7 +65,9 @@ float seconds_since_midnight() {
   return static_cast<float>(hundredths_at_tick(tick)) / 100.0f;
 }
 
-uint64_t ticks_since_start() { return backend().ticks_since_start(); }
+uint64_t ticks_since_start() {
+  return backend().ticks_since_start();
+}
 
 void sleep_or_key(float seconds) {
   note_platform_call();

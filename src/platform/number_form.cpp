@@ -99,7 +99,8 @@ std::string format_number(float value) {
   if (value == 0.0f) return " 0";
   // Whole numbers below 10^7 have at most seven digits: they print as they are.
   const float size = std::fabs(value);
-  if (size < 1e7f && size == std::floor(size)) return text.append(std::to_string(static_cast<long>(size)));
+  if (size < 1e7f && size == std::floor(size))
+    return text.append(std::to_string(static_cast<long>(size)));
   Decimal d = exact_decimal(std::fabs(value));
   round_to_significant(d);
   strip_trailing_zeros(d);

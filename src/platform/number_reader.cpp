@@ -9,7 +9,9 @@
 namespace {
 
 // A lone line feed ends a field too, so a record edited on Unix still reads.
-bool ends_field(char c) { return c == ' ' || c == ',' || c == '\r' || c == '\n'; }
+bool ends_field(char c) {
+  return c == ' ' || c == ',' || c == '\r' || c == '\n';
+}
 
 // [+-] digits [. digits] [E [+-] digits], with at least one digit before the E.
 bool is_plain_decimal(const std::string& s) {

@@ -12,4 +12,6 @@ int to_int16(float value) {
   return static_cast<int>(rounded);
 }
 
-uint8_t to_colour(float value) { return static_cast<uint8_t>(to_int16(value) & 0xFF); }
+uint8_t to_colour(float value) {
+  return static_cast<uint8_t>(to_int16(value) & 0xFF);
+}

@@ -6,7 +6,9 @@
 #include <vector>
 
 namespace {
-png_byte to_8_bits(uint8_t c6) { return static_cast<png_byte>((c6 * 255 + 31) / 63); }
+png_byte to_8_bits(uint8_t c6) {
+  return static_cast<png_byte>((c6 * 255 + 31) / 63);
+}
 }  // namespace
 
 bool write_screen_png(const std::string& path, const Screen& picture, std::string& error) {
@@ -24,8 +26,8 @@ bool write_screen_png(const std::string& path, const Screen& picture, std::strin
     return false;
   }
   png_init_io(png, out);
-  png_set_IHDR(png, info, screen_width, screen_height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, screen_width, screen_height, 8, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   std::vector<png_color> colours(256);
   for (size_t i = 0; i < 256; ++i) {
     const Rgb6& c = picture.palette[i];

@@ -33,7 +33,9 @@ void print_text_screen() {
 }
 }  // namespace
 
-const std::string& last_fatal_message() { return fatal_message; }
+const std::string& last_fatal_message() {
+  return fatal_message;
+}
 
 void reset_program_state() {
   quit_handler = nullptr;
@@ -42,7 +44,9 @@ void reset_program_state() {
   fatal_message.clear();
 }
 
-void set_quit_handler(QuitHandler handler) { quit_handler = handler; }
+void set_quit_handler(QuitHandler handler) {
+  quit_handler = handler;
+}
 
 void leave_program(int status) {
   reset_file_state();
@@ -78,7 +82,8 @@ void fatal_error(std::string_view message) {
 }
 
 void quit_requested() {
-  if (reporting_error || quitting || quit_handler == nullptr) leave_program(reporting_error ? 1 : 0);
+  if (reporting_error || quitting || quit_handler == nullptr)
+    leave_program(reporting_error ? 1 : 0);
   quitting = true;
   quit_handler();
   leave_program(0);

@@ -26,7 +26,13 @@ void seed_random(float value) {
   generator = (generator & 0xFFu) | (mixed << 8);
 }
 
-uint32_t random_state() { return generator; }
-void set_random_state(uint32_t state) { generator = state & 0xFFFFFFu; }
+uint32_t random_state() {
+  return generator;
+}
+void set_random_state(uint32_t state) {
+  generator = state & 0xFFFFFFu;
+}
 
-void reset_random_state() { generator = initial_random_state; }
+void reset_random_state() {
+  generator = initial_random_state;
+}

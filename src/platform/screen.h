@@ -22,7 +22,7 @@ constexpr int text_mode_columns = 80;
 constexpr int text_rows = 25;
 
 struct Screen {
-  DisplayMode display_mode = DisplayMode::text;  // the mode the program starts in
+  DisplayMode display_mode = DisplayMode::text;                // the mode the program starts in
   std::array<uint8_t, screen_width * screen_height> pixels{};  // row-major palette indices
   std::array<Rgb6, 256> palette{};
   Point16 graphics_point{160, 100};
@@ -58,5 +58,9 @@ void plot_pixel(float x, float y, float colour);
 // Columns of the text grid of the active mode: 40, or 80 in the text mode.
 int text_columns();
 
-inline uint8_t& pixel_at(int x, int y) { return screen.pixels[static_cast<size_t>(y * screen_width + x)]; }
-inline bool on_screen(int x, int y) { return x >= 0 && x < screen_width && y >= 0 && y < screen_height; }
+inline uint8_t& pixel_at(int x, int y) {
+  return screen.pixels[static_cast<size_t>(y * screen_width + x)];
+}
+inline bool on_screen(int x, int y) {
+  return x >= 0 && x < screen_width && y >= 0 && y < screen_height;
+}

@@ -1,13 +1,14 @@
 // The spine: seed, title, then menu and game for ever.
+#include "shell/main_loop.h"
+
 #include "game/game_state.h"
 #include "game/play.h"
 #include "platform/keyboard.h"
-#include "platform/random.h"
 #include "platform/program.h"
+#include "platform/random.h"
 #include "platform/screen.h"
 #include "shell/farewell.h"
 #include "shell/menu.h"
-#include "shell/main_loop.h"
 #include "shell/title.h"
 
 // Clears both item slots, the projectile, the weight and the power, then starts

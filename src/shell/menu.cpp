@@ -11,8 +11,8 @@
 #include "platform/pen.h"
 #include "platform/screen.h"
 #include "platform/text.h"
-#include "shell/farewell.h"
 #include "record/record.h"
+#include "shell/farewell.h"
 
 namespace {
 

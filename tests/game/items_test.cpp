@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "play_fixture.h"
 #include "platform/random.h"
+#include "play_fixture.h"
 
 namespace {
 

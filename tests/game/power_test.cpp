@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "play_fixture.h"
 #include "platform/random.h"
+#include "play_fixture.h"
 
 namespace {
 

@@ -13,7 +13,6 @@
 
 namespace {
 
-
 // The error report prints over the top rows; below them a failed operation must have
 // left the screen blank.
 int pixels_drawn_below_the_report() {

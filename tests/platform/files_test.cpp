@@ -1,10 +1,11 @@
 // The file forms: the record line, the free number form, raw bytes at the end.
+#include "platform/files.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "platform/files.h"
 #include "support/run_support.h"
 #include "support/test_support.h"
 
@@ -14,9 +15,7 @@ namespace {
 
 class Files : public ::testing::Test {
  protected:
-  void SetUp() override {
-    start_test_platform();
-  }
+  void SetUp() override { start_test_platform(); }
   static void write(const std::string& name, const std::string& bytes) {
     std::ofstream(name, std::ios::binary) << bytes;
   }
@@ -61,8 +60,9 @@ TEST_F(Files, ReadNumberTakesTheFreeForms) {
     float first, second;
   };
   const Case cases[] = {
-      {" 3             2 \r\n", 3, 2}, {"3\r\n2\r\n", 3, 2}, {"3,2", 3, 2},      {"  -1.5 , 7", -1.5f, 7},
-      {",4", 0, 4},                   {"\r\n9", 0, 9},     {"12 \r\n 4 ", 12, 4}, {"3\n2", 3, 2},
+      {" 3             2 \r\n", 3, 2}, {"3\r\n2\r\n", 3, 2}, {"3,2", 3, 2},
+      {"  -1.5 , 7", -1.5f, 7},        {",4", 0, 4},         {"\r\n9", 0, 9},
+      {"12 \r\n 4 ", 12, 4},           {"3\n2", 3, 2},
   };
   for (const Case& c : cases) {
     write("n.txt", c.text);
@@ -82,12 +82,13 @@ TEST_F(Files, ReadingPastTheEndAndMissingFilesAreFatal) {
   });
   EXPECT_EQ(past_end, "Input past end of file");
   start_test_platform();
-  EXPECT_EQ(fatal_message_of([] { open_file("missing.yah", 1, FileMode::read_text); }), "File not found");
+  EXPECT_EQ(fatal_message_of([] { open_file("missing.yah", 1, FileMode::read_text); }),
+            "File not found");
   start_test_platform();
-  EXPECT_EQ(fatal_message_of([] { open_file("missing.spr", 1, FileMode::read_bytes); }), "File not found");
+  EXPECT_EQ(fatal_message_of([] { open_file("missing.spr", 1, FileMode::read_bytes); }),
+            "File not found");
   EXPECT_FALSE(fs::exists("missing.spr"));
 }
-
 
 TEST_F(Files, RawBytesSetEndOfFileOnlyWhenAReadComesUpShort) {
   write("forty", std::string(40, 'a'));
@@ -117,8 +118,8 @@ TEST(NumberReader, TellsPlainNumbersFromOtherText) {
     const char* text;
     bool plain;
   };
-  const Case cases[] = {{"12", true}, {"-3.5", true}, {"1E+07", true}, {".5", true},
-                        {"abc", false}, {"3x", false}, {"1E", false}, {"-", false}};
+  const Case cases[] = {{"12", true},   {"-3.5", true}, {"1E+07", true}, {".5", true},
+                        {"abc", false}, {"3x", false},  {"1E", false},   {"-", false}};
   for (const Case& c : cases) {
     NumberReader r{c.text};
     ASSERT_TRUE(r.next().has_value());

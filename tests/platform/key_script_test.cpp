@@ -1,11 +1,12 @@
 // Key scripts: what they accept, and a one-line reason for what they do not.
-#include <gtest/gtest.h>
-
 #include "platform/key_script.h"
+
+#include <gtest/gtest.h>
 
 TEST(KeyScript, ReadsStartTicksKeysAndModifiers) {
   auto parsed = parse_key_script(
-      "flumberdash-keys 1\nstart 1200\n# a comment\n\n0 Enter\n5 Right\r\n5 Shift\n9 a\n9 ~\n10 Ext71\n");
+      "flumberdash-keys 1\nstart 1200\n# a comment\n\n0 Enter\n5 Right\r\n5 Shift\n9 a\n9 ~\n10 "
+      "Ext71\n");
   ASSERT_TRUE(std::holds_alternative<KeyScript>(parsed)) << std::get<std::string>(parsed);
   const KeyScript& s = std::get<KeyScript>(parsed);
   EXPECT_EQ(s.start_tick, 1200u);
@@ -28,7 +29,8 @@ TEST(KeyScript, RejectsBadLinesWithTheirNumberAndReason) {
       {"flumberdash-keys 1\n5 Foo\n", "line 2: unknown key 'Foo'"},
       {"flumberdash-keys 1\n5 Up\n4 Up\n", "line 3: tick 4 goes back before tick 5"},
       {"flumberdash-keys 1\n-1 Up\n", "line 2: tick '-1' is not a whole number"},
-      {"flumberdash-keys 1\n99999999999999999999 Up\n", "line 2: tick '99999999999999999999' is not"},
+      {"flumberdash-keys 1\n99999999999999999999 Up\n",
+       "line 2: tick '99999999999999999999' is not"},
       {"flumberdash-keys 1\n5 Up\nstart 3\n", "line 3: 'start' must come right after"},
       {"flumberdash-keys 1\nstart 1573040\n", "line 2: start tick '1573040' is not"},
       {"flumberdash-keys 1\n5\n", "line 2: expected a tick and a key"},

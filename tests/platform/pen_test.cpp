@@ -11,7 +11,6 @@
 
 namespace {
 
-
 PixelSet pen_pixels(std::string_view moves, float x = 100, float y = 100) {
   start_graphics_test();
   plot_pixel(x, y, 9);

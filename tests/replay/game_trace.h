@@ -153,7 +153,6 @@ inline void expect_stored_trace(const std::string& name, const std::string& trac
   }
 }
 
-
 // The shot's start offsets and moves by direction.
 inline const float shot_start[17][2] = {{0, 0},  {5, -3},  {8, -3}, {10, -1}, {13, 2}, {13, 5},
                                         {12, 7}, {12, 10}, {8, 11}, {5, 12},  {3, 11}, {1, 9},

@@ -40,20 +40,20 @@ TEST(Title, WithoutKeysFiftyNamesThenTheBigTitleForFourSeconds) {
   const Picture at2 = read_png(dir / "t2.png"), at50 = read_png(dir / "t50.png"),
                 at51 = read_png(dir / "t51.png"), at123 = read_png(dir / "t123.png"),
                 at124 = read_png(dir / "t124.png");
-  EXPECT_GT(grey_pixels(at2), 0);            // the first name, printed at tick 1
-  EXPECT_EQ(title_pixels(at50, 40), 0);      // 49 names so far
-  EXPECT_GT(title_pixels(at51, 40), 100);    // the 50th, then "FLUMBERDASH!" in colour 40
+  EXPECT_GT(grey_pixels(at2), 0);          // the first name, printed at tick 1
+  EXPECT_EQ(title_pixels(at50, 40), 0);    // 49 names so far
+  EXPECT_GT(title_pixels(at51, 40), 100);  // the 50th, then "FLUMBERDASH!" in colour 40
   EXPECT_EQ(title_pixels(at51, 40) + title_pixels(at51, 0), 8 * 96);  // whole cells, glyph on 0
-  EXPECT_GT(grey_pixels(at51), 0);           // over the scattered names, not clearing them
-  EXPECT_GT(title_pixels(at123, 40), 100);   // 73 ticks of pause: still there at tick 123
-  EXPECT_EQ(title_pixels(at124, 40), 0);     // then the screen is cleared
+  EXPECT_GT(grey_pixels(at51), 0);          // over the scattered names, not clearing them
+  EXPECT_GT(title_pixels(at123, 40), 100);  // 73 ticks of pause: still there at tick 123
+  EXPECT_EQ(title_pixels(at124, 40), 0);    // then the screen is cleared
   EXPECT_EQ(grey_pixels(at124), 0);
   EXPECT_EQ(at51.palette[40], (std::array<uint8_t, 3>{255, 0, 0}));
 }
 
 TEST(Title, AKeyEndsTheScatterAfterItsCycleWithoutTheBigTitle) {
   struct Case {
-    int key_tick;       // the poll of cycle k happens at tick k - 1
+    int key_tick;        // the poll of cycle k happens at tick k - 1
     int last_name_tick;  // and its name is printed one tick later
   };
   const Case cases[] = {{0, 1}, {9, 10}};

@@ -9,7 +9,9 @@ uint32_t TestBackend::tick_of_day() {
   return static_cast<uint32_t>((start_tick + elapsed) % ticks_per_day);
 }
 
-uint64_t TestBackend::ticks_since_start() { return elapsed; }
+uint64_t TestBackend::ticks_since_start() {
+  return elapsed;
+}
 
 void TestBackend::key_at(uint64_t tick, Keystroke key) {
   if (tick <= elapsed) {

@@ -41,8 +41,12 @@ TestBackend& start_test_platform();
 std::optional<std::string> fatal_message_of(const std::function<void()>& body);
 
 // Keystrokes by name.
-inline Keystroke char_key(char c) { return Keystroke{static_cast<uint8_t>(c), 0}; }
-inline Keystroke ext_key(char scan) { return Keystroke{0, static_cast<uint8_t>(scan)}; }
+inline Keystroke char_key(char c) {
+  return Keystroke{static_cast<uint8_t>(c), 0};
+}
+inline Keystroke ext_key(char scan) {
+  return Keystroke{0, static_cast<uint8_t>(scan)};
+}
 
 // start_test_platform, then the graphics mode.
 TestBackend& start_graphics_test();
