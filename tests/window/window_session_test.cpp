@@ -262,8 +262,10 @@ TEST(WindowSession, AFatalErrorWaitsForAKeyInTheWindow) {
 
 TEST(WindowSession, NoDisplayIsOneLineAndStatusOne) {
   ScratchDir dir;
+  dir.write("old.keys", "flumberdash-keys 1\n");
   for (const std::string& display : {std::string(), std::string(":54321")}) {
-    Process game({FLUMB_BINARY}, dir.path(),
+    // --record-over lets an existing file through to the window.
+    Process game({FLUMB_BINARY, "--record-over", "old.keys"}, dir.path(),
                  environment_with({{"DISPLAY", display},
                                    {"WAYLAND_DISPLAY", ""},
                                    {"XDG_RUNTIME_DIR", ""},
