@@ -33,7 +33,7 @@ std::string base_of(const std::string& path) {
 
 std::string fresh_temporary_name(const std::string& path) {
   unsigned char random[temporary_letters];
-  if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+  if (::getentropy(random, sizeof random) != 0) {
     // Only uniqueness matters, and O_EXCL is what ensures it.
     static unsigned counter = 0;
     const unsigned seed = static_cast<unsigned>(::getpid()) * 2654435761u + ++counter;
@@ -68,8 +68,10 @@ int write_all(int fd, std::string_view content) {
 
 // The new name in place without replacing what may have appeared there meanwhile.
 int rename_without_replacing(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return errno;
+#endif
   // A file system without the flag: a hard link is just as exclusive.
   if (::link(from.c_str(), to.c_str()) != 0) return errno;
   ::unlink(from.c_str());
