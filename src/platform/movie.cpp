@@ -134,6 +134,9 @@ struct MovieWriter::State {
     const bool described = ok(EGifPutImageDesc(gif, r.x0 * scale, r.y0 * scale, width,
                                                (r.y1 - r.y0) * scale, false, map));
     GifFreeMapObject(map);
+    // giflib keeps a copy of the local table and loses it at the next image without one.
+    GifFreeMapObject(gif->Image.ColorMap);
+    gif->Image.ColorMap = nullptr;
     if (!described) return;
     std::vector<GifPixelType> line(static_cast<size_t>(width));
     for (int y = 0; y < r.y1 - r.y0; ++y) {
