@@ -26,7 +26,7 @@
 #endif
 
 #ifndef FLUMB_VERSION
-#define FLUMB_VERSION "0"
+#error "FLUMB_VERSION comes from the project's version in CMakeLists.txt"
 #endif
 
 namespace fs = std::filesystem;
