@@ -21,7 +21,12 @@ bool on_path(const std::string& name) {
 }
 
 std::vector<std::string> environment_with(
-    const std::vector<std::pair<std::string, std::string>>& changes) {
+    std::vector<std::pair<std::string, std::string>> changes) {
+  // The window keeps its settings in a folder of this test's own, never the user's.
+  static const ScratchDir config(false);
+  bool config_named = false;
+  for (const auto& c : changes) config_named = config_named || c.first == "XDG_CONFIG_HOME";
+  if (!config_named) changes.emplace_back("XDG_CONFIG_HOME", config.path().string());
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry = *e;

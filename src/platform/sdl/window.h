@@ -7,11 +7,14 @@
 
 #include "platform/backend.h"
 #include "platform/key_script.h"
+#include "platform/window_settings.h"
 
 struct WindowOptions {
   bool fullscreen = false;
-  std::optional<KeyScript> replay;    // keys to play at the real pace instead of the keyboard's
-  std::optional<std::string> record;  // write the keys taken as a key script here
+  WindowSettings settings;               // size, place, scaling, key bindings
+  WindowPlace* place_at_exit = nullptr;  // where the window was when it closed
+  std::optional<KeyScript> replay;       // keys to play at the real pace instead of the keyboard's
+  std::optional<std::string> record;     // write the keys taken as a key script here
 };
 
 // Opens the window; on failure returns nullptr and sets error to one line.
