@@ -4,14 +4,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
 namespace {
 
@@ -32,19 +31,18 @@ std::string base_of(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Only uniqueness matters, and O_EXCL is what ensures it; a name taken is tried again.
 std::string fresh_temporary_name(const std::string& path) {
-  static uint64_t counter = 0;
-  timespec now{};
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  uint64_t mix = static_cast<uint64_t>(now.tv_nsec) ^ static_cast<uint64_t>(now.tv_sec) << 30 ^
-                 static_cast<uint64_t>(::getpid()) << 20 ^ ++counter * 0x9E3779B97F4A7C15u;
+  unsigned char random[temporary_letters];
+  if (::getentropy(random, sizeof random) != 0) {
+    // Only uniqueness matters, and O_EXCL is what ensures it.
+    static unsigned counter = 0;
+    const unsigned seed = static_cast<unsigned>(::getpid()) * 2654435761u + ++counter;
+    for (size_t i = 0; i < sizeof random; ++i)
+      random[i] = static_cast<unsigned char>(seed >> i * 5);
+  }
   std::string name = path;
   name += temporary_mark;
-  for (size_t i = 0; i < temporary_letters; ++i) {
-    mix = mix * 6364136223846793005u + 1442695040888963407u;
-    name += letters[(mix >> 33) % (sizeof letters - 1)];
-  }
+  for (unsigned char r : random) name += letters[r % (sizeof letters - 1)];
   return name;
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -135,9 +137,11 @@ TEST(DataFiles, AnySheetOrRecordEndsAsPromised) {
     if (c.status >= 0) {
       EXPECT_EQ(r.status, c.status) << c.what << ": " << r.err;
     } else {
-      EXPECT_TRUE(r.status == 0 ||
-                  (r.status == 1 && said.size() == 1 &&
-                   std::find(fatal_lines.begin(), fatal_lines.end(), said[0]) != fatal_lines.end()))
+      EXPECT_TRUE(r.status == 0 || (r.status == 1 && said.size() == 1 &&
+                                    std::any_of(fatal_lines.begin(), fatal_lines.end(),
+                                                [&](const std::string& line) {
+                                                  return said[0].rfind(line, 0) == 0;
+                                                })))
           << c.what << ": status " << r.status << ", " << r.err;
     }
     if (c.says.empty() && c.status >= 0) {
@@ -197,5 +201,33 @@ TEST(DataFiles, TheRecordUpdateWritesThroughNoLinkAndKeepsTheMode) {
     EXPECT_EQ(fs::status(dir / "flumb.yah").permissions(), mode);
     EXPECT_FALSE(fs::exists(dir / "elsewhere/made"));
     fs::permissions(dir / "flumb.yah", fs::perms(0644));
+  }
+}
+
+// stderr says which file in which folder, the home folder shown as ~ (the
+// screen keeps the game's own words).
+TEST(DataFiles, AFileAtFaultIsNamedWithItsFolderOnStderr) {
+  const char* old_home = std::getenv("HOME");
+  const std::string keep_home = old_home != nullptr ? old_home : "";
+  struct Case {
+    const char* what;
+    const char* sheet;  // nullptr: none
+    std::string says;
+  };
+  const Case cases[] = {
+      {"no sheet", nullptr, "File not found: flumb.spr in ~/"},
+      {"a short sheet", "BM too short", "Illegal function call: flumb.spr in ~/"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    if (c.sheet == nullptr)
+      fs::remove(dir / "flumb.spr");
+    else
+      dir.write("flumb.spr", c.sheet);
+    setenv("HOME", dir.path().parent_path().c_str(), 1);
+    const RunResult r = run_script(dir, "start 0\n0 x\n");
+    old_home != nullptr ? setenv("HOME", keep_home.c_str(), 1) : unsetenv("HOME");
+    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_EQ(r.err, "flumberdash: " + c.says + dir.path().filename().string() + "\n") << c.what;
   }
 }
