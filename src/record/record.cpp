@@ -2,7 +2,7 @@
 // form, the second number at the next print zone.
 #include "record/record.h"
 
-#include <iostream>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -27,8 +27,8 @@ std::optional<Record> parse_record(const std::string& text) {
 Record no_record_yet(const char* why) {
   if (!told_no_record) {
     told_no_record = true;
-    std::cerr << "flumberdash: no record yet in " << record_name << " (" << why
-              << "); starting from level 0\n";
+    std::fprintf(stderr, "flumberdash: no record yet in %s (%s); starting from level 0\n",
+                 record_name, why);
   }
   return Record{};
 }
