@@ -17,7 +17,7 @@
 #include "platform/backend.h"
 #include "platform/headless.h"
 #include "platform/key_script.h"
-#include "platform/movie.h"
+#include "app/movie.h"
 #include "platform/program.h"
 #include "shell/main_loop.h"
 #ifdef FLUMB_HAVE_SDL
