@@ -198,21 +198,9 @@ Options parse_options(int argc, char** argv) {
 }
 
 KeyScript load_script(const std::string& path) {
-  std::FILE* in = std::fopen(path.c_str(), "rb");
-  if (in == nullptr)
-    throw UsageError{"cannot read key script '" + shown(path) + "': " + std::strerror(errno)};
-  std::string text;
-  char chunk[4096];
-  size_t n = 0;
-  while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) text.append(chunk, n);
-  const int error = std::ferror(in) ? errno : 0;
-  std::fclose(in);
-  if (error != 0)
-    throw UsageError{"cannot read key script '" + shown(path) + "': " + std::strerror(error)};
-  auto parsed = parse_key_script(text);
-  if (auto* reason = std::get_if<std::string>(&parsed))
-    throw UsageError{shown(path) + ": " + *reason};
-  return std::get<KeyScript>(std::move(parsed));
+  auto read = read_key_script_file(path, shown(path));
+  if (auto* reason = std::get_if<std::string>(&read)) throw UsageError{*reason};
+  return std::get<KeyScript>(std::move(read));
 }
 
 int run_program() {
