@@ -107,14 +107,14 @@ TEST(DataFiles, AnySheetOrRecordEndsAsPromised) {
       {"a good record followed by a megabyte",
        record_of(" 7             3 \r\n" + std::string(1 << 20, ' ')), 0,
        "flumberdash: no record yet in flumb.yah (too large)", written},
-      {"sheet is a FIFO", [](const ScratchDir& d) { make_fifo(d / "flumb.spr"); }, 1,
-       "flumberdash: File not found", untouched},
+      // Not a sheet: as with none here, the installed one is read.
+      {"sheet is a FIFO", [](const ScratchDir& d) { make_fifo(d / "flumb.spr"); }, 0, "", written},
       {"sheet links to an endless device",
        [](const ScratchDir& d) {
          fs::remove(d / "flumb.spr");
          fs::create_symlink("/dev/zero", d / "flumb.spr");
        },
-       1, "flumberdash: File not found", untouched},
+       0, "", written},
       {"record is a directory",
        [](const ScratchDir& d) {
          fs::remove(d / "flumb.yah");
