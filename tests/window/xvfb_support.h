@@ -11,11 +11,6 @@
 
 bool on_path(const std::string& name);
 
-// The environment of this test with some names set to new values and some
-// removed (an empty value removes). XDG_CONFIG_HOME, unless named, is a
-// scratch folder of this test program's.
-std::vector<std::string> environment_with(std::vector<std::pair<std::string, std::string>> changes);
-
 // A private X server on a display number it picks itself; display stays empty
 // when it could not start.
 class Xvfb {
