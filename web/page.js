@@ -9,6 +9,8 @@
 //   flumb.palette()    256 [red, green, blue] of 6 bits each
 //   flumb.mode()       "graphics", "hires" or "text"
 //   flumb.record()     the bytes of flumb.yah as a string (null when missing)
+//   flumb.recording()  the key script of the session played on the page so far
+//   flumb.tick()       the program's clock: ticks since it started
 //   flumb.timing       milliseconds from navigation to the first frame and first title frame
 "use strict";
 
@@ -34,6 +36,8 @@
     palette: () => null,
     mode: () => null,
     record: () => page.readRecord(),
+    recording: () => page.readRecording(),
+    tick: () => page.readTick(),
   };
   window.flumb = flumb;
 
@@ -117,8 +121,11 @@
       flumb.mode = () => ["graphics", "hires", "text"][heap()[mode]];
     },
 
-    // Set by the module: the bytes of flumb.yah, or null.
+    // Set by the module: the bytes of flumb.yah, or null; the session's key
+    // script; the program's tick.
     readRecord: () => null,
+    readRecording: () => null,
+    readTick: () => null,
 
     loadRecord() {
       try {

@@ -15,6 +15,7 @@
 #include "game/trace.h"
 #include "platform/backend.h"
 #include "platform/headless.h"
+#include "platform/input_gate.h"
 #include "platform/key_script.h"
 #include "platform/program.h"
 #include "shell/main_loop.h"
@@ -162,31 +163,35 @@ int run_command_line(int argc, char** argv) {
   std::unique_ptr<Backend> backend_in_use;
   try {
     Options o = parse_options(argc, argv);
-    std::optional<KeyScript> script;
-    if (o.replay) script = load_script(*o.replay);
+    GateOptions gate;
+    if (o.replay) gate.script = load_script(*o.replay);
     if (o.headless) {
-      HeadlessOptions h;
-      h.script = std::move(*script);
-      h.screenshot = o.screenshot;
-      h.screenshots_at = o.screenshots_at;
-      h.until = o.until;
-      backend_in_use = std::make_unique<HeadlessBackend>(std::move(h));
+      gate.until = headless_end(*gate.script, o.until);
+      gate.screenshots_at = o.screenshots_at;
+      gate.screenshot_at_end = o.screenshot;
+      backend_in_use = std::make_unique<VirtualClock>();
     } else {
 #ifdef FLUMB_HAVE_SDL
       WindowOptions w;
       w.fullscreen = o.fullscreen;
-      w.replay = std::move(script);
-      w.record = o.record;
       std::string error;
       backend_in_use = open_window_backend(w, error);
       if (!backend_in_use) {
         std::fprintf(stderr, "flumberdash: %s\n", error.c_str());
         return 1;
       }
+      gate.start_tick_of_day = backend_in_use->start_tick_of_day();
+      gate.keyboard_after_script = true;
+      gate.record = o.record;
 #else
       std::fprintf(stderr, "flumberdash: built without the window backend; use --headless\n");
       return 1;
 #endif
+    }
+    std::string error;
+    if (!input_gate().start(*backend_in_use, std::move(gate), error)) {
+      std::fprintf(stderr, "flumberdash: %s\n", error.c_str());
+      return 1;
     }
     if (o.trace && !open_trace(*o.trace))
       throw UsageError{"cannot write trace '" + shown(*o.trace) + "'"};
@@ -198,6 +203,5 @@ int run_command_line(int argc, char** argv) {
     std::fprintf(stderr, "flumberdash: %s\n", e.message.c_str());
     return bad_usage;
   }
-  set_backend(backend_in_use.get());
   return run_program();
 }

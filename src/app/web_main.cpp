@@ -9,7 +9,6 @@
 int main() {
   std::unique_ptr<Backend> page = open_page_backend();
   if (!page) return 2;
-  set_backend(page.get());
   try {
     run_game_program();
   } catch (const ProgramEnd& end) {
