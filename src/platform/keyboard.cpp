@@ -1,9 +1,9 @@
 // Key polls, clock reads, the pause and the generator.
 //
-// The virtual clock and the window's sleeping both need to know when the program
-// is busy-waiting: a clock read right after a clock read of the same tick, with
-// only empty key polls between, or an empty key poll right after another one.
-// Then the backend may move time on (or sleep) before answering.
+// The gate needs to know when the program is busy-waiting: a clock read right
+// after a clock read of the same tick, with only empty key polls between, or an
+// empty key poll right after another one. Then time moves on (the virtual clock
+// a tick, the window's after a sleep) before the answer.
 #include "platform/keyboard.h"
 
 #include <cmath>
