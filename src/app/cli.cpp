@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <optional>
@@ -25,22 +26,27 @@
 #endif
 
 #ifndef FLUMB_VERSION
-#define FLUMB_VERSION "0"
+#error "FLUMB_VERSION comes from the project's version in CMakeLists.txt"
 #endif
+
+namespace fs = std::filesystem;
 
 namespace {
 
 constexpr int bad_usage = 2;
 
 const char* const usage_text =
-    "usage: flumberdash [--fullscreen] [--record FILE] [--replay FILE] [--trace FILE]\n"
+    "usage: flumberdash [--fullscreen] [--record FILE | --record-over FILE] [--replay FILE]\n"
+    "                   [--trace FILE]\n"
     "       flumberdash --headless --replay SCRIPT [--screenshot PNG]\n"
     "                   [--screenshot-at TICK:PNG]... [--until TICK] [--trace FILE]\n"
     "\n"
     "Without options the game opens in a window.\n"
     "  --headless             run without a window, on a virtual clock\n"
     "  --replay SCRIPT        play the keys of a key script\n"
-    "  --record FILE          write the keys of this session as a key script\n"
+    "  --record FILE          write the keys of this session as a key script; an\n"
+    "                         existing FILE is never replaced\n"
+    "  --record-over FILE     the same, replacing FILE if it exists\n"
     "  --screenshot PNG       save the picture at the end of the run\n"
     "  --screenshot-at T:PNG  save the picture when the clock reaches tick T\n"
     "  --until TICK           end a headless run at this tick\n"
@@ -51,6 +57,7 @@ const char* const usage_text =
 struct Options {
   bool headless = false;
   bool fullscreen = false;
+  bool record_over = false;  // --record-over: an existing file may be replaced
   std::optional<std::string> replay, record, trace, screenshot;
   std::vector<std::pair<uint64_t, std::string>> screenshots_at;
   std::optional<uint64_t> until;
@@ -91,8 +98,10 @@ Options parse_options(int argc, char** argv) {
       o.fullscreen = true;
     } else if (a == "--replay") {
       o.replay = value();
-    } else if (a == "--record") {
+    } else if (a == "--record" || a == "--record-over") {
+      if (o.record) throw UsageError{"give one --record or --record-over"};
       o.record = value();
+      o.record_over = a == "--record-over";
     } else if (a == "--trace") {
       o.trace = value();
     } else if (a == "--screenshot") {
@@ -113,6 +122,12 @@ Options parse_options(int argc, char** argv) {
   if (o.headless && !o.replay) throw UsageError{"--headless needs --replay SCRIPT"};
   if (o.headless && o.record)
     throw UsageError{"--record records a window session; drop --headless"};
+  if (o.record && !o.record_over) {
+    std::error_code e;
+    const fs::file_type type = fs::symlink_status(*o.record, e).type();
+    if (type != fs::file_type::not_found && type != fs::file_type::none)
+      throw UsageError{"--record: '" + shown(*o.record) + "' exists; --record-over replaces it"};
+  }
   if (!o.headless && (o.screenshot || !o.screenshots_at.empty() || o.until))
     throw UsageError{"--screenshot, --screenshot-at and --until go with --headless"};
   return o;

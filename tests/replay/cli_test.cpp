@@ -47,6 +47,10 @@ TEST(CommandLine, BadInputGetsOneLineAndStatusTwo) {
       {{"--headless", "--replay", "keys.txt", "--record", "out.keys"},
        ok,
        "--record records a window"},
+      {{"--record", "keys.txt"}, ok, "--record: 'keys.txt' exists; --record-over replaces it"},
+      {{"--record", "new.keys", "--record-over", "keys.txt"},
+       ok,
+       "give one --record or --record-over"},
       {{"--screenshot", "a.png"},
        "",
        "--screenshot, --screenshot-at and --until go with --headless"},
@@ -136,6 +140,8 @@ TEST(CommandLine, HelpAndVersion) {
   const RunResult help = run_flumberdash(dir, {"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("--headless --replay SCRIPT"), std::string::npos);
+  EXPECT_NE(help.out.find("existing FILE is never replaced"), std::string::npos);
+  EXPECT_NE(help.out.find("--record-over FILE"), std::string::npos);
   const RunResult version = run_flumberdash(dir, {"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.find("flumberdash "), 0u);

@@ -65,7 +65,7 @@ TEST(DataFiles, AnySheetOrRecordEndsAsPromised) {
          fs::remove(d / "flumb.spr");
          fs::create_directory(d / "flumb.spr");
        },
-       1, "flumberdash: Illegal function call", untouched},
+       1, "flumberdash: File not found", untouched},
       {"short header", sheet_of(sheet.substr(0, 40)), 1, "flumberdash: Illegal function call",
        untouched},
       {"short colour table", sheet_of(sheet.substr(0, 54 + 30)), 1,
@@ -94,9 +94,8 @@ TEST(DataFiles, AnySheetOrRecordEndsAsPromised) {
          fs::create_directory(d / "flumb.yah");
        },
        1, "flumberdash: no record yet in flumb.yah", any_record},
-      {"a directory in the way of the new record",
-       [](const ScratchDir& d) { fs::create_directory(d / "flumb.yah.tmp"); }, 1,
-       "flumberdash: Cannot write flumb.yah.tmp (Is a directory)", untouched},
+      {"a directory where the temporary file once was",
+       [](const ScratchDir& d) { fs::create_directory(d / "flumb.yah.tmp"); }, 0, "", written},
   };
   const std::vector<std::string> fatal_lines = {
       "flumberdash: Illegal function call", "flumberdash: File not found",
@@ -137,7 +136,8 @@ TEST(DataFiles, AnySheetOrRecordEndsAsPromised) {
       case any_record:
         break;
     }
-    EXPECT_FALSE(fs::is_regular_file(dir / "flumb.yah.tmp"))
-        << c.what << ": a temporary file left behind";
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+      EXPECT_EQ(entry.path().filename().string().find("flumb.yah.tmp-"), std::string::npos)
+          << c.what << ": " << entry.path().filename() << " left behind";
   }
 }

@@ -10,6 +10,7 @@ foreach(file
     bin/flumberdash
     share/flumberdash/flumb.spr
     share/flumberdash/flumb.yah
+    share/flumberdash/FLUMB.TXT
     share/applications/flumberdash.desktop
     share/metainfo/flumberdash.metainfo.xml
     share/icons/hicolor/64x64/apps/flumberdash.png
