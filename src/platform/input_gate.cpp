@@ -19,7 +19,8 @@ constexpr double forever = std::numeric_limits<double>::infinity();
 
 void save_screen(const std::string& path) {
   std::string error;
-  if (!write_screen_png(path, screen, error)) std::fprintf(stderr, "flumberdash: %s\n", error.c_str());
+  if (!write_screen_png(path, screen, error))
+    std::fprintf(stderr, "flumberdash: %s\n", error.c_str());
 }
 }  // namespace
 
@@ -155,7 +156,8 @@ void InputGate::take_due_screenshots() {
 
 bool InputGate::deliver_due_keys() {
   bool arrived = false;
-  for (; next_scripted_ < script_.size() && script_[next_scripted_].tick <= now_; ++next_scripted_) {
+  for (; next_scripted_ < script_.size() && script_[next_scripted_].tick <= now_;
+       ++next_scripted_) {
     deliver(script_[next_scripted_].key, false);
     arrived = true;
   }
@@ -246,8 +248,8 @@ void InputGate::schedule_key(uint64_t tick, std::optional<Keystroke> key) {
   ScriptedKey k;
   k.tick = tick;
   k.key = key;
-  const auto at = std::upper_bound(script_.begin() + static_cast<std::ptrdiff_t>(next_scripted_),
-                                   script_.end(), tick,
-                                   [](uint64_t t, const ScriptedKey& s) { return t < s.tick; });
+  const auto at =
+      std::upper_bound(script_.begin() + static_cast<std::ptrdiff_t>(next_scripted_), script_.end(),
+                       tick, [](uint64_t t, const ScriptedKey& s) { return t < s.tick; });
   script_.insert(at, k);
 }

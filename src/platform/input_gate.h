@@ -25,11 +25,11 @@
 #include "platform/recorder.h"
 
 struct GateOptions {
-  uint32_t start_tick_of_day = 0;       // without a script: the backend's
-  std::optional<KeyScript> script;      // keys to play (and its time of day)
-  bool keyboard_after_script = false;   // the keyboard takes over when it has played out
-  std::optional<uint64_t> until;        // a quit due at this tick
-  std::optional<std::string> record;    // write the keys as a key script here
+  uint32_t start_tick_of_day = 0;      // without a script: the backend's
+  std::optional<KeyScript> script;     // keys to play (and its time of day)
+  bool keyboard_after_script = false;  // the keyboard takes over when it has played out
+  std::optional<uint64_t> until;       // a quit due at this tick
+  std::optional<std::string> record;   // write the keys as a key script here
   std::vector<std::pair<uint64_t, std::string>> screenshots_at;  // tick, PNG file
   std::optional<std::string> screenshot_at_end;
 };
@@ -137,7 +137,7 @@ class InputGate {
   bool step_wanted_ = false;
   bool wake_ = false;
   double pace_ = 1.0;
-  double base_wall_ = 0;  // the pace counts from this wall time ...
+  double base_wall_ = 0;    // the pace counts from this wall time ...
   uint64_t base_tick_ = 0;  // ... at this tick
   uint64_t state_version_ = 0;
 };

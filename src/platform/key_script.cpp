@@ -17,7 +17,7 @@ struct Named {
 constexpr Named named_keys[] = {
     {"Up", {0, scan_up}},       {"Down", {0, scan_down}}, {"Left", {0, scan_left}},
     {"Right", {0, scan_right}}, {"Enter", {13, 0}},       {"Esc", {27, 0}},
-    {"Space", {32, 0}},  {"Backspace", {8, 0}}, {"Tab", {9, 0}},
+    {"Space", {32, 0}},         {"Backspace", {8, 0}},    {"Tab", {9, 0}},
 };
 
 std::string_view trim(std::string_view s) {

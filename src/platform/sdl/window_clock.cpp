@@ -19,7 +19,8 @@ constexpr milliseconds longest_sleep{500};
 double WindowBackend::wait_until(double until) {
   InputGate& gate = input_gate();
   const bool endless = !std::isfinite(until);
-  const Steady::time_point boundary = endless ? Steady::time_point::max() : clock_->moment_of(until);
+  const Steady::time_point boundary =
+      endless ? Steady::time_point::max() : clock_->moment_of(until);
   for (;;) {
     take_events();
     Steady::time_point now = Steady::now();

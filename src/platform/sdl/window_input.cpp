@@ -78,7 +78,7 @@ void WindowBackend::arrive(const Input& input) {
     case InputKind::keystroke:
     case InputKind::lone_modifier:
       if (input_gate().press(input.kind == InputKind::keystroke ? std::optional(input.key)
-                                                                 : std::nullopt) &&
+                                                                : std::nullopt) &&
           latency_log_ != nullptr)
         pressed_at_.push_back(Steady::now());
       return;
@@ -94,7 +94,8 @@ void WindowBackend::ask_to_quit() {
 // a held key would.
 void WindowBackend::at_tick_boundary(uint64_t /*tick*/) {
   if (screenshot_wanted_) save_screenshot();
-  if (held_button_ && Steady::now() - held_since_ >= dpad_repeat_delay) arrive(Input{InputKind::keystroke, *held_button_});
+  if (held_button_ && Steady::now() - held_since_ >= dpad_repeat_delay)
+    arrive(Input{InputKind::keystroke, *held_button_});
 }
 
 void WindowBackend::key_delivered(bool from_keyboard) {
