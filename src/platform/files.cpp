@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 
 #include "platform/file_safety.h"
@@ -32,6 +33,7 @@ struct FileHandle {
 };
 
 std::map<int, FileHandle> open_files;
+std::string opening;  // the name being opened, until the open succeeds
 
 // A sheet is some kilobytes; a few megabytes is already no sheet.
 constexpr uint64_t largest_byte_file = 16u << 20;
@@ -103,6 +105,7 @@ void reset_file_state() {
   for (auto& [number, f] : open_files)
     if (f.bytes != nullptr) std::fclose(f.bytes);
   open_files.clear();
+  opening.clear();
   unlock_folder(folder_lock);
   folder_lock = -1;
 }
@@ -133,6 +136,7 @@ void open_file(std::string_view name, int number, FileMode mode) {
   FileHandle f;
   f.name = std::string(name);
   f.mode = mode;
+  opening = f.name;
   switch (mode) {
     case FileMode::read_text: {
       std::optional<std::string> text = read_whole_file(name, largest_text_file);
@@ -151,6 +155,7 @@ void open_file(std::string_view name, int number, FileMode mode) {
       if (f.bytes == nullptr) fatal_error("File not found");
       break;
   }
+  opening.clear();
   auto [it, inserted] = open_files.emplace(number, std::move(f));
   if (it->second.mode == FileMode::read_text) it->second.reader = NumberReader{it->second.content};
 }
@@ -210,6 +215,21 @@ void close_file() {
   FileHandle f = std::move(it->second);
   open_files.erase(it);
   close_handle(f);
+}
+
+std::string file_in_question() {
+  const std::string& name =
+      !opening.empty() ? opening : (open_files.empty() ? opening : open_files.begin()->second.name);
+  if (name.empty()) return {};
+  std::error_code e;
+  std::string folder = std::filesystem::current_path(e).string();
+  if (e) return name;
+  const char* home = std::getenv("HOME");
+  const std::string h = home != nullptr ? home : "";
+  if (h.size() > 1 && folder.compare(0, h.size(), h) == 0 &&
+      (folder.size() == h.size() || folder[h.size()] == '/'))
+    folder = "~" + folder.substr(h.size());
+  return name + " in " + folder;
 }
 
 void close_all_files() {

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/backend.h"
+#include "platform/input_gate.h"
 #include "platform/key_script.h"
 
 class VirtualClock : public Backend {

@@ -83,6 +83,7 @@ bool InputGate::sleep_or_key(uint32_t ticks) {
 
 void InputGate::finish(int status) {
   if (backend_ == nullptr) return;
+  if (options_.watcher != nullptr) options_.watcher->run_ended(now_);
   if (options_.screenshot_at_end) save_screen(*options_.screenshot_at_end);
   recorder_.reset();
   backend_->finish(status);
@@ -148,6 +149,7 @@ bool InputGate::move_to(uint64_t tick) {
 
 // The picture as it stands when the clock reaches each screenshot's tick.
 void InputGate::take_due_screenshots() {
+  if (options_.watcher != nullptr) options_.watcher->tick_reached(now_, screen);
   const auto& shots = options_.screenshots_at;
   for (; next_screenshot_ < shots.size() && shots[next_screenshot_].first <= now_;
        ++next_screenshot_)
@@ -246,7 +248,7 @@ void InputGate::schedule_key(uint64_t tick, std::optional<Keystroke> key) {
     return;
   }
   ScriptedKey k;
-  k.tick = tick;
+  k.tick = static_cast<uint32_t>(tick);
   k.key = key;
   const auto at =
       std::upper_bound(script_.begin() + static_cast<std::ptrdiff_t>(next_scripted_), script_.end(),

@@ -24,6 +24,16 @@
 #include "platform/key_script.h"
 #include "platform/recorder.h"
 
+struct Screen;
+
+// Sees the picture at every tick boundary of a run, and its end (the movie).
+class TickWatcher {
+ public:
+  virtual ~TickWatcher() = default;
+  virtual void tick_reached(uint64_t tick, const Screen& picture) = 0;
+  virtual void run_ended(uint64_t tick) = 0;
+};
+
 struct GateOptions {
   uint32_t start_tick_of_day = 0;      // without a script: the backend's
   std::optional<KeyScript> script;     // keys to play (and its time of day)
@@ -32,6 +42,7 @@ struct GateOptions {
   std::optional<std::string> record;   // write the keys as a key script here
   std::vector<std::pair<uint64_t, std::string>> screenshots_at;  // tick, PNG file
   std::optional<std::string> screenshot_at_end;
+  TickWatcher* watcher = nullptr;
 };
 
 class InputGate {

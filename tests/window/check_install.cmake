@@ -1,5 +1,5 @@
 # Installs the build into a scratch prefix and checks that every file is where
-# a desktop looks for it.
+# a desktop looks for it, then that the uninstall target takes them all away.
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
   RESULT_VARIABLE status OUTPUT_QUIET)
@@ -20,4 +20,14 @@ foreach(file
     message(FATAL_ERROR "missing after install: ${file}")
   endif()
 endforeach()
+# And away again: files only leave empty folders behind (GLOB_RECURSE lists no folders).
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target uninstall
+  RESULT_VARIABLE status OUTPUT_QUIET)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the uninstall target failed: ${status}")
+endif()
+file(GLOB_RECURSE left RELATIVE ${PREFIX} ${PREFIX}/*)
+if(left)
+  message(FATAL_ERROR "left after uninstall: ${left}")
+endif()
 file(REMOVE_RECURSE ${PREFIX})

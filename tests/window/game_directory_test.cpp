@@ -51,6 +51,30 @@ TEST(GameDirectory, FillsTheUserFolderFromTheShippedFiles) {
   EXPECT_TRUE(notes.empty()) << "the same sheet is left alone";
 }
 
+// Links the folder may hold, where the files or their old temporaries go: none is
+// written through, and what they point at stays as it was.
+TEST(GameDirectory, TheFillWritesThroughNoLink) {
+  ScratchDir root(false);
+  fs::create_directories(root / "shipped");
+  fs::create_directories(root / "user");
+  root.write("shipped/flumb.spr", "sheet");
+  root.write("shipped/flumb.yah", " 1             1 \r\n");
+  root.write("victim", "precious");
+  fs::create_symlink(root / "victim", root / "user/flumb.spr.tmp");
+  fs::create_symlink(root / "made", root / "user/flumb.yah.tmp");
+  fs::create_symlink(root / "victim", root / "user/FLUMB.TXT");
+  root.write("shipped/FLUMB.TXT", "help");
+  std::string error;
+  ASSERT_TRUE(fill_user_directory(root / "user", {root / "shipped"}, error)) << error;
+  EXPECT_EQ(root.read("victim"), "precious");
+  EXPECT_FALSE(fs::exists(root / "made"));
+  EXPECT_EQ(root.read("user/flumb.spr"), "sheet");
+  EXPECT_EQ(root.read("user/flumb.yah"), " 1             1 \r\n");
+  EXPECT_FALSE(fs::is_symlink(root / "user/flumb.spr"));
+  EXPECT_FALSE(fs::is_symlink(root / "user/FLUMB.TXT")) << "replaced by a plain file";
+  EXPECT_EQ(root.read("user/FLUMB.TXT"), "help");
+}
+
 TEST(GameDirectory, NoSourceAndNoSheetIsOneLine) {
   ScratchDir root(false);
   std::string error;

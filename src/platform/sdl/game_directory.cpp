@@ -2,12 +2,12 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <cstring>
 #include <system_error>
+
+#include "platform/file_safety.h"
 
 namespace fs = std::filesystem;
 
@@ -22,21 +22,26 @@ bool has_file(const fs::path& dir, const char* name) {
   return fs::is_regular_file(dir / name, e);
 }
 
+// The shipped files are a few kilobytes; a few megabytes is already no such file.
+constexpr size_t largest_copied_file = 16u << 20;
+
 bool same_content(const fs::path& a, const fs::path& b) {
-  std::ifstream in_a(a, std::ios::binary), in_b(b, std::ios::binary);
-  if (!in_a || !in_b) return false;
-  return std::equal(std::istreambuf_iterator<char>(in_a), std::istreambuf_iterator<char>(),
-                    std::istreambuf_iterator<char>(in_b), std::istreambuf_iterator<char>());
+  std::string reason;
+  const std::optional<std::string> in_a = read_regular_file(a, largest_copied_file, reason);
+  const std::optional<std::string> in_b = read_regular_file(b, largest_copied_file, reason);
+  return in_a && in_b && *in_a == *in_b;
 }
 
-// Copies under a temporary name first, so a half-copied file is never taken for the real one.
-bool copy_in(const fs::path& from, const fs::path& to, std::error_code& e) {
-  fs::path temp = to;
-  temp += ".tmp";
-  fs::copy_file(from, temp, fs::copy_options::overwrite_existing, e);
-  if (!e) fs::rename(temp, to, e);
-  if (e) fs::remove(temp);
-  return !e;
+// Under a fresh temporary name first, so a half-copied file is never taken for
+// the real one and no link in the folder is written through. The record is
+// never put over one that appeared meanwhile.
+bool copy_in(const fs::path& from, const fs::path& to, Existing existing, std::string& reason) {
+  const std::optional<std::string> content = read_regular_file(from, largest_copied_file, reason);
+  if (!content) return false;
+  std::string failed_on;
+  const int error = write_file_into_place(to, *content, existing, failed_on);
+  if (error != 0) reason = std::strerror(error);
+  return error == 0;
 }
 
 }  // namespace
@@ -87,9 +92,10 @@ bool fill_user_directory(const fs::path& user_dir, const std::vector<fs::path>& 
     if (!from) continue;
     const bool present = has_file(user_dir, name);
     if (present && (name == record || same_content(*from, user_dir / name))) continue;
-    if (!copy_in(*from, user_dir / name, e)) {
-      error =
-          "cannot copy " + std::string(name) + " into " + user_dir.string() + ": " + e.message();
+    std::string reason;
+    if (!copy_in(*from, user_dir / name, name == record ? Existing::keep : Existing::replace,
+                 reason)) {
+      error = "cannot copy " + std::string(name) + " into " + user_dir.string() + ": " + reason;
       return false;
     }
     if (present && name == sheet && notes != nullptr)
