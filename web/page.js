@@ -11,6 +11,8 @@
 //   flumb.record()     the bytes of flumb.yah as a string (null when missing)
 //   flumb.recording()  the key script of the session played on the page so far
 //   flumb.tick()       the program's clock: ticks since it started
+//   flumb.trace()      with &trace=1, the play trace as --trace writes it, once the
+//                      program has ended (null before); also offered as a download
 //   flumb.timing       milliseconds from navigation to the first frame and first title frame
 "use strict";
 
@@ -38,6 +40,7 @@
     record: () => page.readRecord(),
     recording: () => page.readRecording(),
     tick: () => page.readTick(),
+    trace: () => null,
   };
   window.flumb = flumb;
 
@@ -49,7 +52,7 @@
     settle(state);
   }
 
-  // The address: ?replay=NAME.keys[&until=T][&stop=T][&pace=real]
+  // The address: ?replay=NAME.keys[&until=T][&stop=T][&pace=real][&trace=1]
   const params = new URLSearchParams(location.search);
   const request = {};
   for (const name of ["until", "stop"]) {
@@ -63,6 +66,7 @@
   }
   if (params.has("replay")) request.replay = params.get("replay");
   if (params.has("pace")) request.pace = params.get("pace");
+  if (params.has("trace")) request.trace = params.get("trace");
 
   // The program's waits: one at a time, ended by the timer, a key or the page going.
   let pendingWake = null;
@@ -152,6 +156,16 @@
     stopped(tick) {
       flumb.stoppedAt = tick;
       end("stopped", `Replay held at tick ${tick}.`);
+    },
+
+    offerTrace(text) {
+      flumb.trace = () => text;
+      const link = document.createElement("a");
+      link.id = "trace";
+      link.href = URL.createObjectURL(new Blob([text], { type: "text/tab-separated-values" }));
+      link.download = `${(request.replay ?? "flumberdash").replace(/\.keys$/, "")}.tsv`;
+      link.textContent = "Download the trace";
+      againButton.before(link);
     },
 
     finished(status) {
