@@ -324,7 +324,6 @@ int run_command_line(int argc, char** argv) {
     // Files named on the command line are open: now the game's own folder.
     if (!o.headless) enter_game_directory();
 #endif
-    std::string error;
     if (!o.headless && o.replay && !private_record.make(error)) {
       std::fprintf(stderr, "flumberdash: %s\n", error.c_str());
       return 1;
