@@ -2,6 +2,8 @@
 // played. --headless --replay SCRIPT: the same program on the virtual clock.
 #include "app/cli.h"
 
+#include <stdlib.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +19,7 @@
 #include "app/png_file.h"
 #include "game/trace.h"
 #include "platform/backend.h"
+#include "platform/files.h"
 #include "platform/headless.h"
 #include "platform/key_script.h"
 #include "platform/png.h"
@@ -36,23 +39,28 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int bad_usage = 2;
+constexpr const char* sprite_sheet_name = "flumb.spr";
 
 const char* const usage_text =
     "usage: flumberdash [--fullscreen] [--record FILE | --record-over FILE] [--replay FILE]\n"
     "                   [--trace FILE]\n"
     "       flumberdash --headless --replay SCRIPT [--screenshot PNG]\n"
     "                   [--screenshot-at TICK:PNG]... [--until TICK] [--trace FILE]\n"
+    "                   [--data DIR]\n"
     "                   [--movie GIF [--movie-from TICK] [--movie-to TICK] [--movie-scale N]]\n"
     "\n"
     "Without options the game opens in a window.\n"
     "  --headless             run without a window, on a virtual clock\n"
-    "  --replay SCRIPT        play the keys of a key script\n"
+    "  --replay SCRIPT        play the keys of a key script; in the window against a\n"
+    "                         copy of the record, which the replay never changes\n"
     "  --record FILE          write the keys of this session as a key script; an\n"
     "                         existing FILE is never replaced\n"
     "  --record-over FILE     the same, replacing FILE if it exists\n"
     "  --screenshot PNG       save the picture at the end of the run\n"
     "  --screenshot-at T:PNG  save the picture when the clock reaches tick T\n"
     "  --until TICK           end a headless run at this tick\n"
+    "  --data DIR             read the sprite sheet from DIR (without it a headless run\n"
+    "                         looks here, in the game's folder, then in the installed data)\n"
     "  --movie GIF            save the run as an animated GIF, at the timer's pace\n"
     "  --movie-from TICK      start the movie at this tick (default 0)\n"
     "  --movie-to TICK        end it at this tick (default: the end of the run)\n"
@@ -68,6 +76,7 @@ struct Options {
   std::optional<std::string> replay, record, trace, screenshot;
   std::vector<std::pair<uint64_t, std::string>> screenshots_at;
   std::optional<uint64_t> until;
+  std::optional<std::string> data;  // where a headless run reads the sprite sheet
   std::optional<MovieOptions> movie;
   std::optional<uint64_t> movie_from, movie_to;
   std::optional<int> movie_scale;
@@ -78,11 +87,36 @@ struct UsageError {
 };
 
 // A piece of the command line or a path, fit for a one-line message.
-std::string shown(const std::string& s) {
+std::string shown(const std::string& s, size_t limit = 60) {
   std::string out;
-  for (char c : s.substr(0, 60)) out += (c >= 32 && c < 127) ? c : '?';
-  if (s.size() > 60) out += "...";
+  for (char c : s.substr(0, limit)) out += (c >= 32 && c < 127) ? c : '?';
+  if (s.size() > limit) out += "...";
   return out;
+}
+
+// The sprite sheet of a headless run, where the window would find it: here,
+// then the game's own folder, then the installed data; or only in --data DIR.
+// Only the sheet is read from there: the record stays here.
+void find_sprite_sheet(const std::optional<std::string>& data_dir) {
+  std::vector<fs::path> folders{data_dir.value_or(".")};
+#ifdef FLUMB_HAVE_SDL
+  if (!data_dir) {
+    if (std::optional<fs::path> user = user_data_directory()) folders.push_back(*user);
+    for (const fs::path& shipped : shipped_data_directories()) folders.push_back(shipped);
+  }
+#endif
+  std::string looked_in;
+  for (size_t i = 0; i < folders.size(); ++i) {
+    std::error_code e;
+    const fs::path sheet = folders[i] / sprite_sheet_name;
+    if (fs::is_regular_file(sheet, e)) {
+      if (i > 0 || data_dir) keep_file_at(sprite_sheet_name, sheet.string());
+      return;
+    }
+    if (i > 0) looked_in += i + 1 == folders.size() ? " or " : ", ";
+    looked_in += data_dir || i > 0 ? shown(folders[i].string(), 100) : "the current folder";
+  }
+  throw UsageError{std::string("no ") + sprite_sheet_name + " in " + looked_in};
 }
 
 uint64_t parse_tick(const std::string& text, const std::string& what) {
@@ -123,6 +157,8 @@ Options parse_options(int argc, char** argv) {
         throw UsageError{"--screenshot-at takes TICK:PNG, not '" + shown(v) + "'"};
       o.screenshots_at.emplace_back(parse_tick(v.substr(0, colon), "--screenshot-at tick"),
                                     v.substr(colon + 1));
+    } else if (a == "--data") {
+      o.data = value();
     } else if (a == "--until") {
       o.until = parse_tick(value(), "--until");
     } else if (a == "--movie") {
@@ -142,6 +178,8 @@ Options parse_options(int argc, char** argv) {
     }
   }
   if (o.headless && !o.replay) throw UsageError{"--headless needs --replay SCRIPT"};
+  if (o.data && !o.headless)
+    throw UsageError{"--data goes with --headless; the window finds its own folder"};
   if (o.headless && o.record)
     throw UsageError{"--record records a window session; drop --headless"};
   if (o.record && !o.record_over) {
@@ -170,6 +208,45 @@ KeyScript load_script(const std::string& path) {
   return std::get<KeyScript>(std::move(read));
 }
 
+// A window replay plays against a private copy of the record as it stood when
+// the replay started, so watching a game never changes the player's own. Only
+// the record moves: screenshots and the help file stay in the game's folder.
+class PrivateRecord {
+ public:
+  PrivateRecord() = default;
+  PrivateRecord(const PrivateRecord&) = delete;
+  PrivateRecord& operator=(const PrivateRecord&) = delete;
+  ~PrivateRecord() {
+    std::error_code ignored;
+    if (!folder_.empty()) fs::remove_all(folder_, ignored);
+  }
+
+  // Copies the record of the current folder, if there is one. False, with a
+  // one-line reason, when no private copy can be made.
+  bool make(std::string& error) {
+    std::error_code e;
+    std::string pattern = (fs::temp_directory_path(e) / "flumberdash-replay-XXXXXX").string();
+    if (e || ::mkdtemp(pattern.data()) == nullptr) {
+      error = "cannot make a private folder for the replay's record: " +
+              std::string(std::strerror(e ? e.value() : errno));
+      return false;
+    }
+    folder_ = pattern;
+    const fs::path copy = folder_ / record_name;
+    if (fs::is_regular_file(record_name, e)) fs::copy_file(record_name, copy, e);
+    if (e) {
+      error = "cannot copy the record for the replay: " + e.message();
+      return false;
+    }
+    keep_file_at(record_name, copy.string());
+    return true;
+  }
+
+ private:
+  static constexpr const char* record_name = "flumb.yah";
+  fs::path folder_;
+};
+
 int run_program() {
   try {
     try {
@@ -197,11 +274,13 @@ int run_command_line(int argc, char** argv) {
   set_png_writer(write_png_file);
   std::unique_ptr<Backend> backend_in_use;
   std::unique_ptr<MovieWriter> movie;
+  PrivateRecord private_record;
   try {
     Options o = parse_options(argc, argv);
     std::optional<KeyScript> script;
     if (o.replay) script = load_script(*o.replay);
     if (o.headless) {
+      find_sprite_sheet(o.data);
       HeadlessOptions h;
       h.script = std::move(*script);
       h.screenshot = o.screenshot;
@@ -240,6 +319,11 @@ int run_command_line(int argc, char** argv) {
     // Files named on the command line are open: now the game's own folder.
     if (!o.headless) enter_game_directory();
 #endif
+    std::string error;
+    if (!o.headless && o.replay && !private_record.make(error)) {
+      std::fprintf(stderr, "flumberdash: %s\n", error.c_str());
+      return 1;
+    }
   } catch (const UsageError& e) {
     std::fprintf(stderr, "flumberdash: %s\n", e.message.c_str());
     return bad_usage;
