@@ -46,6 +46,16 @@ FileHandle& open_handle(int number, FileMode a, FileMode b) {
 }
 
 int folder_lock = -1;  // held by lock_files
+bool files_locked = false;
+FileLockHooks lock_hooks;
+
+void release_files() {
+  if (!files_locked) return;
+  files_locked = false;
+  unlock_folder(folder_lock);
+  folder_lock = -1;
+  if (lock_hooks.released != nullptr) lock_hooks.released();
+}
 
 // "Disk full" only when it is; anything else in the way (a directory of that
 // name, a read-only place) is named with its file.
@@ -121,13 +131,19 @@ std::optional<std::string> read_whole_file(std::string_view name, size_t limit,
 
 void lock_files() {
   note_platform_call();
-  if (folder_lock < 0) folder_lock = lock_folder(".");
+  if (files_locked) return;
+  files_locked = true;
+  folder_lock = lock_folder(".");
+  if (lock_hooks.taken != nullptr) lock_hooks.taken();
 }
 
 void unlock_files() {
   note_platform_call();
-  unlock_folder(folder_lock);
-  folder_lock = -1;
+  release_files();
+}
+
+void set_file_lock_hooks(FileLockHooks hooks) {
+  lock_hooks = hooks;
 }
 
 void open_file(std::string_view name, int number, FileMode mode) {
