@@ -275,6 +275,34 @@
     },
   };
 
+  // Kept for visits without the network. A new build's worker waits until this
+  // page is gone, or until the player takes it (a reload ends a game in progress).
+  const updateButton = document.getElementById("update");
+  function offerUpdate(registration) {
+    const waiting = registration.waiting;
+    if (!waiting || !navigator.serviceWorker.controller) return;
+    updateButton.hidden = false;
+    updateButton.onclick = () => waiting.postMessage("take over");
+  }
+  function keepOffline() {
+    if (!("serviceWorker" in navigator) || location.protocol === "file:") return;
+    navigator.serviceWorker.addEventListener("controllerchange", () => {
+      if (!updateButton.hidden) location.reload();
+    });
+    navigator.serviceWorker.register("sw.js").then((registration) => {
+      offerUpdate(registration);
+      registration.addEventListener("updatefound", () => {
+        const installing = registration.installing;
+        installing.addEventListener("statechange", () => {
+          if (installing.state === "installed") offerUpdate(registration);
+        });
+      });
+    }).catch((error) => console.warn(`No offline copy: ${error.message}`));
+  }
+  // After the game's own files, which come first.
+  if (document.readyState === "complete") keepOffline();
+  else window.addEventListener("load", keepOffline);
+
   function startModule() {
     const script = document.createElement("script");
     script.src = "flumberdash.js";

@@ -2,6 +2,8 @@
 // played. --headless --replay SCRIPT: the same program on the virtual clock.
 #include "app/cli.h"
 
+#include <stdlib.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -49,7 +51,8 @@ const char* const usage_text =
     "\n"
     "Without options the game opens in a window.\n"
     "  --headless             run without a window, on a virtual clock\n"
-    "  --replay SCRIPT        play the keys of a key script\n"
+    "  --replay SCRIPT        play the keys of a key script; in the window against a\n"
+    "                         copy of the record, which the replay never changes\n"
     "  --record FILE          write the keys of this session as a key script; an\n"
     "                         existing FILE is never replaced\n"
     "  --record-over FILE     the same, replacing FILE if it exists\n"
@@ -205,6 +208,45 @@ KeyScript load_script(const std::string& path) {
   return std::get<KeyScript>(std::move(read));
 }
 
+// A window replay plays against a private copy of the record as it stood when
+// the replay started, so watching a game never changes the player's own. Only
+// the record moves: screenshots and the help file stay in the game's folder.
+class PrivateRecord {
+ public:
+  PrivateRecord() = default;
+  PrivateRecord(const PrivateRecord&) = delete;
+  PrivateRecord& operator=(const PrivateRecord&) = delete;
+  ~PrivateRecord() {
+    std::error_code ignored;
+    if (!folder_.empty()) fs::remove_all(folder_, ignored);
+  }
+
+  // Copies the record of the current folder, if there is one. False, with a
+  // one-line reason, when no private copy can be made.
+  bool make(std::string& error) {
+    std::error_code e;
+    std::string pattern = (fs::temp_directory_path(e) / "flumberdash-replay-XXXXXX").string();
+    if (e || ::mkdtemp(pattern.data()) == nullptr) {
+      error = "cannot make a private folder for the replay's record: " +
+              std::string(std::strerror(e ? e.value() : errno));
+      return false;
+    }
+    folder_ = pattern;
+    const fs::path copy = folder_ / record_name;
+    if (fs::is_regular_file(record_name, e)) fs::copy_file(record_name, copy, e);
+    if (e) {
+      error = "cannot copy the record for the replay: " + e.message();
+      return false;
+    }
+    keep_file_at(record_name, copy.string());
+    return true;
+  }
+
+ private:
+  static constexpr const char* record_name = "flumb.yah";
+  fs::path folder_;
+};
+
 int run_program() {
   try {
     try {
@@ -232,6 +274,7 @@ int run_command_line(int argc, char** argv) {
   set_png_writer(write_png_file);
   std::unique_ptr<Backend> backend_in_use;
   std::unique_ptr<MovieWriter> movie;
+  PrivateRecord private_record;
   try {
     Options o = parse_options(argc, argv);
     std::optional<KeyScript> script;
@@ -276,6 +319,11 @@ int run_command_line(int argc, char** argv) {
     // Files named on the command line are open: now the game's own folder.
     if (!o.headless) enter_game_directory();
 #endif
+    std::string error;
+    if (!o.headless && o.replay && !private_record.make(error)) {
+      std::fprintf(stderr, "flumberdash: %s\n", error.c_str());
+      return 1;
+    }
   } catch (const UsageError& e) {
     std::fprintf(stderr, "flumberdash: %s\n", e.message.c_str());
     return bad_usage;
