@@ -330,6 +330,7 @@ int run_command_line(int argc, char** argv) {
       w.settings = settings;
       w.place_at_exit = &place_at_exit;
       w.fullscreen = o.fullscreen || settings.place.fullscreen;
+      w.hold_farewell = !o.replay;  // a replay watched ends by itself
       std::string error;
       backend_in_use = open_window_backend(w, error);
       if (!backend_in_use) {

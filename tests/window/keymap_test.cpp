@@ -44,7 +44,8 @@ TEST(KeyMap, KeysWithoutACharacterGiveTheirPcScanCode) {
       {press(SDL_SCANCODE_PAGEDOWN), key(0, 81)},
       {press(SDL_SCANCODE_INSERT), key(0, 82)},
       {press(SDL_SCANCODE_DELETE), key(0, 83)},
-      {press(SDL_SCANCODE_F1), key(0, 59)},
+      {press(SDL_SCANCODE_F1), Input{InputKind::help, {}}},
+      {press(SDL_SCANCODE_F2), key(0, 60)},
       {press(SDL_SCANCODE_F10), key(0, 68)},
       // The keypad with Num Lock off is the arrow block; with it on its digits come as text.
       {press(SDL_SCANCODE_KP_8), key(0, 'H')},

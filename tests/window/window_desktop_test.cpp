@@ -151,7 +151,8 @@ TEST(WindowDesktop, ABoundKeyReachesTheGameAsItsKey) {
   ASSERT_TRUE(focus_game_window(x.display));
   std::this_thread::sleep_for(1s);
   press(x.display, "Return", 1200ms);  // the menu
-  press(x.display, "q", 0ms);          // Esc in the menu: the farewell
+  press(x.display, "q", 1000ms);       // Esc in the menu: the farewell
+  press(x.display, "x", 0ms);          // which stays until a key
   ASSERT_EQ(game.wait(20s), 0) << read_file(dir / "err.txt");
   EXPECT_EQ(read_file(dir / "err.txt"), "flumberdash: " + (dir / "settings.toml").string() +
                                             ":2: no setting 'widht' in [window]; ignored\n");
@@ -159,4 +160,64 @@ TEST(WindowDesktop, ABoundKeyReachesTheGameAsItsKey) {
   EXPECT_NE(rec.find(" Esc\n"), std::string::npos) << rec;
   EXPECT_EQ(rec.find(" q\n"), std::string::npos) << rec;
   EXPECT_EQ(dir.read("settings.toml"), settings);
+}
+
+// The farewell stays on show in the window until a key or a click; stdout has
+// it as before.
+TEST(WindowDesktop, TheFarewellStaysUntilAKeyOrAClick) {
+  SKIP_WITHOUT("Xvfb");
+  SKIP_WITHOUT("xdotool");
+  for (const std::string ending : {"key x", "click"}) {
+    ScratchDir dir;
+    Xvfb x(dir.path());
+    ASSERT_FALSE(x.display.empty());
+    Process game({FLUMB_BINARY}, dir.path(), environment_with({{"DISPLAY", x.display}}),
+                 dir / "out.txt", dir / "err.txt");
+    const std::string window = game_window(x.display);
+    ASSERT_TRUE(focus_game_window(x.display));
+    std::this_thread::sleep_for(1s);
+    press(x.display, "Return", 1200ms);  // the menu
+    press(x.display, "Escape", 1500ms);  // the farewell
+    EXPECT_EQ(game.wait(0s), -1) << ending << ": the window went with the farewell";
+    EXPECT_NE(read_file(dir / "out.txt").find("FLUMB.TXT"), std::string::npos) << ending;
+    if (ending == "click")
+      xdotool(x.display, "mousemove --window " + window + " 50 50 click 1");
+    else
+      press(x.display, "x", 0ms);
+    EXPECT_EQ(game.wait(20s), 0) << ending << ": " << read_file(dir / "err.txt");
+  }
+}
+
+// F1 shows the help and pauses: the clock stands still while it shows, and the
+// key that closes it goes no further.
+TEST(WindowDesktop, HelpPausesTheGameUntilAKey) {
+  SKIP_WITHOUT("Xvfb");
+  SKIP_WITHOUT("xdotool");
+  ScratchDir dir;
+  Xvfb x(dir.path());
+  ASSERT_FALSE(x.display.empty());
+  Process game({FLUMB_BINARY, "--record", "rec.txt"}, dir.path(),
+               environment_with({{"DISPLAY", x.display}}), dir / "out.txt", dir / "err.txt");
+  ASSERT_TRUE(focus_game_window(x.display));
+  std::this_thread::sleep_for(1s);
+  press(x.display, "Return", 1200ms);  // the menu
+  const auto started = std::chrono::steady_clock::now();
+  press(x.display, "Return", 300ms);  // a game
+  press(x.display, "F1", 2500ms);     // the help, for a while
+  press(x.display, "x", 300ms);       // closes it
+  press(x.display, "Escape", 0ms);    // back to the menu
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  std::this_thread::sleep_for(800ms);
+  game.signal(SIGTERM);
+  ASSERT_EQ(game.wait(20s), 0) << read_file(dir / "err.txt");
+
+  const std::string rec = read_file(dir / "rec.txt");
+  std::smatch enter, escape;
+  ASSERT_TRUE(std::regex_search(rec, enter, std::regex("\n([0-9]+) Enter\n([0-9]+) Enter\n")))
+      << rec;
+  ASSERT_TRUE(std::regex_search(rec, escape, std::regex("\n([0-9]+) Esc\n"))) << rec;
+  const int game_ticks = std::stoi(escape[1]) - std::stoi(enter[2]);
+  EXPECT_LT(game_ticks, (wall - 1.5) * 18.2065) << "the clock ran on under the help: " << rec;
+  EXPECT_EQ(rec.find(" x\n"), std::string::npos) << rec;
 }

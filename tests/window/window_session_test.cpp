@@ -31,7 +31,9 @@ TEST(WindowSession, ARecordedSessionReplaysHeadlessToTheSameGameAndPicture) {
   ASSERT_FALSE(x.display.empty()) << read_file(window_dir / "xvfb.err");
 
   Process game({FLUMB_BINARY, "--record", "rec.txt", "--trace", "trace.tsv"}, window_dir.path(),
-               environment_with({{"DISPLAY", x.display}, {"WAYLAND_DISPLAY", ""}}),
+               environment_with({{"DISPLAY", x.display},
+                                 {"WAYLAND_DISPLAY", ""},
+                                 {"XDG_PICTURES_DIR", (window_dir / "pictures").string()}}),
                window_dir / "out.txt", window_dir / "err.txt");
   ASSERT_TRUE(game.started());
   ASSERT_TRUE(focus_game_window(x.display));
@@ -44,6 +46,8 @@ TEST(WindowSession, ARecordedSessionReplaysHeadlessToTheSameGameAndPicture) {
   press(x.display, "space", 600ms);
   press(x.display, "Escape", 1200ms);                           // the game ends; back to the menu
   press(x.display, "Down Down Down Down Down Return", 1000ms);  // EXIT!
+  EXPECT_EQ(game.wait(0s), -1) << "the farewell stays on show until a key";
+  press(x.display, "x", 0ms);
   const int status = game.wait(30s);
   ASSERT_EQ(status, 0) << read_file(window_dir / "err.txt");
 
@@ -56,7 +60,9 @@ TEST(WindowSession, ARecordedSessionReplaysHeadlessToTheSameGameAndPicture) {
       rec, shot, std::regex("# screenshot at ([0-9]+) (flumb-[0-9]{8}-[0-9]{6}\\.png)")))
       << rec;
   const std::string tick = shot[1], name = shot[2];
-  EXPECT_NE(err.find("flumberdash: screenshot saved to " + (window_dir / name).string()),
+  // In the pictures folder, in a folder of the game's own.
+  const fs::path shots = window_dir / "pictures/Flumberdash";
+  EXPECT_NE(err.find("flumberdash: screenshot saved to " + (shots / name).string()),
             std::string::npos)
       << err;
 
@@ -71,7 +77,7 @@ TEST(WindowSession, ARecordedSessionReplaysHeadlessToTheSameGameAndPicture) {
   EXPECT_EQ(read_file(replay_dir / "trace.tsv"), trace);
   EXPECT_EQ(replay_dir.read("flumb.yah"), window_dir.read("flumb.yah"));
 
-  const Picture in_window = read_png(window_dir / name);
+  const Picture in_window = read_png(shots / name);
   const Picture headless = read_png(replay_dir / "menu.png");
   EXPECT_EQ(in_window.width, 320);
   EXPECT_EQ(in_window.height, 200);

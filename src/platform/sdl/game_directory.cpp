@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <system_error>
 
 #include "platform/file_safety.h"
@@ -120,5 +121,39 @@ std::optional<fs::path> enter_game_directory() {
     error = "cannot change into " + user_dir->string();
   }
   std::fprintf(stderr, "flumberdash: %s\n", error.c_str());
+  return std::nullopt;
+}
+
+namespace {
+
+// XDG_PICTURES_DIR="$HOME/Pictures" in user-dirs.dirs, as xdg-user-dir reads it.
+std::optional<fs::path> pictures_from_user_dirs(const std::string& home) {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  const fs::path file =
+      (config != nullptr && config[0] == '/' ? fs::path(config) : fs::path(home) / ".config") /
+      "user-dirs.dirs";
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) {
+    const std::string key = "XDG_PICTURES_DIR=\"";
+    if (line.rfind(key, 0) != 0 || line.back() != '"') continue;
+    std::string value = line.substr(key.size(), line.size() - key.size() - 1);
+    if (value.rfind("$HOME", 0) == 0) value = home + value.substr(5);
+    if (value.empty() || value[0] != '/' || fs::path(value) == fs::path(home)) return std::nullopt;
+    return fs::path(value);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<fs::path> screenshot_directory() {
+  const char* pictures = std::getenv("XDG_PICTURES_DIR");
+  if (pictures != nullptr && pictures[0] == '/') return fs::path(pictures) / "Flumberdash";
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || home[0] != '/') return std::nullopt;
+  if (auto named = pictures_from_user_dirs(home)) return *named / "Flumberdash";
+  std::error_code e;
+  if (fs::is_directory(fs::path(home) / "Pictures", e))
+    return fs::path(home) / "Pictures" / "Flumberdash";
   return std::nullopt;
 }

@@ -30,3 +30,8 @@ bool fill_user_directory(const std::filesystem::path& user_dir,
 // Changes into the folder the game should play in; says on stderr why not when
 // it has to stay. Returns the folder changed into, if any.
 std::optional<std::filesystem::path> enter_game_directory();
+
+// Where F12 keeps its pictures: Flumberdash/ in the desktop's pictures folder
+// ($XDG_PICTURES_DIR, as user-dirs.dirs names it, or ~/Pictures when that
+// exists); nullopt when there is none, and the game's folder takes them.
+std::optional<std::filesystem::path> screenshot_directory();

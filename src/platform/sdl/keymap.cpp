@@ -56,6 +56,8 @@ Input input_of_key_down(const SDL_KeyboardEvent& event) {
       return key(character(13));
     case SDL_SCANCODE_F11:
       return repeat ? Input{} : Input{InputKind::toggle_fullscreen, {}};
+    case SDL_SCANCODE_F1:
+      return repeat ? Input{} : Input{InputKind::help, {}};
     case SDL_SCANCODE_F12:
       return repeat ? Input{} : Input{InputKind::screenshot, {}};
     case SDL_SCANCODE_ESCAPE:

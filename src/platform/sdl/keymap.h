@@ -8,7 +8,7 @@
 
 #include "platform/backend.h"
 
-enum class InputKind { nothing, keystroke, lone_modifier, toggle_fullscreen, screenshot };
+enum class InputKind { nothing, keystroke, lone_modifier, toggle_fullscreen, screenshot, help };
 
 struct Input {
   InputKind kind = InputKind::nothing;

@@ -77,6 +77,10 @@ bool Presenter::present(const Screen& s, bool everything) {
   if (surface != last_surface_ || shown_.width != source_.width || shown_.height != source_.height)
     everything = true;
   last_surface_ = surface;
+  if (overlay_ != nullptr && overlay_->version() != overlay_version_) {
+    overlay_version_ = overlay_->version();
+    everything = true;  // what the last text covered shows again
+  }
 
   std::vector<Band> bands;
   if (everything)
@@ -89,6 +93,10 @@ bool Presenter::present(const Screen& s, bool everything) {
     if (everything) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     draw_bands(surface, picture, bands);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (overlay_ != nullptr && !overlay_->empty()) {
+      const SDL_Rect over = overlay_->draw(surface, picture);
+      if (over.w > 0) rects_.push_back(over);
+    }
     if (everything)
       SDL_UpdateWindowSurface(window_);
     else if (!rects_.empty())

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/screen.h"
+#include "platform/sdl/overlay.h"
 #include "platform/sdl/picture.h"
 #include "platform/sdl/scaler.h"
 
@@ -17,6 +18,8 @@ class Presenter {
   // Draws and shows what changed; everything when `everything` (the surface
   // was replaced, resized or exposed). False when the window has no surface.
   bool present(const Screen& s, bool everything);
+  // Text drawn over the picture at every present; a change redraws everything.
+  void set_overlay(Overlay* overlay) { overlay_ = overlay; }
 
  private:
   // Source rows that changed since the last present, as bands with the
@@ -28,6 +31,8 @@ class Presenter {
   void draw_bands(SDL_Surface* surface, const Rect& picture, const std::vector<Band>& bands);
 
   SDL_Window* window_;
+  Overlay* overlay_ = nullptr;
+  uint64_t overlay_version_ = 0;
   SDL_Surface* last_surface_ = nullptr;
   Picture32 source_, shown_;
   SharpScaler scaler_;

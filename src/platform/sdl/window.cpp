@@ -92,6 +92,7 @@ bool WindowBackend::open(std::string& error) {
     refresh_ = std::chrono::duration_cast<Steady::duration>(
         std::chrono::duration<double>(1.0 / mode.refresh_rate));
   presenter_ = std::make_unique<Presenter>(window_);
+  presenter_->set_overlay(&overlay_);
   std::vector<std::string> complaints;
   bindings_.set(options_.settings, complaints);
   for (const std::string& c : complaints) std::fprintf(stderr, "flumberdash: %s\n", c.c_str());
@@ -148,8 +149,39 @@ WindowPlace WindowBackend::place_now() const {
   return p;
 }
 
-void WindowBackend::finish(int /*status*/) {
+void WindowBackend::finish(int status) {
+  // The farewell stays on show for a player who started from a launcher; one
+  // who closed the window or sent a signal has left already.
+  if (status == 0 && options_.hold_farewell && !leaving_asked_ && window_ != nullptr &&
+      screen.display_mode == DisplayMode::text)
+    hold_text_screen();
   close();
+}
+
+// Until a key, a click, a button or the window's close.
+void WindowBackend::hold_text_screen() {
+  surface_stale_ = true;
+  for (;;) {
+    update_overlay();
+    if (picture_changed()) show_picture();
+    if (quit_signal) return;
+    SDL_Event e;
+    if (!SDL_WaitEventTimeout(&e, 500)) continue;
+    switch (e.type) {
+      case SDL_QUIT:
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONDOWN:
+        return;
+      case SDL_KEYDOWN:
+        if (e.key.repeat == 0) return;
+        break;
+      case SDL_WINDOWEVENT:
+        surface_stale_ = true;
+        break;
+      default:
+        break;
+    }
+  }
 }
 
 }  // namespace window_backend

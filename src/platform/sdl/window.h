@@ -11,6 +11,7 @@ struct WindowOptions {
   bool fullscreen = false;
   WindowSettings settings;               // size, place, scaling, key bindings
   WindowPlace* place_at_exit = nullptr;  // where the window was when it closed
+  bool hold_farewell = true;             // the text screen at the end stays until a key or a click
 };
 
 // Opens the window; on failure returns nullptr and sets error to one line.

@@ -43,18 +43,27 @@ class WindowBackend : public Backend {
 
  private:
   void close();
+  void hold_text_screen();
   // Input
   void take_events();
   void handle(const SDL_Event& e);
   void arrive(const Input& input);
   void ask_to_quit();
   // Display
-  bool picture_changed() const { return screen.version != shown_version_ || surface_stale_; }
+  bool picture_changed() const {
+    return screen.version != shown_version_ || surface_stale_ ||
+           overlay_.version() != shown_overlay_;
+  }
   void show_picture();
   void save_screenshot();
   void toggle_fullscreen();
   void cover_display(bool cover);
   WindowPlace place_now() const;
+  // Overlays
+  void open_help();
+  void close_help();
+  void show_message(const std::string& text);
+  void update_overlay();
 
   WindowOptions options_;
   SDL_Window* window_ = nullptr;
@@ -67,6 +76,13 @@ class WindowBackend : public Backend {
   Steady::duration refresh_{milliseconds(16)};
   Steady::time_point last_events_{};
 
+  Overlay overlay_;
+  uint64_t shown_overlay_ = 0;
+  bool help_open_ = false;
+  bool help_paused_game_ = false;  // the help paused the game and resumes it
+  std::string message_;
+  Steady::time_point message_until_{};
+
   bool covering_display_ = false;  // fullscreen by hand, with no window manager
   SDL_Rect windowed_{};            // where the window was before fullscreen
 
@@ -75,6 +91,7 @@ class WindowBackend : public Backend {
 
   bool screenshot_wanted_ = false;
   Steady::time_point quit_asked_{};
+  bool leaving_asked_ = false;  // the window closed or a signal came
 
   SDL_GameController* controller_ = nullptr;
   std::optional<Keystroke> held_button_;

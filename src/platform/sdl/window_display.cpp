@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/png.h"
+#include "platform/sdl/game_directory.h"
 #include "platform/sdl/window_backend.h"
 #include "platform/sdl/window_manager.h"
 
@@ -10,24 +11,27 @@ namespace window_backend {
 
 namespace {
 
-std::string screenshot_name() {
+// A fresh name in `dir`, by the time of day.
+std::filesystem::path screenshot_path(const std::filesystem::path& dir) {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
   std::string name = std::string("flumb-") + stamp + ".png";
-  for (int n = 2; std::filesystem::exists(name); ++n)
+  for (int n = 2; std::filesystem::exists(dir / name); ++n)
     name = std::string("flumb-") + stamp + "-" + std::to_string(n) + ".png";
-  return name;
+  return dir / name;
 }
 
 }  // namespace
 
 void WindowBackend::show_picture() {
   const uint64_t version = screen.version;
+  const uint64_t overlay_version = overlay_.version();
   if (!presenter_->present(screen, surface_stale_)) return;
   surface_stale_ = false;
+  shown_overlay_ = overlay_version;
   shown_version_ = version;
   last_shown_ = Steady::now();
   while (!awaiting_picture_.empty() && awaiting_picture_.front().first != version) {
@@ -42,16 +46,27 @@ void WindowBackend::show_picture() {
 
 void WindowBackend::save_screenshot() {
   screenshot_wanted_ = false;
-  const std::string name = screenshot_name();
-  std::string error;
-  if (!write_screen_png(name, screen, error)) {
-    std::fprintf(stderr, "flumberdash: %s\n", error.c_str());
-    return;
-  }
+  namespace fs = std::filesystem;
   std::error_code e;
-  const std::filesystem::path where = std::filesystem::absolute(name, e);
-  std::fprintf(stderr, "flumberdash: screenshot saved to %s\n",
-               (e ? name : where.string()).c_str());
+  std::string error;
+  fs::path path;
+  // The pictures folder first; the game's folder when that cannot be had.
+  const std::optional<fs::path> pictures = screenshot_directory();
+  if (pictures && (fs::create_directories(*pictures, e), fs::is_directory(*pictures, e))) {
+    path = screenshot_path(*pictures);
+    if (!write_screen_png(path.string(), screen, error)) path.clear();
+  }
+  if (path.empty()) {
+    path = screenshot_path(fs::current_path(e));
+    if (!write_screen_png(path.string(), screen, error)) {
+      std::fprintf(stderr, "flumberdash: %s\n", error.c_str());
+      show_message("No picture saved");
+      return;
+    }
+  }
+  const std::string name = path.filename().string();
+  std::fprintf(stderr, "flumberdash: screenshot saved to %s\n", path.string().c_str());
+  show_message("Saved " + name);
   // A headless replay of the recording with --screenshot-at this tick saves the same picture.
   input_gate().note("screenshot at " + std::to_string(input_gate().now()) + " " + name);
 }

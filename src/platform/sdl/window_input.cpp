@@ -13,6 +13,7 @@ void WindowBackend::take_events() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) handle(e);
   if (quit_signal) ask_to_quit();
+  update_overlay();
 }
 
 void WindowBackend::handle(const SDL_Event& e) {
@@ -27,7 +28,11 @@ void WindowBackend::handle(const SDL_Event& e) {
         surface_stale_ = true;
       break;
     case SDL_KEYDOWN:
-      if (const std::optional<Input> bound = bindings_.find(e.key)) {
+      if (help_open_) {
+        // Any key closes the help, and goes no further.
+        if (input_of_key_down(e.key).kind != InputKind::lone_modifier) close_help();
+        swallow_text_ = true;
+      } else if (const std::optional<Input> bound = bindings_.find(e.key)) {
         swallow_text_ = true;
         arrive(*bound);
       } else {
@@ -55,6 +60,10 @@ void WindowBackend::handle(const SDL_Event& e) {
       }
       break;
     case SDL_CONTROLLERBUTTONDOWN: {
+      if (help_open_) {
+        close_help();
+        break;
+      }
       const Input input = input_of_button(e.cbutton.button);
       arrive(input);
       const bool dpad = e.cbutton.button >= SDL_CONTROLLER_BUTTON_DPAD_UP &&
@@ -85,6 +94,9 @@ void WindowBackend::arrive(const Input& input) {
     case InputKind::screenshot:
       screenshot_wanted_ = true;
       return;
+    case InputKind::help:
+      open_help();
+      return;
     case InputKind::keystroke:
     case InputKind::lone_modifier:
       if (input_gate().press(input.kind == InputKind::keystroke ? std::optional(input.key)
@@ -97,6 +109,7 @@ void WindowBackend::arrive(const Input& input) {
 
 void WindowBackend::ask_to_quit() {
   quit_signal = 0;
+  leaving_asked_ = true;
   if (input_gate().ask_quit()) quit_asked_ = Steady::now();
 }
 

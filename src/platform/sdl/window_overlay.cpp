@@ -1,0 +1,70 @@
+// What the window shows over the picture: PAUSED, the help (F1), and for a few
+// seconds the name of a screenshot just saved.
+#include "platform/sdl/window_backend.h"
+
+namespace window_backend {
+
+namespace {
+
+constexpr std::chrono::seconds message_time{3};
+
+// At most 38 columns: the box fits the picture at any scale.
+const std::vector<std::string>& help_lines() {
+  static const std::vector<std::string> lines{
+      "FLUMBERDASH: THE KEYS",
+      "",
+      "Menu    Up, Down    move the arrow",
+      "        Enter       choose",
+      "        Esc         leave the game",
+      "Play    Left, Right turn",
+      "        Space       fire",
+      "        / 0 Enter   the power move,",
+      "                    while FART is lit",
+      "        Esc         end the game",
+      "Window  F11         fullscreen",
+      "        Alt+Enter   fullscreen",
+      "        F12         save a picture",
+      "        Pause       pause",
+      "        F1          this help",
+      "",
+      "Any key goes back to the game.",
+  };
+  return lines;
+}
+
+}  // namespace
+
+void WindowBackend::open_help() {
+  if (help_open_) return;
+  help_open_ = true;
+  help_paused_game_ = !input_gate().paused();
+  if (help_paused_game_) input_gate().pause();
+}
+
+void WindowBackend::close_help() {
+  help_open_ = false;
+  if (help_paused_game_) input_gate().resume();
+  help_paused_game_ = false;
+}
+
+void WindowBackend::show_message(const std::string& text) {
+  message_ = text;
+  message_until_ = Steady::now() + message_time;
+}
+
+// The text for now; the presenter draws it at the next present.
+void WindowBackend::update_overlay() {
+  if (!message_.empty() && Steady::now() >= message_until_) message_.clear();
+  std::vector<std::string> lines;
+  if (help_open_)
+    lines = help_lines();
+  else if (input_gate().paused())
+    lines = {"PAUSED"};
+  if (!message_.empty()) {
+    if (!lines.empty()) lines.emplace_back("");
+    lines.push_back(message_);
+  }
+  overlay_.show(std::move(lines));
+}
+
+}  // namespace window_backend

@@ -1,0 +1,79 @@
+// Text over the picture, on SDL's off-screen driver: drawn at the picture's
+// scale in the middle of it, and gone again, picture restored, when cleared.
+#include "platform/sdl/overlay.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/sdl/present.h"
+
+namespace {
+
+constexpr uint32_t ink = 0xFFFF55;
+
+class OverlayOnWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    window_ = SDL_CreateWindow("test", 0, 0, 960, 720, 0);
+    ASSERT_NE(window_, nullptr) << SDL_GetError();
+    screen_.display_mode = DisplayMode::graphics;
+    screen_.palette[0] = Rgb6{0, 0, 42};
+  }
+  void TearDown() override {
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    SDL_Quit();
+  }
+  // The rectangle of ink pixels on the window surface (w 0: none), and the
+  // pixels that are neither ink, the box's black nor its frame.
+  SDL_Rect ink_bounds(int& picture_pixels) const {
+    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
+    picture_pixels = 0;
+    for (int y = 0; y < s->h; ++y)
+      for (int x = 0; x < s->w; ++x) {
+        const uint32_t p =
+            static_cast<const uint32_t*>(s->pixels)[static_cast<size_t>(y * s->pitch / 4 + x)] &
+            0xFFFFFFu;
+        if (p == 0x0000AA) ++picture_pixels;
+        if (p != ink) continue;
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+      }
+    return x1 < 0 ? SDL_Rect{} : SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+  }
+
+  SDL_Window* window_ = nullptr;
+  Screen screen_;
+};
+
+}  // namespace
+
+TEST_F(OverlayOnWindow, TextShowsAtThePicturesScaleAndGoesAgain) {
+  Presenter presenter(window_);
+  Overlay overlay;
+  presenter.set_overlay(&overlay);
+  ASSERT_TRUE(presenter.present(screen_, true));
+  int picture = 0;
+  EXPECT_EQ(ink_bounds(picture).w, 0);
+  const int whole_picture = picture;
+  EXPECT_EQ(whole_picture, 960 * 720);
+
+  overlay.show({"PAUSED"});
+  ASSERT_TRUE(presenter.present(screen_, false));
+  const SDL_Rect text = ink_bounds(picture);
+  // Six letters of the 8x8 font, three window pixels to a font pixel, in the middle.
+  EXPECT_GT(text.w, 5 * 8 * 3);
+  EXPECT_LE(text.w, 6 * 8 * 3);
+  EXPECT_LE(text.h, 8 * 3);
+  EXPECT_EQ(text.w % 3, 0);
+  EXPECT_NEAR(text.x + text.w / 2, 480, 12);
+  EXPECT_NEAR(text.y + text.h / 2, 360, 12);
+  EXPECT_LT(picture, whole_picture);
+  EXPECT_GT(picture, whole_picture - 200 * 80);  // a small box, the rest untouched
+
+  overlay.show({});
+  ASSERT_TRUE(presenter.present(screen_, false));
+  EXPECT_EQ(ink_bounds(picture).w, 0);
+  EXPECT_EQ(picture, whole_picture) << "the picture under the box is back";
+}
