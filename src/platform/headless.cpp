@@ -11,6 +11,7 @@ HeadlessBackend::HeadlessBackend(HeadlessOptions options) : options_(std::move(o
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   const uint64_t last_key = options_.script.keys.empty() ? 0 : options_.script.keys.back().tick;
   until_ = options_.until.value_or(last_key + 1000);
+  frame_log_.open_from_environment();
   take_due_screenshots();  // tick 0: the screen as the program starts
   deliver_due_keys();
 }
@@ -42,6 +43,7 @@ bool HeadlessBackend::deliver_due_keys() {
 }
 
 bool HeadlessBackend::advance() {
+  frame_log_.note(elapsed_);  // the picture as the tick ends
   ++elapsed_;
   take_due_screenshots();
   const bool arrived = deliver_due_keys();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/frame_log.h"
 #include "platform/key_script.h"
 
 struct HeadlessOptions {
@@ -38,4 +39,5 @@ class HeadlessBackend : public Backend {
   uint64_t until_ = 0;
   size_t next_key_ = 0;
   size_t next_screenshot_ = 0;
+  FrameLog frame_log_;
 };

@@ -90,6 +90,7 @@ bool WindowBackend::open(std::string& error) {
   presenter_ = std::make_unique<Presenter>(window_);
   SDL_StartTextInput();
 
+  frame_log_.open_from_environment();
   if (const char* path = std::getenv("FLUMB_LATENCY_LOG")) latency_log_ = std::fopen(path, "w");
 
   clock_ = TickClock::from_local_time();

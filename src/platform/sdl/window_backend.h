@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/frame_log.h"
 #include "platform/recorder.h"
 #include "platform/screen.h"
 #include "platform/sdl/keymap.h"
@@ -101,6 +102,7 @@ class WindowBackend : public Backend {
 
   KeyRecorder recorder_;
   std::FILE* latency_log_ = nullptr;
+  FrameLog frame_log_;
   // Keys delivered and not yet seen changed on the display: the screen's
   // version at delivery, the time of the key press.
   std::deque<std::pair<uint64_t, Steady::time_point>> awaiting_picture_;

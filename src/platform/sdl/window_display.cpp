@@ -29,6 +29,7 @@ void WindowBackend::show_picture() {
   surface_stale_ = false;
   shown_version_ = version;
   last_shown_ = Steady::now();
+  frame_log_.note(now_tick_);
   while (!awaiting_picture_.empty() && awaiting_picture_.front().first != version) {
     const double ms =
         std::chrono::duration<double, std::milli>(last_shown_ - awaiting_picture_.front().second)
