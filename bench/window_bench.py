@@ -19,7 +19,7 @@ minute with keys sent through the XTEST extension. It measures:
            pictures differ is the effect's tick; the window's picture at that
            tick must be the headless one (the window logs a digest of every
            picture shown, FLUMB_FRAME_LOG);
-  memory   the program's peak resident set (its rusage when it exits).
+  memory   the program's peak resident set (VmHWM) at the end of play.
 
 Every figure is given as min / median / max over the runs.
 Needs Xvfb, xdotool (to find the window) and libXtst (XTEST).
@@ -28,6 +28,7 @@ import argparse
 import ctypes
 import os
 import shutil
+import signal
 import statistics
 import subprocess
 import sys
@@ -207,6 +208,15 @@ def one_run(args, display, xserver, index):
     command = [args.binary, "--record", "rec.txt"] + (["--fullscreen"] if args.fullscreen else [])
     game = subprocess.Popen(command, cwd=work, env=env, stdout=subprocess.DEVNULL,
                             stderr=open(os.path.join(work, "err.txt"), "w"))
+    try:
+        return drive(args, display, xserver, work, env, game)
+    finally:
+        if game.poll() is None:
+            game.kill()
+            game.wait()
+
+
+def drive(args, display, xserver, work, env, game):
     window = subprocess.run(["timeout", "20", "xdotool", "search", "--sync", "--name",
                              "^Flumberdash$"], env=env, capture_output=True, text=True,
                             check=True).stdout.split()[0]
@@ -231,10 +241,12 @@ def one_run(args, display, xserver, index):
         i += 1
         time.sleep(0.35)
     play = play.end()
+    with open(f"/proc/{game.pid}/status") as f:
+        peak = next(int(l.split()[1]) for l in f if l.startswith("VmHWM:"))
     keyboard.key("Escape")  # the game ends
     time.sleep(1.5)
     keyboard.key("Escape")  # and the program
-    _, status, usage = os.wait4(game.pid, 0)
+    status = game.wait()
     if status != 0:
         sys.exit(f"window_bench: the program ended with status {status}; see {work}/err.txt")
 
@@ -255,7 +267,7 @@ def one_run(args, display, xserver, index):
         "menu latency ms (max)": max(lat["Down"] + lat["Up"]),
         "turn latency ms (median)": statistics.median(lat["Left"] + lat["Right"]),
         "turn latency ms (max)": max(lat["Left"] + lat["Right"]),
-        "peak memory MiB": usage.ru_maxrss / 1024,
+        "peak memory MiB": peak / 1024,
         "keys unmatched": unmatched, "keys without effect": no_effect,
         "turns measured": len(lat["Left"] + lat["Right"]),
     }
@@ -272,6 +284,7 @@ def main():
     p.add_argument("binary")
     args = p.parse_args()
     args.binary = os.path.abspath(args.binary)
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("window_bench: stopped"))
     display = f":{args.display}"
     if os.path.exists(f"/tmp/.X11-unix/X{args.display}"):
         sys.exit(f"window_bench: display {display} is taken")
