@@ -19,8 +19,7 @@
 #include "platform/program.h"
 #include "shell/main_loop.h"
 #ifdef FLUMB_HAVE_SDL
-#include "platform/sdl/game_directory.h"
-#include "platform/sdl/window.h"
+#include "app/window_module.h"
 #endif
 
 #ifndef FLUMB_VERSION
@@ -178,7 +177,7 @@ int run_command_line(int argc, char** argv) {
       w.replay = std::move(script);
       w.record = o.record;
       std::string error;
-      backend_in_use = open_window_backend(w, error);
+      backend_in_use = open_window_from_module(w, error);
       if (!backend_in_use) {
         std::fprintf(stderr, "flumberdash: %s\n", error.c_str());
         return 1;
@@ -192,7 +191,7 @@ int run_command_line(int argc, char** argv) {
       throw UsageError{"cannot write trace '" + shown(*o.trace) + "'"};
 #ifdef FLUMB_HAVE_SDL
     // Files named on the command line are open: now the game's own folder.
-    if (!o.headless) enter_game_directory();
+    if (!o.headless) enter_game_directory_from_module();
 #endif
   } catch (const UsageError& e) {
     std::fprintf(stderr, "flumberdash: %s\n", e.message.c_str());

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/sdl/game_directory.h"
 #include "platform/sdl/window_backend.h"
 
 namespace window_backend {
@@ -144,18 +145,16 @@ void WindowBackend::finish(int /*status*/) {
 
 }  // namespace window_backend
 
-// SDL talks to the session bus through libdbus, whose global state lives to
-// the end of the process by design; LeakSanitizer (in the sanitizer build) is
-// told so, and the program's own leaks are still reported.
-extern "C" const char* __lsan_default_suppressions() {  // NOLINT(bugprone-reserved-identifier)
-  return "leak:libdbus-1.so\n";
-}
-extern "C" const char* __lsan_default_options() {  // NOLINT(bugprone-reserved-identifier)
-  return "print_suppressions=0";
-}
-
 std::unique_ptr<Backend> open_window_backend(const WindowOptions& options, std::string& error) {
   auto backend = std::make_unique<window_backend::WindowBackend>(options);
   if (!backend->open(error)) return nullptr;
   return backend;
+}
+
+Backend* flumb_open_window(const WindowOptions& options, std::string& error) {
+  return open_window_backend(options, error).release();
+}
+
+void flumb_enter_game_directory() {
+  enter_game_directory();
 }
