@@ -15,3 +15,9 @@ foreach(size 32 64 128 256)
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
 install(FILES docs/flumberdash.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+
+# Takes it all away again: cmake --build build --target uninstall
+add_custom_target(uninstall
+  COMMAND ${CMAKE_COMMAND} -DMANIFEST=${CMAKE_BINARY_DIR}/install_manifest.txt
+    -P ${CMAKE_CURRENT_LIST_DIR}/uninstall.cmake
+  COMMENT "Removing the files listed in install_manifest.txt")

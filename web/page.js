@@ -165,10 +165,12 @@
     wakeNow();
   });
 
-  // Keys reach the game while the picture has the focus.
+  // Keys reach the game while the picture has the focus; the touch buttons type
+  // into it whatever has the focus.
+  const usesTouch = () => document.documentElement.classList.contains("touch");
   function updateCover() {
     const playing = flumb.state === "running" && request.replay === undefined;
-    cover.hidden = !playing || document.activeElement === canvas;
+    cover.hidden = !playing || usesTouch() || document.activeElement === canvas;
   }
   canvas.addEventListener("focus", updateCover);
   canvas.addEventListener("blur", updateCover);
@@ -178,9 +180,11 @@
     canvas.focus();
   });
 
+  // On a touch screen the buttons stay in view: the whole page goes fullscreen.
   function toggleFullscreen() {
+    const target = usesTouch() ? document.documentElement : stage;
     if (document.fullscreenElement) document.exitFullscreen();
-    else stage.requestFullscreen().catch(() => show("The browser refused fullscreen."));
+    else target.requestFullscreen().catch(() => show("The browser refused fullscreen."));
     canvas.focus();
   }
   fullscreenButton.addEventListener("click", toggleFullscreen);
@@ -193,6 +197,57 @@
   });
   canvas.addEventListener("dblclick", toggleFullscreen);
   againButton.addEventListener("click", () => location.reload());
+
+  // Touch screens get buttons beside the picture. Each one types its key into the
+  // picture's own key handler, so a tap is the keystroke of its key; held, an arrow
+  // repeats as a held key does (after 400 ms, then once a tick, as the window's D-pad).
+  const heldDelayMs = 400;
+  const heldEveryMs = 55;
+  function typeKey(type, key, repeat) {
+    canvas.dispatchEvent(new KeyboardEvent(type, { key, repeat, bubbles: true, cancelable: true }));
+  }
+  const releases = [];
+  for (const button of document.querySelectorAll(".pad button")) {
+    const key = button.dataset.key;
+    let down = false;
+    let timer = 0;
+    const release = () => {
+      if (!down) return;
+      down = false;
+      clearTimeout(timer);
+      clearInterval(timer);
+      button.classList.remove("held");
+      typeKey("keyup", key, false);
+    };
+    button.addEventListener("pointerdown", (event) => {
+      // No focus change, no text selection, no emulated mouse.
+      event.preventDefault();
+      if (down) return;
+      down = true;
+      button.setPointerCapture(event.pointerId);
+      button.classList.add("held");
+      typeKey("keydown", key, false);
+      if (button.dataset.held !== "repeat") return;
+      const repeat = () => typeKey("keydown", key, true);
+      timer = setTimeout(() => {
+        repeat();
+        timer = setInterval(repeat, heldEveryMs);
+      }, heldDelayMs);
+    });
+    for (const type of ["pointerup", "pointercancel", "lostpointercapture"]) button.addEventListener(type, release);
+    button.addEventListener("contextmenu", (event) => event.preventDefault());
+    releases.push(release);
+  }
+  const releaseAll = () => releases.forEach((release) => release());
+  window.addEventListener("blur", releaseAll);
+  document.addEventListener("visibilitychange", releaseAll);
+
+  function useTouch() {
+    document.documentElement.classList.add("touch");
+    updateCover();
+  }
+  if (navigator.maxTouchPoints > 0 || matchMedia("(any-pointer: coarse)").matches) useTouch();
+  window.addEventListener("touchstart", useTouch, { once: true, passive: true });
 
   window.Module = {
     print: (line) => console.log(line),

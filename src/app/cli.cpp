@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "platform/backend.h"
 #include "platform/headless.h"
 #include "platform/key_script.h"
+#include "platform/movie.h"
 #include "platform/program.h"
 #include "shell/main_loop.h"
 #ifdef FLUMB_HAVE_SDL
@@ -23,25 +25,35 @@
 #endif
 
 #ifndef FLUMB_VERSION
-#define FLUMB_VERSION "0"
+#error "FLUMB_VERSION comes from the project's version in CMakeLists.txt"
 #endif
+
+namespace fs = std::filesystem;
 
 namespace {
 
 constexpr int bad_usage = 2;
 
 const char* const usage_text =
-    "usage: flumberdash [--fullscreen] [--record FILE] [--replay FILE] [--trace FILE]\n"
+    "usage: flumberdash [--fullscreen] [--record FILE | --record-over FILE] [--replay FILE]\n"
+    "                   [--trace FILE]\n"
     "       flumberdash --headless --replay SCRIPT [--screenshot PNG]\n"
     "                   [--screenshot-at TICK:PNG]... [--until TICK] [--trace FILE]\n"
+    "                   [--movie GIF [--movie-from TICK] [--movie-to TICK] [--movie-scale N]]\n"
     "\n"
     "Without options the game opens in a window.\n"
     "  --headless             run without a window, on a virtual clock\n"
     "  --replay SCRIPT        play the keys of a key script\n"
-    "  --record FILE          write the keys of this session as a key script\n"
+    "  --record FILE          write the keys of this session as a key script; an\n"
+    "                         existing FILE is never replaced\n"
+    "  --record-over FILE     the same, replacing FILE if it exists\n"
     "  --screenshot PNG       save the picture at the end of the run\n"
     "  --screenshot-at T:PNG  save the picture when the clock reaches tick T\n"
     "  --until TICK           end a headless run at this tick\n"
+    "  --movie GIF            save the run as an animated GIF, at the timer's pace\n"
+    "  --movie-from TICK      start the movie at this tick (default 0)\n"
+    "  --movie-to TICK        end it at this tick (default: the end of the run)\n"
+    "  --movie-scale N        each pixel N x N in the movie (1 to 8, default 1)\n"
     "  --trace FILE           write one line of game state per play pass\n"
     "  --fullscreen           start in fullscreen (Alt+Enter or F11 toggles)\n"
     "  --help, --version\n";
@@ -49,9 +61,13 @@ const char* const usage_text =
 struct Options {
   bool headless = false;
   bool fullscreen = false;
+  bool record_over = false;  // --record-over: an existing file may be replaced
   std::optional<std::string> replay, record, trace, screenshot;
   std::vector<std::pair<uint64_t, std::string>> screenshots_at;
   std::optional<uint64_t> until;
+  std::optional<MovieOptions> movie;
+  std::optional<uint64_t> movie_from, movie_to;
+  std::optional<int> movie_scale;
 };
 
 struct UsageError {
@@ -89,8 +105,10 @@ Options parse_options(int argc, char** argv) {
       o.fullscreen = true;
     } else if (a == "--replay") {
       o.replay = value();
-    } else if (a == "--record") {
+    } else if (a == "--record" || a == "--record-over") {
+      if (o.record) throw UsageError{"give one --record or --record-over"};
       o.record = value();
+      o.record_over = a == "--record-over";
     } else if (a == "--trace") {
       o.trace = value();
     } else if (a == "--screenshot") {
@@ -104,6 +122,18 @@ Options parse_options(int argc, char** argv) {
                                     v.substr(colon + 1));
     } else if (a == "--until") {
       o.until = parse_tick(value(), "--until");
+    } else if (a == "--movie") {
+      o.movie.emplace();
+      o.movie->path = value();
+    } else if (a == "--movie-from") {
+      o.movie_from = parse_tick(value(), "--movie-from");
+    } else if (a == "--movie-to") {
+      o.movie_to = parse_tick(value(), "--movie-to");
+    } else if (a == "--movie-scale") {
+      const std::string v = value();
+      if (v.size() != 1 || v[0] < '1' || v[0] > '8')
+        throw UsageError{"--movie-scale '" + shown(v) + "' is not a whole number from 1 to 8"};
+      o.movie_scale = v[0] - '0';
     } else {
       throw UsageError{"unknown option '" + shown(a) + "' (try --help)"};
     }
@@ -111,27 +141,30 @@ Options parse_options(int argc, char** argv) {
   if (o.headless && !o.replay) throw UsageError{"--headless needs --replay SCRIPT"};
   if (o.headless && o.record)
     throw UsageError{"--record records a window session; drop --headless"};
-  if (!o.headless && (o.screenshot || !o.screenshots_at.empty() || o.until))
-    throw UsageError{"--screenshot, --screenshot-at and --until go with --headless"};
+  if (o.record && !o.record_over) {
+    std::error_code e;
+    const fs::file_type type = fs::symlink_status(*o.record, e).type();
+    if (type != fs::file_type::not_found && type != fs::file_type::none)
+      throw UsageError{"--record: '" + shown(*o.record) + "' exists; --record-over replaces it"};
+  }
+  if (!o.headless && (o.screenshot || !o.screenshots_at.empty() || o.until || o.movie))
+    throw UsageError{"--screenshot, --screenshot-at, --until and --movie go with --headless"};
+  if (!o.movie && (o.movie_from || o.movie_to || o.movie_scale))
+    throw UsageError{"--movie-from, --movie-to and --movie-scale go with --movie GIF"};
+  if (o.movie) {
+    o.movie->from = o.movie_from.value_or(0);
+    o.movie->to = o.movie_to;
+    o.movie->scale = o.movie_scale.value_or(1);
+    if (o.movie_to && *o.movie_to <= o.movie->from)
+      throw UsageError{"--movie-to must come after --movie-from"};
+  }
   return o;
 }
 
 KeyScript load_script(const std::string& path) {
-  std::FILE* in = std::fopen(path.c_str(), "rb");
-  if (in == nullptr)
-    throw UsageError{"cannot read key script '" + shown(path) + "': " + std::strerror(errno)};
-  std::string text;
-  char chunk[4096];
-  size_t n = 0;
-  while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) text.append(chunk, n);
-  const int error = std::ferror(in) ? errno : 0;
-  std::fclose(in);
-  if (error != 0)
-    throw UsageError{"cannot read key script '" + shown(path) + "': " + std::strerror(error)};
-  auto parsed = parse_key_script(text);
-  if (auto* reason = std::get_if<std::string>(&parsed))
-    throw UsageError{shown(path) + ": " + *reason};
-  return std::get<KeyScript>(std::move(parsed));
+  auto read = read_key_script_file(path, shown(path));
+  if (auto* reason = std::get_if<std::string>(&read)) throw UsageError{*reason};
+  return std::get<KeyScript>(std::move(read));
 }
 
 int run_program() {
@@ -159,6 +192,7 @@ int run_command_line(int argc, char** argv) {
     return 0;
   }
   std::unique_ptr<Backend> backend_in_use;
+  std::unique_ptr<MovieWriter> movie;
   try {
     Options o = parse_options(argc, argv);
     std::optional<KeyScript> script;
@@ -169,6 +203,13 @@ int run_command_line(int argc, char** argv) {
       h.screenshot = o.screenshot;
       h.screenshots_at = o.screenshots_at;
       h.until = o.until;
+      if (o.movie) {
+        movie = std::make_unique<MovieWriter>();
+        std::string error;
+        if (!movie->open(*o.movie, error))
+          throw UsageError{"cannot write movie '" + shown(o.movie->path) + "'"};
+        h.watcher = movie.get();
+      }
       backend_in_use = std::make_unique<HeadlessBackend>(std::move(h));
     } else {
 #ifdef FLUMB_HAVE_SDL
@@ -187,8 +228,10 @@ int run_command_line(int argc, char** argv) {
       return 1;
 #endif
     }
-    if (o.trace && !open_trace(*o.trace))
+    if (o.trace && !open_trace(*o.trace)) {
+      if (movie) movie->abandon();
       throw UsageError{"cannot write trace '" + shown(*o.trace) + "'"};
+    }
 #ifdef FLUMB_HAVE_SDL
     // Files named on the command line are open: now the game's own folder.
     if (!o.headless) enter_game_directory_from_module();

@@ -55,12 +55,15 @@ bool game_in_progress() {
 // The level reached counts, won or not; only a strictly higher one is kept.
 void update_record() {
   game_running = false;
+  // Another game ending at the same moment must not slip in between.
+  lock_record();
   Record record = read_record();
   if (game.level > record.best_level) {
     record.best_level = game.level;
     record.best_mode = game.mode;
     write_record(record);
   }
+  unlock_record();
 }
 
 bool play_pass() {

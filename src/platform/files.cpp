@@ -3,6 +3,7 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,8 +12,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 
+#include "platform/file_safety.h"
 #include "platform/internal.h"
 #include "platform/program.h"
 #include "platform/text.h"
@@ -30,6 +33,10 @@ struct FileHandle {
 };
 
 std::map<int, FileHandle> open_files;
+std::string opening;  // the name being opened, until the open succeeds
+
+// A sheet is some kilobytes; a few megabytes is already no sheet.
+constexpr uint64_t largest_byte_file = 16u << 20;
 
 FileHandle& open_handle(int number, FileMode a, FileMode b) {
   auto it = open_files.find(number);
@@ -38,39 +45,7 @@ FileHandle& open_handle(int number, FileMode a, FileMode b) {
   return it->second;
 }
 
-std::string temporary_name(const std::string& name) {
-  return name + ".tmp";
-}
-
-// Writes the whole text under a temporary name, forces it to disk and renames it
-// over the old file, so a crash leaves either the old record or the new one.
-// Returns 0, or the errno of the step that failed and the file it failed on.
-int replace_file(const std::string& name, const std::string& content, std::string& failed_on) {
-  const std::string temp = temporary_name(name);
-  failed_on = temp;
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return errno;
-  size_t done = 0;
-  while (done < content.size()) {
-    const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int error = n < 0 ? errno : ENOSPC;
-      ::close(fd);
-      ::unlink(temp.c_str());
-      return error;
-    }
-    done += static_cast<size_t>(n);
-  }
-  int error = ::fsync(fd) == 0 ? 0 : errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && std::rename(temp.c_str(), name.c_str()) != 0) {
-    error = errno;
-    failed_on = name;
-  }
-  if (error != 0) ::unlink(temp.c_str());
-  return error;
-}
+int folder_lock = -1;  // held by lock_files
 
 // "Disk full" only when it is; anything else in the way (a directory of that
 // name, a read-only place) is named with its file.
@@ -79,12 +54,48 @@ int replace_file(const std::string& name, const std::string& content, std::strin
   fatal_error("Cannot write " + name + " (" + std::strerror(error) + ")");
 }
 
+// Only a regular file no larger than a sheet can be: a FIFO or a device would
+// block or never end.
+std::FILE* open_byte_input(const std::string& name) {
+  const InputFile in = open_regular_file(name);
+  if (in.fd < 0) return nullptr;
+  struct stat st {};
+  if (::fstat(in.fd, &st) != 0 || static_cast<uint64_t>(st.st_size) > largest_byte_file) {
+    ::close(in.fd);
+    return nullptr;
+  }
+  std::FILE* file = ::fdopen(in.fd, "rb");
+  if (file == nullptr) ::close(in.fd);
+  return file;
+}
+
+// A missing file is created empty, never through a link in its place.
+std::FILE* open_raw_file(const std::string& name) {
+  int fd = ::open(name.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT)
+    fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      static_cast<uint64_t>(st.st_size) > largest_byte_file) {
+    ::close(fd);
+    return nullptr;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* file = ::fdopen(fd, "r+b");
+  if (file == nullptr) ::close(fd);
+  return file;
+}
+
 void close_handle(FileHandle& f) {
   if (f.bytes != nullptr) std::fclose(f.bytes);
   f.bytes = nullptr;
   if (f.mode != FileMode::write_text) return;
+  // Under the lock no other copy is mid-write: what a killed one left can go.
+  if (folder_lock >= 0) remove_leftover_temporaries(f.name);
   std::string failed_on;
-  if (const int error = replace_file(f.name, f.content, failed_on); error != 0)
+  if (const int error = write_file_into_place(f.name, f.content, Existing::replace, failed_on);
+      error != 0)
     report_write_failure(failed_on, error);
 }
 
@@ -94,21 +105,29 @@ void reset_file_state() {
   for (auto& [number, f] : open_files)
     if (f.bytes != nullptr) std::fclose(f.bytes);
   open_files.clear();
+  opening.clear();
+  unlock_folder(folder_lock);
+  folder_lock = -1;
 }
 
-std::optional<std::string> read_whole_file(std::string_view name) {
+std::optional<std::string> read_whole_file(std::string_view name, size_t limit,
+                                           std::string* reason) {
   note_platform_call();
-  // A directory opens like a file and fails at the first read: that is no text either.
-  std::FILE* in = std::fopen(std::string(name).c_str(), "rb");
-  if (in == nullptr) return std::nullopt;
-  std::string text;
-  char piece[65536];
-  size_t n = 0;
-  while ((n = std::fread(piece, 1, sizeof piece, in)) > 0) text.append(piece, n);
-  const bool failed = std::ferror(in) != 0;
-  std::fclose(in);
-  if (failed) return std::nullopt;
+  std::string why;
+  std::optional<std::string> text = read_regular_file(std::string(name), limit, why);
+  if (reason != nullptr) *reason = why;
   return text;
+}
+
+void lock_files() {
+  note_platform_call();
+  if (folder_lock < 0) folder_lock = lock_folder(".");
+}
+
+void unlock_files() {
+  note_platform_call();
+  unlock_folder(folder_lock);
+  folder_lock = -1;
 }
 
 void open_file(std::string_view name, int number, FileMode mode) {
@@ -117,9 +136,10 @@ void open_file(std::string_view name, int number, FileMode mode) {
   FileHandle f;
   f.name = std::string(name);
   f.mode = mode;
+  opening = f.name;
   switch (mode) {
     case FileMode::read_text: {
-      std::optional<std::string> text = read_whole_file(name);
+      std::optional<std::string> text = read_whole_file(name, largest_text_file);
       if (!text) fatal_error("File not found");
       f.content = std::move(*text);
       break;
@@ -127,15 +147,15 @@ void open_file(std::string_view name, int number, FileMode mode) {
     case FileMode::write_text:
       break;
     case FileMode::raw_bytes:
-      f.bytes = std::fopen(f.name.c_str(), "r+b");
-      if (f.bytes == nullptr) f.bytes = std::fopen(f.name.c_str(), "w+b");
+      f.bytes = open_raw_file(f.name);
       if (f.bytes == nullptr) fatal_error("File not found");
       break;
     case FileMode::read_bytes:
-      f.bytes = std::fopen(f.name.c_str(), "rb");
+      f.bytes = open_byte_input(f.name);
       if (f.bytes == nullptr) fatal_error("File not found");
       break;
   }
+  opening.clear();
   auto [it, inserted] = open_files.emplace(number, std::move(f));
   if (it->second.mode == FileMode::read_text) it->second.reader = NumberReader{it->second.content};
 }
@@ -195,6 +215,21 @@ void close_file() {
   FileHandle f = std::move(it->second);
   open_files.erase(it);
   close_handle(f);
+}
+
+std::string file_in_question() {
+  const std::string& name =
+      !opening.empty() ? opening : (open_files.empty() ? opening : open_files.begin()->second.name);
+  if (name.empty()) return {};
+  std::error_code e;
+  std::string folder = std::filesystem::current_path(e).string();
+  if (e) return name;
+  const char* home = std::getenv("HOME");
+  const std::string h = home != nullptr ? home : "";
+  if (h.size() > 1 && folder.compare(0, h.size(), h) == 0 &&
+      (folder.size() == h.size() || folder[h.size()] == '/'))
+    folder = "~" + folder.substr(h.size());
+  return name + " in " + folder;
 }
 
 void close_all_files() {

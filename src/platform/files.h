@@ -25,9 +25,19 @@ bool at_end_of_file();
 void close_file();
 void close_all_files();
 
-// The whole content of a file, or nullopt when it cannot be read. For the few
+constexpr size_t largest_text_file = 16u << 20;
+
+// The whole content of a regular file of at most limit bytes, or nullopt (and
+// why, when asked) when it is missing, something else or larger. For the few
 // places that handle a missing file gently (the record).
-std::optional<std::string> read_whole_file(std::string_view name);
+std::optional<std::string> read_whole_file(std::string_view name, size_t limit = largest_text_file,
+                                           std::string* reason = nullptr);
+
+// Holds every other copy of the program off the current folder's files until
+// unlock_files, so that what is read and written between is one step. Without
+// a folder to lock it holds nothing, and the files work as before.
+void lock_files();
+void unlock_files();
 
 // The free number form over a text: what read_number does, without failing.
 // Returns nullopt where no character is left for a number to begin.

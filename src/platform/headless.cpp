@@ -22,6 +22,7 @@ uint32_t HeadlessBackend::tick_of_day() {
 
 // The picture as it stands when the clock reaches each screenshot's tick.
 void HeadlessBackend::take_due_screenshots() {
+  if (options_.watcher != nullptr) options_.watcher->tick_reached(elapsed_, screen);
   auto& shots = options_.screenshots_at;
   while (next_screenshot_ < shots.size() && shots[next_screenshot_].first <= elapsed_) {
     std::string error;
@@ -58,6 +59,7 @@ std::optional<uint64_t> HeadlessBackend::sleep_or_key_ticks(uint32_t ticks) {
 }
 
 void HeadlessBackend::finish(int /*status*/) {
+  if (options_.watcher != nullptr) options_.watcher->run_ended(elapsed_);
   if (!options_.screenshot) return;
   std::string error;
   if (!write_screen_png(*options_.screenshot, screen, error))

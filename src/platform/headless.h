@@ -10,11 +10,22 @@
 #include "platform/frame_log.h"
 #include "platform/key_script.h"
 
+struct Screen;
+
+// Sees the picture at every tick boundary of a run, and its end (the movie).
+class TickWatcher {
+ public:
+  virtual ~TickWatcher() = default;
+  virtual void tick_reached(uint64_t tick, const Screen& picture) = 0;
+  virtual void run_ended(uint64_t tick) = 0;
+};
+
 struct HeadlessOptions {
   KeyScript script;
   std::optional<std::string> screenshot;                         // at the end of the run
   std::vector<std::pair<uint64_t, std::string>> screenshots_at;  // tick since start, file
   std::optional<uint64_t> until;  // default: 1000 ticks after the last key
+  TickWatcher* watcher = nullptr;
 };
 
 class HeadlessBackend : public Backend {

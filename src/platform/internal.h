@@ -20,6 +20,10 @@ extern KeyObserver* key_observer;
 // Ends the run: files closed, the text screen to stdout, the backend told.
 [[noreturn]] void leave_program(int status);
 
+// "NAME in FOLDER" for the file open, or failing to open, as file number 1
+// (the home folder shown as ~); empty when there is none.
+std::string file_in_question();
+
 void reset_keyboard_state();
 void reset_file_state();
 void reset_program_state();

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr uint64_t largest_tick = 1000000000;  // some 1.7 years of play
+constexpr uint64_t largest_tick = 1000000000;  // some 1.7 years of play; fits 32 bits
 
 struct Named {
   std::string_view name;
@@ -85,57 +85,64 @@ std::string key_script_header(uint32_t start_tick) {
   return "flumberdash-keys 1\nstart " + std::to_string(start_tick) + "\n";
 }
 
+std::optional<std::string> take_key_script_line(KeyScriptReading& r, std::string_view line) {
+  ++r.line_number;
+  const auto where = [&] { return "line " + std::to_string(r.line_number) + ": "; };
+  line = trim(line);
+  if (line.find('\0') != std::string_view::npos) return where() + "NUL byte in the line";
+  if (!r.header_seen) {
+    if (line != "flumberdash-keys 1")
+      return where() + "not a key script (the first line must be 'flumberdash-keys 1')";
+    r.header_seen = true;
+    return std::nullopt;
+  }
+  if (line.empty() || line[0] == '#') return std::nullopt;
+  const size_t gap = line.find_first_of(" \t");
+  if (gap == std::string_view::npos)
+    return where() + "expected a tick and a key, found '" + shown(line) + "'";
+  const std::string_view first = line.substr(0, gap);
+  const std::string_view second = trim(line.substr(gap));
+  if (second.find_first_of(" \t") != std::string_view::npos)
+    return where() + "expected a tick and one key, found '" + shown(line) + "'";
+  if (first == "start") {
+    uint64_t start = 0;
+    if (!r.start_allowed) return where() + "'start' must come right after the first line";
+    if (!parse_whole(second, ticks_per_day - 1, start))
+      return where() + "start tick '" + shown(second) + "' is not a whole number from 0 to 1573039";
+    r.script.start_tick = static_cast<uint32_t>(start);
+    r.start_allowed = false;
+    return std::nullopt;
+  }
+  r.start_allowed = false;
+  uint64_t tick = 0;
+  if (!parse_whole(first, largest_tick, tick))
+    return where() + "tick '" + shown(first) + "' is not a whole number from 0 to 1000000000";
+  std::vector<ScriptedKey>& keys = r.script.keys;
+  if (!keys.empty() && tick < keys.back().tick)
+    return where() + "tick " + std::to_string(tick) + " goes back before tick " +
+           std::to_string(keys.back().tick);
+  ScriptedKey k;
+  k.tick = static_cast<uint32_t>(tick);
+  if (!is_modifier_name(second)) {
+    k.key = key_from_name(second);
+    if (!k.key) return where() + "unknown key '" + shown(second) + "'";
+  }
+  keys.push_back(k);
+  return std::nullopt;
+}
+
+std::variant<KeyScript, std::string> finish_key_script(KeyScriptReading& r) {
+  if (!r.header_seen) return std::string("line 1: empty file, not a key script");
+  return std::move(r.script);
+}
+
 std::variant<KeyScript, std::string> parse_key_script(std::string_view text) {
-  KeyScript script;
-  size_t line_number = 0;
-  bool header_seen = false;
-  bool start_allowed = true;
+  KeyScriptReading reading;
   while (!text.empty()) {
     const size_t end = text.find('\n');
-    std::string_view line = trim(text.substr(0, end));
+    const std::string_view line = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-    ++line_number;
-    const std::string where = "line " + std::to_string(line_number) + ": ";
-    if (line.find('\0') != std::string_view::npos) return where + "NUL byte in the line";
-    if (!header_seen) {
-      if (line != "flumberdash-keys 1")
-        return where + "not a key script (the first line must be 'flumberdash-keys 1')";
-      header_seen = true;
-      continue;
-    }
-    if (line.empty() || line[0] == '#') continue;
-    const size_t gap = line.find_first_of(" \t");
-    if (gap == std::string_view::npos)
-      return where + "expected a tick and a key, found '" + shown(line) + "'";
-    const std::string_view first = line.substr(0, gap);
-    const std::string_view second = trim(line.substr(gap));
-    if (second.find_first_of(" \t") != std::string_view::npos)
-      return where + "expected a tick and one key, found '" + shown(line) + "'";
-    if (first == "start") {
-      uint64_t start = 0;
-      if (!start_allowed) return where + "'start' must come right after the first line";
-      if (!parse_whole(second, ticks_per_day - 1, start))
-        return where + "start tick '" + shown(second) + "' is not a whole number from 0 to 1573039";
-      script.start_tick = static_cast<uint32_t>(start);
-      start_allowed = false;
-      continue;
-    }
-    start_allowed = false;
-    uint64_t tick = 0;
-    if (!parse_whole(first, largest_tick, tick))
-      return where + "tick '" + shown(first) + "' is not a whole number from 0 to 1000000000";
-    if (!script.keys.empty() && tick < script.keys.back().tick)
-      return where + "tick " + std::to_string(tick) + " goes back before tick " +
-             std::to_string(script.keys.back().tick);
-    ScriptedKey k;
-    k.tick = tick;
-    k.name = std::string(second);
-    if (!is_modifier_name(second)) {
-      k.key = key_from_name(second);
-      if (!k.key) return where + "unknown key '" + shown(second) + "'";
-    }
-    script.keys.push_back(std::move(k));
+    if (std::optional<std::string> reason = take_key_script_line(reading, line)) return *reason;
   }
-  if (!header_seen) return "line 1: empty file, not a key script";
-  return script;
+  return finish_key_script(reading);
 }

@@ -14,10 +14,10 @@
 
 #include "platform/backend.h"
 
+// Eight bytes a key: a long script costs memory by its keys, not its text.
 struct ScriptedKey {
-  uint64_t tick = 0;             // since program start, never decreasing
+  uint32_t tick = 0;             // since program start, never decreasing
   std::optional<Keystroke> key;  // empty: a modifier pressed alone
-  std::string name;              // as written (Shift, Ctrl, Alt for a modifier)
 };
 
 struct KeyScript {
@@ -27,6 +27,26 @@ struct KeyScript {
 
 // The script, or a one-line reason it is not one ("line 3: unknown key 'Foo'").
 std::variant<KeyScript, std::string> parse_key_script(std::string_view text);
+
+// The same a line at a time, for a script read in pieces: take each line
+// without its '\n', then finish. A line that is wrong gives the reason, and the
+// script is then no script.
+struct KeyScriptReading {
+  KeyScript script;
+  size_t line_number = 0;
+  bool header_seen = false;
+  bool start_allowed = true;
+};
+std::optional<std::string> take_key_script_line(KeyScriptReading& reading, std::string_view line);
+std::variant<KeyScript, std::string> finish_key_script(KeyScriptReading& reading);
+
+// The script in the file at path, read in pieces a line at a time, so that it
+// costs memory by its keys, not its bytes. Only a regular file is read: a FIFO
+// or a device would block or never end. Otherwise a one-line reason that names
+// the file as shown_path ("cannot read key script 'x': not a regular file").
+std::variant<KeyScript, std::string> read_key_script_file(const std::string& path,
+                                                          const std::string& shown_path,
+                                                          size_t piece_size = 65536);
 
 // The script name of a keystroke: Up, Down, Left, Right, Enter, Esc, Space,
 // Backspace, Tab, the character itself, or Ext and the scan code.

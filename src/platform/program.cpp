@@ -66,7 +66,10 @@ void fatal_error(std::string_view message) {
   if (reporting_error) leave_program(1);  // an error while reporting one
   reporting_error = true;
   fatal_message = std::string(message);
-  std::fprintf(stderr, "flumberdash: %s\n", fatal_message.c_str());
+  // The screen keeps the game's own words; stderr also names the file at fault.
+  const std::string file = file_in_question();
+  std::fprintf(stderr, "flumberdash: %s%s%s\n", fatal_message.c_str(), file.empty() ? "" : ": ",
+               file.c_str());
   if (screen.display_mode != DisplayMode::hires) {
     if (screen.cursor_column != 1) print_text("", Ending::line_end);
     print_text(message, Ending::line_end);

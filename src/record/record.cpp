@@ -2,6 +2,8 @@
 // form, the second number at the next print zone.
 #include "record/record.h"
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -11,6 +13,8 @@
 namespace {
 
 constexpr const char* record_name = "flumb.yah";
+// The record is one short line; anything much longer is not one.
+constexpr size_t largest_record = 4096;
 
 // The first bad record of a run is worth a word; every menu opening rereads it.
 bool told_no_record = false;
@@ -38,8 +42,9 @@ Record no_record_yet(const char* why) {
 // A missing or broken file would end the game with "File not found" or "Input
 // past end of file"; it is only a record, so it counts as none yet.
 Record read_record() {
-  const std::optional<std::string> text = read_whole_file(record_name);
-  if (!text) return no_record_yet("missing");
+  std::string reason;
+  const std::optional<std::string> text = read_whole_file(record_name, largest_record, &reason);
+  if (!text) return no_record_yet(reason == std::strerror(ENOENT) ? "missing" : reason.c_str());
   if (text->find_first_not_of(" \t\r\n") == std::string::npos) return no_record_yet("empty");
   const std::optional<Record> record = parse_record(*text);
   if (!record) return no_record_yet("malformed");
@@ -51,4 +56,12 @@ void write_record(const Record& record) {
   write_number(record.best_level, FileEnding::zone_skip);
   write_number(record.best_mode, FileEnding::line_end);
   close_file();
+}
+
+void lock_record() {
+  lock_files();
+}
+
+void unlock_record() {
+  unlock_files();
 }

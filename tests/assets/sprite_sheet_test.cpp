@@ -2,6 +2,8 @@
 // committed sheet itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -180,4 +182,32 @@ TEST_F(SpriteSheet, AMissingSheetIsFileNotFoundAndCreatesNoFile) {
 TEST_F(SpriteSheet, AWidthWithoutBytesPerRowIsAnIllegalFunctionCall) {
   for (int32_t width : {0, -1, -8})
     EXPECT_EQ(load(bmp(width, 1, std::string(8, '\x11'))), "Illegal function call") << width;
+}
+
+namespace {
+
+// WCAG relative luminance of a palette entry as the display shows it (8 bits a component).
+double relative_luminance(const Rgb6& colour) {
+  auto linear = [](uint8_t six) {
+    const double c = ((six * 255 + 31) / 63) / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(colour.red) + 0.7152 * linear(colour.green) + 0.0722 * linear(colour.blue);
+}
+
+double contrast_ratio(const Rgb6& a, const Rgb6& b) {
+  const double la = relative_luminance(a), lb = relative_luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+}  // namespace
+
+// The menu's record line is printed in colour 55 on the fill of colour 4, which
+// the committed sheet sets: it must read as large text does (3:1).
+TEST(CommittedSheet, TheMenuRecordLineReadsOnTheMenuBackground) {
+  InsideScratchDir here(true);
+  start_test_platform();
+  set_graphics_mode();
+  ASSERT_EQ(fatal_message_of(load_sprites), std::nullopt);
+  EXPECT_GE(contrast_ratio(screen.palette[55], screen.palette[4]), 3.0);
 }

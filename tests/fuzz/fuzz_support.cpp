@@ -77,6 +77,8 @@ std::optional<std::string> fatal_message_during(const std::function<void()>& bod
 }
 
 void write_scratch_file(const char* name, const uint8_t* data, size_t size) {
+  std::error_code ignored;
+  std::filesystem::remove_all(name, ignored);  // a link or FIFO a target left is no file to write
   std::FILE* out = std::fopen(name, "wb");
   if (out == nullptr) fail(std::string("cannot write ") + name);
   if (size > 0 && std::fwrite(data, 1, size, out) != size)

@@ -1,5 +1,6 @@
 // Key scripts are outside input: any text is a script whose ticks never go back,
-// or a one-line reason. A script read back from its own lines is the same script.
+// or a one-line reason. A script read back from its own lines is the same script,
+// and a script read from its file in pieces of any size is the one its text gives.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,26 +24,47 @@ void check_script(const KeyScript& script) {
     check(k.tick >= last, "ticks go back");
     check(k.tick <= 1000000000, "a tick past the largest one");
     last = k.tick;
-    if (k.key) {
-      check(key_from_name(k.name) == k.key, "a key that its name does not give");
-      check(key_from_name(key_name(*k.key)) == k.key, "key_name does not read back");
-    } else {
-      check(is_modifier_name(k.name), "a keyless entry that is no modifier");
-    }
+    if (k.key) check(key_from_name(key_name(*k.key)) == k.key, "key_name does not read back");
   }
 }
 
 std::string lines_of(const KeyScript& script) {
   std::string text = key_script_header(script.start_tick);
-  for (const ScriptedKey& k : script.keys) text += std::to_string(k.tick) + " " + k.name + "\n";
+  for (const ScriptedKey& k : script.keys)
+    text += std::to_string(k.tick) + " " + (k.key ? key_name(*k.key) : "Shift") + "\n";
   return text;
+}
+
+bool same_scripts(const KeyScript& a, const KeyScript& b) {
+  if (a.start_tick != b.start_tick || a.keys.size() != b.keys.size()) return false;
+  for (size_t i = 0; i < a.keys.size(); ++i)
+    if (a.keys[i].tick != b.keys[i].tick || a.keys[i].key != b.keys[i].key) return false;
+  return true;
+}
+
+// The file form: the same script or the same reason after the file's name.
+void check_file_reading(const uint8_t* data, size_t size,
+                        const std::variant<KeyScript, std::string>& parsed) {
+  const size_t piece = size == 0 ? 1 : 1 + data[0] % 16;
+  write_scratch_file("keys.txt", data, size);
+  const auto read = read_key_script_file("keys.txt", "keys.txt", piece);
+  if (const auto* reason = std::get_if<std::string>(&parsed)) {
+    check(std::holds_alternative<std::string>(read), "a file read as a script that is none");
+    check(std::get<std::string>(read) == "keys.txt: " + *reason, "a file read with another reason");
+  } else {
+    check(std::holds_alternative<KeyScript>(read), "a script's file does not read");
+    check(same_scripts(std::get<KeyScript>(read), std::get<KeyScript>(parsed)),
+          "a script's file reads as another script");
+  }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  start_fuzz_platform();
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const auto parsed = parse_key_script(text);
+  check_file_reading(data, size, parsed);
   if (const auto* reason = std::get_if<std::string>(&parsed)) {
     check_reason(*reason);
     return 0;
@@ -51,12 +73,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check_script(script);
   const auto again = parse_key_script(lines_of(script));
   check(std::holds_alternative<KeyScript>(again), "a script's own lines do not read back");
-  const KeyScript& second = std::get<KeyScript>(again);
-  check(second.start_tick == script.start_tick && second.keys.size() == script.keys.size(),
-        "a script read back differs");
-  for (size_t i = 0; i < script.keys.size(); ++i)
-    check(second.keys[i].tick == script.keys[i].tick && second.keys[i].key == script.keys[i].key &&
-              second.keys[i].name == script.keys[i].name,
-          "a key read back differs");
+  check(same_scripts(std::get<KeyScript>(again), script), "a script read back differs");
   return 0;
 }

@@ -18,6 +18,8 @@ void write_record(const Record& record) {
   stored = record;
   ++writes;
 }
+void lock_record() {}
+void unlock_record() {}
 
 namespace {
 

@@ -1,8 +1,10 @@
 // The command line and key scripts are outside input: a one-line error, exit
 // status 2, and no file written.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <set>
 
@@ -47,9 +49,25 @@ TEST(CommandLine, BadInputGetsOneLineAndStatusTwo) {
       {{"--headless", "--replay", "keys.txt", "--record", "out.keys"},
        ok,
        "--record records a window"},
+      {{"--record", "keys.txt"}, ok, "--record: 'keys.txt' exists; --record-over replaces it"},
+      {{"--record", "new.keys", "--record-over", "keys.txt"},
+       ok,
+       "give one --record or --record-over"},
       {{"--screenshot", "a.png"},
        "",
-       "--screenshot, --screenshot-at and --until go with --headless"},
+       "--screenshot, --screenshot-at, --until and --movie go with --headless"},
+      {{"--movie", "m.gif"}, "", "--screenshot, --screenshot-at, --until and --movie go with"},
+      {with({"--movie-from", "5"}), ok,
+       "--movie-from, --movie-to and --movie-scale go with --movie GIF"},
+      {with({"--movie", "m.gif", "--movie-scale", "0"}), ok,
+       "--movie-scale '0' is not a whole number from 1 to 8"},
+      {with({"--movie", "m.gif", "--movie-scale", "9"}), ok, "--movie-scale '9' is not"},
+      {with({"--movie", "m.gif", "--movie-scale", "12"}), ok, "--movie-scale '12' is not"},
+      {with({"--movie", "m.gif", "--movie-from", "10", "--movie-to", "10"}), ok,
+       "--movie-to must come after --movie-from"},
+      {with({"--movie", "m.gif", "--movie-to", "x"}), ok, "--movie-to 'x' is not a whole number"},
+      {with({"--movie", "."}), ok, "cannot write movie '.'"},
+      {with({"--movie", "m.gif", "--trace", "."}), ok, "cannot write trace '.'"},
       {with({"--screenshot-at", "x:a.png"}), ok, "--screenshot-at tick 'x' is not a whole number"},
       {with({"--screenshot-at", "12"}), ok, "--screenshot-at takes TICK:PNG"},
       {with({"--screenshot-at", "12:"}), ok, "--screenshot-at takes TICK:PNG"},
@@ -136,6 +154,8 @@ TEST(CommandLine, HelpAndVersion) {
   const RunResult help = run_flumberdash(dir, {"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("--headless --replay SCRIPT"), std::string::npos);
+  EXPECT_NE(help.out.find("existing FILE is never replaced"), std::string::npos);
+  EXPECT_NE(help.out.find("--record-over FILE"), std::string::npos);
   const RunResult version = run_flumberdash(dir, {"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.find("flumberdash "), 0u);
@@ -146,4 +166,55 @@ TEST(CommandLine, AHeadlessRunEndsAtItsLastTickAsClosingTheWindowWould) {
   const RunResult r = run_script(dir, "", {"--until", "40", "--screenshot", "end.png"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(fs::exists(dir / "end.png"));
+}
+
+// A key script that is no regular file would block (a FIFO) or never end (a
+// device): it is refused as unreadable before anything is read.
+TEST(CommandLine, AKeyScriptMustBeARegularFile) {
+  struct Case {
+    const char* what;
+    void (*set_up)(const ScratchDir&);
+    std::string says;
+  };
+  const Case cases[] = {
+      {"a FIFO",
+       [](const ScratchDir& d) { ASSERT_EQ(::mkfifo((d / "keys.txt").c_str(), 0644), 0); },
+       "cannot read key script 'keys.txt': not a regular file"},
+      {"a link to an endless device",
+       [](const ScratchDir& d) { fs::create_symlink("/dev/zero", d / "keys.txt"); },
+       "cannot read key script 'keys.txt': not a regular file"},
+      {"a folder", [](const ScratchDir& d) { fs::create_directory(d / "keys.txt"); },
+       "cannot read key script 'keys.txt': a folder, not a file"},
+      {"missing", [](const ScratchDir&) {},
+       "cannot read key script 'keys.txt': No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    c.set_up(dir);
+    const RunResult r = run_flumberdash(dir, {"--headless", "--replay", "keys.txt"}, 20);
+    EXPECT_EQ(r.status, 2) << c.what;
+    EXPECT_EQ(r.err, "flumberdash: " + c.says + "\n") << c.what;
+  }
+}
+
+// Reading a script is outside the game's own out-of-memory report; it must not
+// end on an uncaught exception either.
+TEST(CommandLine, AKeyScriptLargerThanMemoryIsOneLine) {
+#ifdef FLUMB_SANITIZED
+  GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
+#endif
+  ScratchDir dir;
+  std::string script = "flumberdash-keys 1\n";
+  for (int i = 0; i < 3000000; ++i) script += "5 a\n";
+  dir.write("keys.txt", script);
+  const fs::path out = dir / ".stdout", err = dir / ".stderr";
+  // 48 MB of data: the program starts, 3 million keys do not fit.
+  Process program({"/bin/sh", "-c", "ulimit -d 49152 && exec \"$0\" --headless --replay keys.txt",
+                   FLUMB_BINARY},
+                  dir.path(), current_environment(), out, err);
+  ASSERT_TRUE(program.started());
+  const int status = program.wait(std::chrono::seconds(60));
+  const std::string said = dir.read(".stderr");
+  EXPECT_EQ(status, 2) << said;
+  EXPECT_EQ(said, "flumberdash: key script 'keys.txt' has more keys than memory holds\n");
 }

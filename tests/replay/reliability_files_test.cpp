@@ -2,7 +2,10 @@
 // promises: the run-time errors for a sheet it cannot use, a record that is
 // only a record (none yet, then written), one line of each on stderr.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -22,6 +25,11 @@ std::string noise(size_t size, unsigned seed) {
   std::string bytes(size, '\0');
   for (char& c : bytes) c = static_cast<char>(random() & 0xFF);
   return bytes;
+}
+
+void make_fifo(const fs::path& path) {
+  fs::remove(path);
+  ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -65,7 +73,7 @@ TEST(DataFiles, AnySheetOrRecordEndsAsPromised) {
          fs::remove(d / "flumb.spr");
          fs::create_directory(d / "flumb.spr");
        },
-       1, "flumberdash: Illegal function call", untouched},
+       1, "flumberdash: File not found", untouched},
       {"short header", sheet_of(sheet.substr(0, 40)), 1, "flumberdash: Illegal function call",
        untouched},
       {"short colour table", sheet_of(sheet.substr(0, 54 + 30)), 1,
@@ -88,15 +96,33 @@ TEST(DataFiles, AnySheetOrRecordEndsAsPromised) {
       {"a higher record", record_of(" 7 3\r\n"), 0, "", untouched},
       {"the same level, comma and Unix line", record_of("1,4\n"), 0, "", untouched},
       {"a negative record", record_of("-3 2"), 0, "", written},
+      {"record is a FIFO", [](const ScratchDir& d) { make_fifo(d / "flumb.yah"); }, 0,
+       "flumberdash: no record yet in flumb.yah (not a regular file)", written},
+      {"record links to an endless device",
+       [](const ScratchDir& d) {
+         fs::remove(d / "flumb.yah");
+         fs::create_symlink("/dev/zero", d / "flumb.yah");
+       },
+       0, "flumberdash: no record yet in flumb.yah (not a regular file)", written},
+      {"a good record followed by a megabyte",
+       record_of(" 7             3 \r\n" + std::string(1 << 20, ' ')), 0,
+       "flumberdash: no record yet in flumb.yah (too large)", written},
+      {"sheet is a FIFO", [](const ScratchDir& d) { make_fifo(d / "flumb.spr"); }, 1,
+       "flumberdash: File not found", untouched},
+      {"sheet links to an endless device",
+       [](const ScratchDir& d) {
+         fs::remove(d / "flumb.spr");
+         fs::create_symlink("/dev/zero", d / "flumb.spr");
+       },
+       1, "flumberdash: File not found", untouched},
       {"record is a directory",
        [](const ScratchDir& d) {
          fs::remove(d / "flumb.yah");
          fs::create_directory(d / "flumb.yah");
        },
        1, "flumberdash: no record yet in flumb.yah", any_record},
-      {"a directory in the way of the new record",
-       [](const ScratchDir& d) { fs::create_directory(d / "flumb.yah.tmp"); }, 1,
-       "flumberdash: Cannot write flumb.yah.tmp (Is a directory)", untouched},
+      {"a directory where the temporary file once was",
+       [](const ScratchDir& d) { fs::create_directory(d / "flumb.yah.tmp"); }, 0, "", written},
   };
   const std::vector<std::string> fatal_lines = {
       "flumberdash: Illegal function call", "flumberdash: File not found",
@@ -105,15 +131,17 @@ TEST(DataFiles, AnySheetOrRecordEndsAsPromised) {
     ScratchDir dir;
     c.set_up(dir);
     const std::string record_before =
-        fs::is_regular_file(dir / "flumb.yah") ? dir.read("flumb.yah") : "";
+        fs::is_regular_file(fs::symlink_status(dir / "flumb.yah")) ? dir.read("flumb.yah") : "";
     const RunResult r = run_script(dir, leave_level_one);
     const std::vector<std::string> said = lines_of(r.err);
     if (c.status >= 0) {
       EXPECT_EQ(r.status, c.status) << c.what << ": " << r.err;
     } else {
-      EXPECT_TRUE(r.status == 0 ||
-                  (r.status == 1 && said.size() == 1 &&
-                   std::find(fatal_lines.begin(), fatal_lines.end(), said[0]) != fatal_lines.end()))
+      EXPECT_TRUE(r.status == 0 || (r.status == 1 && said.size() == 1 &&
+                                    std::any_of(fatal_lines.begin(), fatal_lines.end(),
+                                                [&](const std::string& line) {
+                                                  return said[0].rfind(line, 0) == 0;
+                                                })))
           << c.what << ": status " << r.status << ", " << r.err;
     }
     if (c.says.empty() && c.status >= 0) {
@@ -137,7 +165,69 @@ TEST(DataFiles, AnySheetOrRecordEndsAsPromised) {
       case any_record:
         break;
     }
-    EXPECT_FALSE(fs::is_regular_file(dir / "flumb.yah.tmp"))
-        << c.what << ": a temporary file left behind";
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+      EXPECT_EQ(entry.path().filename().string().find("flumb.yah.tmp-"), std::string::npos)
+          << c.what << ": " << entry.path().filename() << " left behind";
+  }
+}
+
+// Links in the folder are never written through: a record that is a link is
+// replaced by a plain file (what it pointed at keeps the old record), and a
+// link where the temporary file once was stays as it is. A replaced record
+// keeps its permissions.
+TEST(DataFiles, TheRecordUpdateWritesThroughNoLinkAndKeepsTheMode) {
+  ScratchDir dir;
+  fs::create_directories(dir / "elsewhere");
+  dir.write("elsewhere/record", " 0             1 \r\n");
+  dir.write("elsewhere/victim", "precious");
+  fs::remove(dir / "flumb.yah");
+  fs::create_symlink(dir / "elsewhere/record", dir / "flumb.yah");
+  fs::create_symlink(dir / "elsewhere/victim", dir / "flumb.yah.tmp");
+  RunResult r = run_script(dir, leave_level_one);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(fs::is_symlink(dir / "flumb.yah"));
+  EXPECT_EQ(dir.read("flumb.yah"), level_one);
+  EXPECT_EQ(dir.read("elsewhere/record"), " 0             1 \r\n");
+  EXPECT_EQ(dir.read("elsewhere/victim"), "precious");
+
+  fs::remove(dir / "flumb.yah.tmp");
+  fs::create_symlink(dir / "elsewhere/made", dir / "flumb.yah.tmp");  // dangling
+  for (const fs::perms mode : {fs::perms(0600), fs::perms(0400), fs::perms(0664)}) {
+    dir.write("flumb.yah", " 0             1 \r\n");
+    fs::permissions(dir / "flumb.yah", mode);
+    r = run_script(dir, leave_level_one);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(dir.read("flumb.yah"), level_one);
+    EXPECT_EQ(fs::status(dir / "flumb.yah").permissions(), mode);
+    EXPECT_FALSE(fs::exists(dir / "elsewhere/made"));
+    fs::permissions(dir / "flumb.yah", fs::perms(0644));
+  }
+}
+
+// stderr says which file in which folder, the home folder shown as ~ (the
+// screen keeps the game's own words).
+TEST(DataFiles, AFileAtFaultIsNamedWithItsFolderOnStderr) {
+  const char* old_home = std::getenv("HOME");
+  const std::string keep_home = old_home != nullptr ? old_home : "";
+  struct Case {
+    const char* what;
+    const char* sheet;  // nullptr: none
+    std::string says;
+  };
+  const Case cases[] = {
+      {"no sheet", nullptr, "File not found: flumb.spr in ~/"},
+      {"a short sheet", "BM too short", "Illegal function call: flumb.spr in ~/"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    if (c.sheet == nullptr)
+      fs::remove(dir / "flumb.spr");
+    else
+      dir.write("flumb.spr", c.sheet);
+    setenv("HOME", dir.path().parent_path().c_str(), 1);
+    const RunResult r = run_script(dir, "start 0\n0 x\n");
+    old_home != nullptr ? setenv("HOME", keep_home.c_str(), 1) : unsetenv("HOME");
+    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_EQ(r.err, "flumberdash: " + c.says + dir.path().filename().string() + "\n") << c.what;
   }
 }

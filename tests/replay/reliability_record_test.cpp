@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <random>
 #include <thread>
@@ -26,8 +27,9 @@ const std::string new_best_script = "start 0\n0 x\n12 Enter\n30 Esc\n45 Esc\n";
 const std::string old_record = " 0" + std::string(13, ' ') + "1 \r\n";
 const std::string new_record = " 1" + std::string(13, ' ') + "1 \r\n";
 
-pid_t start_program(const ScratchDir& dir) {
-  std::vector<std::string> words{FLUMB_BINARY, "--headless", "--replay", "keys.txt"};
+pid_t start_program(const ScratchDir& dir, std::vector<std::string> words = {}) {
+  if (words.empty()) words = {"--headless", "--replay", "keys.txt"};
+  words.insert(words.begin(), FLUMB_BINARY);
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
@@ -43,6 +45,52 @@ pid_t start_program(const ScratchDir& dir) {
 }
 
 }  // namespace
+
+// Games in one folder ending at the same moment: one reaches level 2 on mode 4,
+// the others stop at level 1, all above the stored level 0. The level-2 record
+// must survive whatever order their updates fall in.
+TEST(RecordUpdate, GamesEndingTogetherKeepTheBestRecord) {
+  ScratchDir dir;
+  fs::copy_file(fs::path(FLUMB_SOURCE_DIR) / "tests/replay/game_level_complete.keys",
+                dir / "level.keys");
+  const std::string level_2 = " 2             4 \r\n";
+  struct Case {
+    int games, runs;
+  };
+  for (const Case c : {Case{2, 300}, Case{8, 200}}) {
+    int runs = 0, lost = 0, failed = 0;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (; runs < c.runs && std::chrono::steady_clock::now() < give_up; ++runs) {
+      dir.write("flumb.yah", old_record);
+      std::vector<pid_t> games;
+      for (int g = 0; g < c.games; ++g) {
+        // Level 2 is reached at tick 400; the best game starts first or last by turns.
+        const bool best = g == (runs % 2 == 0 ? 0 : c.games - 1);
+        games.push_back(start_program(
+            dir, {"--headless", "--replay", "level.keys", "--until", best ? "410" : "399"}));
+        ASSERT_GT(games.back(), 0);
+      }
+      for (pid_t pid : games) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failed;
+      }
+      if (dir.read("flumb.yah") != level_2) ++lost;
+    }
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+      if (entry.path().filename() != "flumb.yah" && entry.path().filename() != "flumb.spr" &&
+          entry.path().filename() != "level.keys")
+        left.push_back(entry.path().filename());
+    std::printf("%d games at once: %d runs, %d records lost, %d games failed\n", c.games, runs,
+                lost, failed);
+    EXPECT_GE(runs, 50) << c.games << " games";
+    EXPECT_EQ(lost, 0) << c.games << " games, " << runs << " runs";
+    EXPECT_EQ(failed, 0) << c.games << " games, " << runs << " runs";
+    EXPECT_TRUE(left.empty()) << left.front() << " left behind";
+    RecordProperty("runs_" + std::to_string(c.games), runs);
+  }
+}
 
 TEST(RecordUpdate, AKilledUpdateLeavesTheOldRecordOrTheNewOneWhole) {
   ScratchDir dir;
@@ -89,10 +137,14 @@ TEST(RecordUpdate, AKilledUpdateLeavesTheOldRecordOrTheNewOneWhole) {
   EXPECT_GT(kills, 10);
   RecordProperty("kills", kills);
 
-  // A temporary file left by a kill does not stand in the way of the next update.
+  // A temporary file left by a kill does not stand in the way of the next update,
+  // and the next update clears away what the kills left.
   dir.write("flumb.yah", old_record);
   dir.write("flumb.yah.tmp", " 7            3 \r");
   const RunResult again = run_script(dir, new_best_script);
   EXPECT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(dir.read("flumb.yah"), new_record);
+  for (const auto& entry : fs::directory_iterator(dir.path()))
+    EXPECT_EQ(entry.path().filename().string().find("flumb.yah.tmp-"), std::string::npos)
+        << entry.path().filename() << " left behind";
 }

@@ -1,6 +1,7 @@
 #include "support/run_support.h"
 
 #include <fcntl.h>
+#include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <png.h>
 #include <signal.h>
@@ -188,4 +189,48 @@ Picture read_png(const fs::path& path) {
     return Picture{};
   }
   return pic;
+}
+
+std::vector<MovieFrame> read_gif(const fs::path& path) {
+  std::vector<MovieFrame> frames;
+  int error = 0;
+  GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+  if (gif == nullptr) {
+    ADD_FAILURE() << "cannot open GIF " << path << ": " << GifErrorString(error);
+    return frames;
+  }
+  if (DGifSlurp(gif) != GIF_OK) {
+    ADD_FAILURE() << "bad GIF " << path << ": " << GifErrorString(gif->Error);
+    DGifCloseFile(gif, &error);
+    return frames;
+  }
+  Picture canvas;
+  canvas.width = gif->SWidth;
+  canvas.height = gif->SHeight;
+  canvas.index.assign(static_cast<size_t>(canvas.width * canvas.height), 0);
+  for (int i = 0; i < gif->ImageCount; ++i) {
+    const SavedImage& image = gif->SavedImages[i];
+    const GifImageDesc& d = image.ImageDesc;
+    GraphicsControlBlock control{};
+    DGifSavedExtensionToGCB(gif, i, &control);
+    EXPECT_EQ(control.DisposalMode, DISPOSE_DO_NOT);
+    EXPECT_FALSE(d.Interlace);
+    EXPECT_TRUE(d.Left >= 0 && d.Top >= 0 && d.Left + d.Width <= canvas.width &&
+                d.Top + d.Height <= canvas.height)
+        << "frame " << i << " outside the picture";
+    for (int y = 0; y < d.Height; ++y)
+      for (int x = 0; x < d.Width; ++x) {
+        const GifByteType colour = image.RasterBits[y * d.Width + x];
+        if (colour == control.TransparentColor) continue;  // the frames before show through
+        canvas.index[static_cast<size_t>((d.Top + y) * canvas.width + d.Left + x)] = colour;
+      }
+    const ColorMapObject* map = d.ColorMap != nullptr ? d.ColorMap : gif->SColorMap;
+    canvas.palette.clear();
+    if (map != nullptr)
+      for (int c = 0; c < map->ColorCount; ++c)
+        canvas.palette.push_back({map->Colors[c].Red, map->Colors[c].Green, map->Colors[c].Blue});
+    frames.push_back(MovieFrame{control.DelayTime, canvas});
+  }
+  DGifCloseFile(gif, &error);
+  return frames;
 }

@@ -82,3 +82,11 @@ struct Picture {
 };
 // Reads an 8-bit indexed PNG; fails the test if it cannot.
 Picture read_png(const std::filesystem::path& path);
+
+// An animated GIF as a viewer shows it: every frame drawn over the ones before.
+struct MovieFrame {
+  int delay = 0;    // hundredths of a second
+  Picture picture;  // the whole canvas after this frame, with the frame's colours
+};
+// Reads a GIF with giflib; fails the test if it cannot.
+std::vector<MovieFrame> read_gif(const std::filesystem::path& path);

@@ -1,5 +1,5 @@
 # Installs the build into a scratch prefix and checks that every file is where
-# a desktop looks for it.
+# a desktop looks for it, then that the uninstall target takes them all away.
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
   RESULT_VARIABLE status OUTPUT_QUIET)
@@ -10,6 +10,7 @@ foreach(file
     bin/flumberdash
     share/flumberdash/flumb.spr
     share/flumberdash/flumb.yah
+    share/flumberdash/FLUMB.TXT
     share/applications/flumberdash.desktop
     share/metainfo/flumberdash.metainfo.xml
     share/icons/hicolor/64x64/apps/flumberdash.png
@@ -31,5 +32,15 @@ if(WINDOW_MODULE)
   if(NOT error MATCHES "no display")
     message(FATAL_ERROR "the installed program did not reach its window module: ${error}")
   endif()
+endif()
+# And away again: files only leave empty folders behind (GLOB_RECURSE lists no folders).
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target uninstall
+  RESULT_VARIABLE status OUTPUT_QUIET)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the uninstall target failed: ${status}")
+endif()
+file(GLOB_RECURSE left RELATIVE ${PREFIX} ${PREFIX}/*)
+if(left)
+  message(FATAL_ERROR "left after uninstall: ${left}")
 endif()
 file(REMOVE_RECURSE ${PREFIX})

@@ -10,27 +10,69 @@
 
 namespace fs = std::filesystem;
 
-TEST(GameDirectory, FillsTheUserFolderFromTheFirstSourceWithASpriteSheet) {
+TEST(GameDirectory, FillsTheUserFolderFromTheShippedFiles) {
   ScratchDir root(false);
   fs::create_directories(root / "empty");
   fs::create_directories(root / "shipped");
+  fs::create_directories(root / "top");
   root.write("shipped/flumb.spr", "sheet");
   root.write("shipped/flumb.yah", " 1             1 \r\n");
+  root.write("top/FLUMB.TXT", "help");
   const fs::path user = root / "home/flumberdash";
+  const std::vector<fs::path> sources{root / "missing", root / "empty", root / "shipped",
+                                      root / "top"};
   std::string error;
-  ASSERT_TRUE(
-      fill_user_directory(user, {root / "missing", root / "empty", root / "shipped"}, error))
-      << error;
+  std::vector<std::string> notes;
+  ASSERT_TRUE(fill_user_directory(user, sources, error, &notes)) << error;
   EXPECT_EQ(root.read("home/flumberdash/flumb.spr"), "sheet");
   EXPECT_EQ(root.read("home/flumberdash/flumb.yah"), " 1             1 \r\n");
+  EXPECT_EQ(root.read("home/flumberdash/FLUMB.TXT"), "help");
+  EXPECT_TRUE(notes.empty());
 
-  // The player's record stays; a lost sprite sheet comes back.
+  // The player's record stays; a lost or broken sheet and an old help come back, the sheet
+  // with one line saying so.
   root.write("home/flumberdash/flumb.yah", " 7             3 \r\n");
+  root.write("home/flumberdash/FLUMB.TXT", "old help");
   fs::remove(user / "flumb.spr");
-  ASSERT_TRUE(fill_user_directory(user, {root / "shipped"}, error)) << error;
+  ASSERT_TRUE(fill_user_directory(user, sources, error, &notes)) << error;
+  EXPECT_TRUE(notes.empty()) << "a missing sheet is only filled in";
+  root.write("home/flumberdash/flumb.spr", "shee");
+  ASSERT_TRUE(fill_user_directory(user, sources, error, &notes)) << error;
   EXPECT_EQ(root.read("home/flumberdash/flumb.yah"), " 7             3 \r\n");
   EXPECT_EQ(root.read("home/flumberdash/flumb.spr"), "sheet");
+  EXPECT_EQ(root.read("home/flumberdash/FLUMB.TXT"), "help");
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_NE(notes[0].find("flumb.spr"), std::string::npos) << notes[0];
+  EXPECT_NE(notes[0].find("put back"), std::string::npos) << notes[0];
   EXPECT_FALSE(fs::exists(user / "flumb.spr.tmp"));
+
+  notes.clear();
+  ASSERT_TRUE(fill_user_directory(user, sources, error, &notes)) << error;
+  EXPECT_TRUE(notes.empty()) << "the same sheet is left alone";
+}
+
+// Links the folder may hold, where the files or their old temporaries go: none is
+// written through, and what they point at stays as it was.
+TEST(GameDirectory, TheFillWritesThroughNoLink) {
+  ScratchDir root(false);
+  fs::create_directories(root / "shipped");
+  fs::create_directories(root / "user");
+  root.write("shipped/flumb.spr", "sheet");
+  root.write("shipped/flumb.yah", " 1             1 \r\n");
+  root.write("victim", "precious");
+  fs::create_symlink(root / "victim", root / "user/flumb.spr.tmp");
+  fs::create_symlink(root / "made", root / "user/flumb.yah.tmp");
+  fs::create_symlink(root / "victim", root / "user/FLUMB.TXT");
+  root.write("shipped/FLUMB.TXT", "help");
+  std::string error;
+  ASSERT_TRUE(fill_user_directory(root / "user", {root / "shipped"}, error)) << error;
+  EXPECT_EQ(root.read("victim"), "precious");
+  EXPECT_FALSE(fs::exists(root / "made"));
+  EXPECT_EQ(root.read("user/flumb.spr"), "sheet");
+  EXPECT_EQ(root.read("user/flumb.yah"), " 1             1 \r\n");
+  EXPECT_FALSE(fs::is_symlink(root / "user/flumb.spr"));
+  EXPECT_FALSE(fs::is_symlink(root / "user/FLUMB.TXT")) << "replaced by a plain file";
+  EXPECT_EQ(root.read("user/FLUMB.TXT"), "help");
 }
 
 TEST(GameDirectory, NoSourceAndNoSheetIsOneLine) {
@@ -59,8 +101,10 @@ TEST(GameDirectory, FollowsXdgDataHomeThenHome) {
 
 TEST(GameDirectory, ShippedFilesAreLookedForBesideTheProgramFirst) {
   const std::vector<fs::path> dirs = shipped_data_directories();
-  ASSERT_GE(dirs.size(), 2u);
   EXPECT_EQ(dirs.front().filename(), "flumberdash");
   EXPECT_EQ(dirs.front().parent_path().filename(), "share");
-  EXPECT_EQ(dirs.back(), fs::path(FLUMB_SOURCE_DIR) / "data");
+  ASSERT_GE(dirs.size(), 3u);
+  EXPECT_EQ(dirs[dirs.size() - 2], fs::path(FLUMB_SOURCE_DIR) / "data");
+  EXPECT_EQ(dirs.back(), fs::path(FLUMB_SOURCE_DIR));
+  EXPECT_TRUE(fs::is_regular_file(dirs.back() / "FLUMB.TXT"));
 }

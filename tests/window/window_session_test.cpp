@@ -18,99 +18,10 @@
 #include <thread>
 
 #include "support/run_support.h"
+#include "window/xvfb_support.h"
 
-extern char** environ;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-namespace {
-
-bool on_path(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path != nullptr ? path : "");
-  for (std::string dir; std::getline(dirs, dir, ':');)
-    if (!dir.empty() && ::access((fs::path(dir) / name).c_str(), X_OK) == 0) return true;
-  return false;
-}
-
-// The environment of this test with some names set to new values and some
-// removed (an empty value removes).
-std::vector<std::string> environment_with(
-    const std::vector<std::pair<std::string, std::string>>& changes) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string entry = *e;
-    const std::string name = entry.substr(0, entry.find('='));
-    bool changed = false;
-    for (const auto& c : changes) changed = changed || c.first == name;
-    if (!changed) env.push_back(entry);
-  }
-  for (const auto& [name, value] : changes)
-    if (!value.empty()) env.push_back(name + "=" + value);
-  return env;
-}
-
-// A private X server on a display number it picks itself.
-class Xvfb {
- public:
-  explicit Xvfb(const fs::path& dir) {
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    server_ = std::make_unique<Process>(
-        std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24",
-                                 "-nolisten", "tcp"},
-        dir, environment_with({}), dir / "xvfb.out", dir / "xvfb.err", fds[1]);
-    ::close(fds[1]);
-    pollfd p{fds[0], POLLIN, 0};
-    std::string number;
-    char c = 0;
-    while (::poll(&p, 1, 15000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    ::close(fds[0]);
-    if (!number.empty()) display = ":" + number;
-  }
-  std::string display;
-
- private:
-  std::unique_ptr<Process> server_;
-};
-
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// Runs xdotool on the display; returns what it prints.
-std::string xdotool(const std::string& display, const std::string& args) {
-  const std::string command = "DISPLAY=" + display + " timeout 20 xdotool " + args + " 2>/dev/null";
-  std::string out;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, p) != nullptr) out += buffer;
-    ::pclose(p);
-  }
-  return out;
-}
-
-// Waits for the game's window and gives it the keyboard.
-bool focus_game_window(const std::string& display) {
-  std::string id = xdotool(display, "search --sync --name '^Flumberdash$'");
-  id = id.substr(0, id.find('\n'));
-  if (id.empty()) return false;
-  xdotool(display, "windowfocus --sync " + id);
-  return true;
-}
-
-void press(const std::string& display, const std::string& keys, std::chrono::milliseconds then) {
-  xdotool(display, "key --delay 120 " + keys);
-  std::this_thread::sleep_for(then);
-}
-
-#define SKIP_WITHOUT(tool) \
-  if (!on_path(tool)) GTEST_SKIP() << tool " is not installed"
-
-}  // namespace
 
 TEST(WindowSession, ARecordedSessionReplaysHeadlessToTheSameGameAndPicture) {
   SKIP_WITHOUT("Xvfb");
@@ -262,8 +173,10 @@ TEST(WindowSession, AFatalErrorWaitsForAKeyInTheWindow) {
 
 TEST(WindowSession, NoDisplayIsOneLineAndStatusOne) {
   ScratchDir dir;
+  dir.write("old.keys", "flumberdash-keys 1\n");
   for (const std::string& display : {std::string(), std::string(":54321")}) {
-    Process game({FLUMB_BINARY}, dir.path(),
+    // --record-over lets an existing file through to the window.
+    Process game({FLUMB_BINARY, "--record-over", "old.keys"}, dir.path(),
                  environment_with({{"DISPLAY", display},
                                    {"WAYLAND_DISPLAY", ""},
                                    {"XDG_RUNTIME_DIR", ""},

@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
+
+#include "platform/file_safety.h"
 
 namespace fs = std::filesystem;
 
@@ -13,20 +15,33 @@ namespace {
 
 constexpr const char* sheet = "flumb.spr";
 constexpr const char* record = "flumb.yah";
+constexpr const char* help = "FLUMB.TXT";
 
 bool has_file(const fs::path& dir, const char* name) {
   std::error_code e;
   return fs::is_regular_file(dir / name, e);
 }
 
-// Copies under a temporary name first, so a half-copied file is never taken for the real one.
-bool copy_in(const fs::path& from, const fs::path& to, std::error_code& e) {
-  fs::path temp = to;
-  temp += ".tmp";
-  fs::copy_file(from, temp, fs::copy_options::overwrite_existing, e);
-  if (!e) fs::rename(temp, to, e);
-  if (e) fs::remove(temp);
-  return !e;
+// The shipped files are a few kilobytes; a few megabytes is already no such file.
+constexpr size_t largest_copied_file = 16u << 20;
+
+bool same_content(const fs::path& a, const fs::path& b) {
+  std::string reason;
+  const std::optional<std::string> in_a = read_regular_file(a, largest_copied_file, reason);
+  const std::optional<std::string> in_b = read_regular_file(b, largest_copied_file, reason);
+  return in_a && in_b && *in_a == *in_b;
+}
+
+// Under a fresh temporary name first, so a half-copied file is never taken for
+// the real one and no link in the folder is written through. The record is
+// never put over one that appeared meanwhile.
+bool copy_in(const fs::path& from, const fs::path& to, Existing existing, std::string& reason) {
+  const std::optional<std::string> content = read_regular_file(from, largest_copied_file, reason);
+  if (!content) return false;
+  std::string failed_on;
+  const int error = write_file_into_place(to, *content, existing, failed_on);
+  if (error != 0) reason = std::strerror(error);
+  return error == 0;
 }
 
 }  // namespace
@@ -46,16 +61,20 @@ std::vector<fs::path> shipped_data_directories() {
   if (!e) dirs.push_back(program.parent_path().parent_path() / "share" / "flumberdash");
 #ifdef FLUMB_SOURCE_DATA_DIR
   dirs.emplace_back(FLUMB_SOURCE_DATA_DIR);
+  dirs.push_back(fs::path(FLUMB_SOURCE_DATA_DIR).parent_path());  // FLUMB.TXT sits at the top
 #endif
   return dirs;
 }
 
 bool fill_user_directory(const fs::path& user_dir, const std::vector<fs::path>& sources,
-                         std::string& error) {
-  if (has_file(user_dir, sheet) && has_file(user_dir, record)) return true;
-  const auto source = std::find_if(sources.begin(), sources.end(),
-                                   [](const fs::path& dir) { return has_file(dir, sheet); });
-  if (source == sources.end()) {
+                         std::string& error, std::vector<std::string>* notes) {
+  const auto first_with = [&](const char* name) -> std::optional<fs::path> {
+    for (const fs::path& dir : sources)
+      if (has_file(dir, name)) return dir / name;
+    return std::nullopt;
+  };
+  const std::optional<fs::path> shipped_sheet = first_with(sheet);
+  if (!shipped_sheet) {
     if (has_file(user_dir, sheet)) return true;
     error = "no flumb.spr here, in " + user_dir.string() + " or where the game is installed";
     return false;
@@ -66,13 +85,22 @@ bool fill_user_directory(const fs::path& user_dir, const std::vector<fs::path>& 
     error = "cannot create " + user_dir.string() + ": " + e.message();
     return false;
   }
-  for (const char* name : {sheet, record}) {
-    if (has_file(user_dir, name) || !has_file(*source, name)) continue;
-    if (!copy_in(*source / name, user_dir / name, e)) {
-      error =
-          "cannot copy " + std::string(name) + " into " + user_dir.string() + ": " + e.message();
+  // The sheet and the help are ours and follow the installed copies; the
+  // record is the player's and is only ever put there when missing.
+  for (const char* name : {sheet, record, help}) {
+    const std::optional<fs::path> from = first_with(name);
+    if (!from) continue;
+    const bool present = has_file(user_dir, name);
+    if (present && (name == record || same_content(*from, user_dir / name))) continue;
+    std::string reason;
+    if (!copy_in(*from, user_dir / name, name == record ? Existing::keep : Existing::replace,
+                 reason)) {
+      error = "cannot copy " + std::string(name) + " into " + user_dir.string() + ": " + reason;
       return false;
     }
+    if (present && name == sheet && notes != nullptr)
+      notes->push_back("flumb.spr in " + user_dir.string() +
+                       " differed from the installed one and was put back");
   }
   return true;
 }
@@ -85,7 +113,9 @@ std::optional<fs::path> enter_game_directory() {
   std::string error;
   if (!user_dir) {
     error = "no home folder to keep the game's files in";
-  } else if (fill_user_directory(*user_dir, shipped_data_directories(), error)) {
+  } else if (std::vector<std::string> notes;
+             fill_user_directory(*user_dir, shipped_data_directories(), error, &notes)) {
+    for (const std::string& note : notes) std::fprintf(stderr, "flumberdash: %s\n", note.c_str());
     if (::chdir(user_dir->c_str()) == 0) return user_dir;
     error = "cannot change into " + user_dir->string();
   }

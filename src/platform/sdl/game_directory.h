@@ -2,7 +2,9 @@
 // flumb.spr, the game plays there as it always did. Started anywhere else (from
 // the desktop menu, or ./play in the source tree), it plays in a folder of its
 // own, $XDG_DATA_HOME/flumberdash (~/.local/share/flumberdash), filled on the
-// first start from the installed files; an existing record is never replaced.
+// first start from the installed files: the sprite sheet, a fresh record and
+// FLUMB.TXT, the game's help. A sheet or help file that differs from the
+// installed one is put back; an existing record is never replaced.
 #pragma once
 #include <filesystem>
 #include <optional>
@@ -12,14 +14,18 @@
 // $XDG_DATA_HOME/flumberdash, or ~/.local/share/flumberdash; nullopt without a home.
 std::optional<std::filesystem::path> user_data_directory();
 
-// Where the shipped flumb.spr and flumb.yah may be, best first: share/flumberdash
-// beside the installed program, then the source tree's data folder.
+// Where the shipped flumb.spr, flumb.yah and FLUMB.TXT may be, best first:
+// share/flumberdash beside the installed program, then the source tree's data
+// folder and its top.
 std::vector<std::filesystem::path> shipped_data_directories();
 
-// Copies the files user_dir lacks from the first source that has flumb.spr.
-// False, with a one-line reason, when user_dir cannot be made ready.
+// Copies into user_dir each file it lacks, or whose shipped copy it should
+// follow, from the first source that has it; nothing without a shipped
+// flumb.spr. A sheet put back adds a line to notes. False, with a one-line
+// reason, when user_dir cannot be made ready.
 bool fill_user_directory(const std::filesystem::path& user_dir,
-                         const std::vector<std::filesystem::path>& sources, std::string& error);
+                         const std::vector<std::filesystem::path>& sources, std::string& error,
+                         std::vector<std::string>* notes = nullptr);
 
 // Changes into the folder the game should play in; says on stderr why not when
 // it has to stay. Returns the folder changed into, if any.

@@ -6,6 +6,7 @@
 
 #include "platform/sdl/game_directory.h"
 #include "platform/sdl/window_backend.h"
+#include "platform/sdl/window_icon.h"
 
 namespace window_backend {
 
@@ -73,7 +74,6 @@ bool WindowBackend::open(std::string& error) {
       --scale;
   }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow("Flumberdash", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              320 * scale, 240 * scale, flags);
   if (window_ == nullptr) {
@@ -83,7 +83,8 @@ bool WindowBackend::open(std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, 320, 240);
-  if (options_.fullscreen) SDL_ShowCursor(SDL_DISABLE);
+  set_window_icon(window_);
+  if (options_.fullscreen) toggle_fullscreen();
   SDL_DisplayMode mode{};
   if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
     refresh_ = std::chrono::duration_cast<Steady::duration>(

@@ -73,6 +73,7 @@ class WindowBackend : public Backend {
   void show_picture();
   void save_screenshot();
   void toggle_fullscreen();
+  void cover_display(bool cover);
 
   WindowOptions options_;
   SDL_Window* window_ = nullptr;
@@ -90,6 +91,9 @@ class WindowBackend : public Backend {
   Steady::time_point last_shown_{};
   Steady::duration refresh_{milliseconds(16)};
   Steady::time_point last_events_{};
+
+  bool covering_display_ = false;  // fullscreen by hand, with no window manager
+  SDL_Rect windowed_{};            // where the window was before
 
   bool screenshot_wanted_ = false;
   std::optional<uint64_t> quit_due_;

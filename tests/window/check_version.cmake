@@ -1,0 +1,15 @@
+# One version everywhere: the program, the man page and the AppStream file all
+# say the project's version.
+execute_process(COMMAND ${BINARY} --version OUTPUT_VARIABLE said RESULT_VARIABLE status)
+if(NOT status EQUAL 0 OR NOT said STREQUAL "flumberdash ${VERSION}\n")
+  message(FATAL_ERROR "--version says '${said}', not 'flumberdash ${VERSION}'")
+endif()
+file(STRINGS ${SOURCE_DIR}/docs/flumberdash.6 title REGEX "^\\.TH ")
+if(NOT title MATCHES "\"flumberdash ${VERSION}\"")
+  message(FATAL_ERROR "the man page says '${title}', not flumberdash ${VERSION}")
+endif()
+file(STRINGS ${SOURCE_DIR}/data/flumberdash.metainfo.xml releases REGEX "<release ")
+list(GET releases 0 newest)
+if(NOT newest MATCHES "version=\"${VERSION}\"")
+  message(FATAL_ERROR "the AppStream file's newest release is '${newest}', not ${VERSION}")
+endif()

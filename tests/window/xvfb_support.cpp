@@ -1,0 +1,91 @@
+#include "window/xvfb_support.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+namespace fs = std::filesystem;
+
+bool on_path(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path != nullptr ? path : "");
+  for (std::string dir; std::getline(dirs, dir, ':');)
+    if (!dir.empty() && ::access((fs::path(dir) / name).c_str(), X_OK) == 0) return true;
+  return false;
+}
+
+std::vector<std::string> environment_with(
+    const std::vector<std::pair<std::string, std::string>>& changes) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    const std::string name = entry.substr(0, entry.find('='));
+    bool changed = false;
+    for (const auto& c : changes) changed = changed || c.first == name;
+    if (!changed) env.push_back(entry);
+  }
+  for (const auto& [name, value] : changes)
+    if (!value.empty()) env.push_back(name + "=" + value);
+  return env;
+}
+
+Xvfb::Xvfb(const fs::path& dir) {
+  int fds[2];
+  if (::pipe(fds) != 0) return;
+  server_ = std::make_unique<Process>(
+      std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24",
+                               "-nolisten", "tcp"},
+      dir, environment_with({}), dir / "xvfb.out", dir / "xvfb.err", fds[1]);
+  ::close(fds[1]);
+  pollfd p{fds[0], POLLIN, 0};
+  std::string number;
+  char c = 0;
+  while (::poll(&p, 1, 15000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  ::close(fds[0]);
+  if (!number.empty()) display = ":" + number;
+}
+
+std::string read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string run_on_display(const std::string& display, const std::string& command) {
+  const std::string line = "DISPLAY=" + display + " timeout 20 " + command + " 2>/dev/null";
+  std::string out;
+  if (FILE* p = ::popen(line.c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, p) != nullptr) out += buffer;
+    ::pclose(p);
+  }
+  return out;
+}
+
+std::string xdotool(const std::string& display, const std::string& args) {
+  return run_on_display(display, "xdotool " + args);
+}
+
+std::string game_window(const std::string& display) {
+  const std::string id = xdotool(display, "search --sync --name '^Flumberdash$'");
+  return id.substr(0, id.find('\n'));
+}
+
+bool focus_game_window(const std::string& display) {
+  const std::string id = game_window(display);
+  if (id.empty()) return false;
+  xdotool(display, "windowfocus --sync " + id);
+  return true;
+}
+
+void press(const std::string& display, const std::string& keys, std::chrono::milliseconds then) {
+  xdotool(display, "key --delay 120 " + keys);
+  std::this_thread::sleep_for(then);
+}

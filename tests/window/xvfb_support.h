@@ -1,0 +1,45 @@
+// The real program in a window on a private Xvfb display, typed at with xdotool.
+#pragma once
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/run_support.h"
+
+bool on_path(const std::string& name);
+
+// The environment of this test with some names set to new values and some
+// removed (an empty value removes).
+std::vector<std::string> environment_with(
+    const std::vector<std::pair<std::string, std::string>>& changes);
+
+// A private X server on a display number it picks itself; display stays empty
+// when it could not start.
+class Xvfb {
+ public:
+  explicit Xvfb(const std::filesystem::path& dir);
+  std::string display;
+
+ private:
+  std::unique_ptr<Process> server_;
+};
+
+std::string read_file(const std::filesystem::path& p);
+
+// Runs a command with DISPLAY set (within a time limit); returns what it prints.
+std::string run_on_display(const std::string& display, const std::string& command);
+// Runs xdotool on the display; returns what it prints.
+std::string xdotool(const std::string& display, const std::string& args);
+
+// Waits for the game's window; its X id, or empty.
+std::string game_window(const std::string& display);
+// Waits for the game's window and gives it the keyboard.
+bool focus_game_window(const std::string& display);
+
+void press(const std::string& display, const std::string& keys, std::chrono::milliseconds then);
+
+#define SKIP_WITHOUT(tool) \
+  if (!on_path(tool)) GTEST_SKIP() << tool " is not installed"
