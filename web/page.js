@@ -9,6 +9,8 @@
 //   flumb.palette()    256 [red, green, blue] of 6 bits each
 //   flumb.mode()       "graphics", "hires" or "text"
 //   flumb.record()     the bytes of flumb.yah as a string (null when missing)
+//   flumb.trace()      with &trace=1, the play trace as --trace writes it, once the
+//                      program has ended (null before); also offered as a download
 //   flumb.timing       milliseconds from navigation to the first frame and first title frame
 "use strict";
 
@@ -34,6 +36,7 @@
     palette: () => null,
     mode: () => null,
     record: () => page.readRecord(),
+    trace: () => null,
   };
   window.flumb = flumb;
 
@@ -45,7 +48,7 @@
     settle(state);
   }
 
-  // The address: ?replay=NAME.keys[&until=T][&stop=T][&pace=real]
+  // The address: ?replay=NAME.keys[&until=T][&stop=T][&pace=real][&trace=1]
   const params = new URLSearchParams(location.search);
   const request = {};
   for (const name of ["until", "stop"]) {
@@ -59,6 +62,7 @@
   }
   if (params.has("replay")) request.replay = params.get("replay");
   if (params.has("pace")) request.pace = params.get("pace");
+  if (params.has("trace")) request.trace = params.get("trace");
 
   // The program's waits: one at a time, ended by the timer, a key or the page going.
   let pendingWake = null;
@@ -145,6 +149,16 @@
     stopped(tick) {
       flumb.stoppedAt = tick;
       end("stopped", `Replay held at tick ${tick}.`);
+    },
+
+    offerTrace(text) {
+      flumb.trace = () => text;
+      const link = document.createElement("a");
+      link.id = "trace";
+      link.href = URL.createObjectURL(new Blob([text], { type: "text/tab-separated-values" }));
+      link.download = `${(request.replay ?? "flumberdash").replace(/\.keys$/, "")}.tsv`;
+      link.textContent = "Download the trace";
+      againButton.before(link);
     },
 
     finished(status) {

@@ -13,11 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "app/movie.h"
+#include "app/png_file.h"
 #include "game/trace.h"
 #include "platform/backend.h"
 #include "platform/headless.h"
 #include "platform/key_script.h"
-#include "platform/movie.h"
+#include "platform/png.h"
 #include "platform/program.h"
 #include "shell/main_loop.h"
 #ifdef FLUMB_HAVE_SDL
@@ -191,6 +193,7 @@ int run_command_line(int argc, char** argv) {
     std::printf("flumberdash %s\n", FLUMB_VERSION);
     return 0;
   }
+  set_png_writer(write_png_file);
   std::unique_ptr<Backend> backend_in_use;
   std::unique_ptr<MovieWriter> movie;
   try {

@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 
+#include "game/keys.h"
 #include "platform/keyboard.h"
 
 // One pass of the play loop; false when it ended with Escape.
@@ -39,13 +40,6 @@ inline int direction_index(float dir) {
   const int d = static_cast<int>(dir);
   return static_cast<float>(d) == dir ? d : 0;
 }
-
-// Keys as poll_key gives them.
-inline const std::string key_right{'\0', scan_right};
-inline const std::string key_left{'\0', scan_left};
-inline const std::string key_enter{"\r"};
-inline const std::string key_escape{"\x1b"};
-inline const std::string key_space{" "};
 
 // The hidden mode-4 sequence, in the order it must be typed (either case).
 constexpr char hidden_letters[3] = {'f', 'i', 't'};

@@ -14,6 +14,7 @@
 #include "game/trace_pass.h"
 #include "platform/key_script.h"
 #include "platform/keyboard.h"
+#include "platform/shortest_float.h"
 
 struct PlayTrace {
   std::FILE* file = nullptr;
@@ -78,8 +79,8 @@ void note_trace_tick(PlayTrace& trace) {
   trace.pass_tick = ticks_since_start();
 }
 
-// Whole numbers and halves below 100000 are written directly, as to_chars would
-// write them; anything else goes to to_chars.
+// Whole numbers and halves below 100000 are written directly, as the shortest
+// form would write them; anything else goes to the shortest form.
 char* write_trace_number(char* out, float value) {
   const float twice = value * 2;
   if (value > -100000 && value < 100000 && twice == std::trunc(twice) &&
@@ -94,7 +95,7 @@ char* write_trace_number(char* out, float value) {
     }
     return out;
   }
-  return std::to_chars(out, out + 32, value).ptr;
+  return write_shortest_float(out, value);
 }
 
 void write_trace_line(PlayTrace& trace) {

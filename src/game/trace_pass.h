@@ -10,5 +10,5 @@ void note_trace_tick(PlayTrace& trace);
 void write_trace_line(PlayTrace& trace);
 
 // A number as the trace writes it: the shortest decimal that reads back to the
-// same value, as std::to_chars gives it. Returns the end; needs 32 characters.
+// same value (write_shortest_float). Returns the end; needs 32 characters.
 char* write_trace_number(char* out, float value);

@@ -1,6 +1,7 @@
 // The number form: sign, up to seven significant digits, plain or with an exponent.
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "platform/text.h"
@@ -23,10 +24,11 @@ constexpr int exact_precision = 120;
 
 Decimal exact_decimal(float magnitude) {
   char text[exact_precision + 16];
-  const auto written = std::to_chars(text, text + sizeof text, static_cast<double>(magnitude),
-                                     std::chars_format::scientific, exact_precision);
+  // printf's digits are exact in every C library the program is built with.
+  const int written =
+      std::snprintf(text, sizeof text, "%.*e", exact_precision, static_cast<double>(magnitude));
   // d.ddd...e+XX
-  const std::string_view form(text, static_cast<size_t>(written.ptr - text));
+  const std::string_view form(text, static_cast<size_t>(written));
   const size_t e_at = form.find('e');
   Decimal d;
   d.digits.push_back(form[0]);

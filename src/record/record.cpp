@@ -3,8 +3,8 @@
 #include "record/record.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <optional>
 #include <string>
 
@@ -31,8 +31,8 @@ std::optional<Record> parse_record(const std::string& text) {
 Record no_record_yet(const char* why) {
   if (!told_no_record) {
     told_no_record = true;
-    std::cerr << "flumberdash: no record yet in " << record_name << " (" << why
-              << "); starting from level 0\n";
+    std::fprintf(stderr, "flumberdash: no record yet in %s (%s); starting from level 0\n",
+                 record_name, why);
   }
   return Record{};
 }

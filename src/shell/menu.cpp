@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "game/game_state.h"
+#include "game/keys.h"
 #include "platform/draw.h"
 #include "platform/keyboard.h"
 #include "platform/pen.h"
@@ -37,10 +38,6 @@ constexpr float start_y = 59, practice_y = 75, credits_y = 91, restart_y = 107, 
 // The arrow: one string from (55, y); drawn in colour 42, erased in colour 0.
 constexpr std::string_view pointer_moves = "r10h3d6e3l2ud3";
 
-const std::string enter_key = "\r";
-const std::string esc_key = "\x1b";
-const std::string up_key = {'\0', scan_up};
-const std::string down_key = {'\0', scan_down};
 // Matches none of the keys the menu tests.
 const std::string spent_key = "No";
 
@@ -94,7 +91,7 @@ void open_menu() {
 }
 
 void change_mode(float pointer_y) {
-  if (pointer_y != mode_y || game.key_text != enter_key) return;
+  if (pointer_y != mode_y || game.key_text != key_enter) return;
   game.mode = game.mode + 1;
   if (game.mode == 5) game.mode = 1;
   set_text_colour(83);
@@ -106,8 +103,8 @@ void change_mode(float pointer_y) {
 
 // The pointer does not wrap: at either end it is redrawn in place.
 void move_pointer(float& pointer_y) {
-  const bool down = game.key_text == down_key;
-  const bool up = game.key_text == up_key;
+  const bool down = game.key_text == key_down;
+  const bool up = game.key_text == key_up;
   if (!down && !up) return;
   draw_pointer(pointer_y, 0);
   if (down && pointer_y < 130) pointer_y = pointer_y + 16;
@@ -117,7 +114,7 @@ void move_pointer(float& pointer_y) {
 
 // Enter with the pointer on the line at y.
 bool entered_on(float pointer_y, float line_y) {
-  return pointer_y == line_y && game.key_text == enter_key;
+  return pointer_y == line_y && game.key_text == key_enter;
 }
 
 }  // namespace
@@ -133,7 +130,7 @@ void run_menu() {
     change_mode(menu_pointer_y);
     move_pointer(menu_pointer_y);
     if (entered_on(menu_pointer_y, practice_y)) game.level = 0;
-    if (entered_on(menu_pointer_y, exit_y) || game.key_text == esc_key) say_farewell();
+    if (entered_on(menu_pointer_y, exit_y) || game.key_text == key_escape) say_farewell();
     if (entered_on(menu_pointer_y, restart_y)) game.item1_x = 1000;
     if (entered_on(menu_pointer_y, credits_y)) draw_credit_letters();
     if (entered_on(menu_pointer_y, start_y) || entered_on(menu_pointer_y, practice_y) ||

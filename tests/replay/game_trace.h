@@ -48,6 +48,8 @@ enum Field {
   field_count
 };
 
+// The trace's header, column for column with Field after tick and key_text
+// (tests/replay/trace_columns_test.cpp holds it against the program's).
 inline const std::vector<std::string> trace_header = {
     "tick",       "key_text",    "player_x", "player_y",    "player_dir", "player_step",
     "item1_x",    "item1_y",     "item1_w",  "item1_h",     "item1_kind", "item1_state",

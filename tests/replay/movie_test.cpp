@@ -1,6 +1,6 @@
 // --movie: the run as an animated GIF. Played on the PC timer's clock, the GIF
 // shows at every tick of the clip exactly what --screenshot-at shows there.
-#include "platform/movie.h"
+#include "app/movie.h"
 
 #include <gtest/gtest.h>
 

@@ -157,6 +157,28 @@ describe("a key script on the page ends as the headless runner ends it", () => {
     });
   }
 
+  // The download link and flumb.trace() both hold the trace --trace writes.
+  for (const { script, query, args } of cases) {
+    test(`${script}${query}&trace=1 gives the native trace, byte for byte`, async () => {
+      const native = runNative(script, [...args, "--trace", "play.tsv"]);
+      const context = await browser.newContext({ acceptDownloads: true });
+      try {
+        const expected = readFileSync(join(native.dir, "play.tsv"), "latin1");
+        assert.ok(expected.split("\n").length > 100, "the script plays a game");
+        const page = await openPage(context);
+        await page.goto(`${server.url}/index.html?replay=${script}${query}&trace=1`);
+        assert.equal(await page.evaluate(() => flumb.done), "finished");
+        assert.equal(await page.evaluate(() => flumb.trace()), expected);
+        const [download] = await Promise.all([page.waitForEvent("download"), page.click("#trace")]);
+        assert.equal(download.suggestedFilename(), script.replace(/\.keys$/, ".tsv"));
+        assert.equal(readFileSync(await download.path(), "latin1"), expected);
+      } finally {
+        await context.close();
+        native.remove();
+      }
+    });
+  }
+
   test("a bad key script is named on the page, and nothing runs", async () => {
     const context = await browser.newContext();
     const page = await openPage(context);

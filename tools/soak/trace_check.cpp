@@ -53,7 +53,23 @@ enum Column {
   level,
   mode,
   cheat_step,
+  column_count
 };
+
+// The header of the trace this checker reads, column for column with Column.
+constexpr std::array<std::string_view, column_count> column_names = {
+    "tick",       "key_text",    "player_x", "player_y",    "player_dir", "player_step",
+    "item1_x",    "item1_y",     "item1_w",  "item1_h",     "item1_kind", "item1_state",
+    "item2_x",    "item2_y",     "item2_w",  "item2_h",     "item2_kind", "item2_state",
+    "shot_x",     "shot_y",      "shot_dir", "shot_travel", "shot_frame", "weight",
+    "power_roll", "power_state", "level",    "mode",        "cheat_step"};
+static_assert(column_count == TraceChecker::columns);
+
+std::string header_line() {
+  std::string line;
+  for (std::string_view name : column_names) line.append(line.empty() ? "" : "\t").append(name);
+  return line;
+}
 
 bool whole(float v) {
   return v == std::floor(v);
@@ -99,10 +115,15 @@ std::optional<std::string> check_slot(const std::array<float, 29>& s, int x, con
 
 }  // namespace
 
+std::vector<std::string> TraceChecker::column_list() {
+  return {column_names.begin(), column_names.end()};
+}
+
 std::optional<std::string> TraceChecker::feed(std::string_view line) {
   if (!header_seen_) {
     header_seen_ = true;
     if (line.substr(0, 14) != "tick\tkey_text\t") return "no trace header";
+    if (line != header_line()) return "the trace's columns are not the ones this checker reads";
     return std::nullopt;
   }
   std::array<float, columns> s{};

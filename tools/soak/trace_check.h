@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct SoakStats {
   uint64_t passes = 0, games = 0, practice_passes = 0, levels_won = 0, games_lost = 0;
@@ -21,9 +22,11 @@ class TraceChecker {
   // The first line is the header. Returns a reason when the line breaks a rule.
   std::optional<std::string> feed(std::string_view line);
   const SoakStats& stats() const { return stats_; }
+  // The columns it reads, by name, in order.
+  static std::vector<std::string> column_list();
+  static constexpr int columns = 29;
 
  private:
-  static constexpr int columns = 29;
   std::optional<std::string> check_pass(const std::array<float, columns>& s, std::string_view key);
   bool header_seen_ = false;
   bool have_previous_ = false;

@@ -42,6 +42,10 @@ EM_JS(void, tell_page_failed_js, (const char* text), { flumbPage.failed(UTF8ToSt
 EM_JS(void, tell_page_stopped_js, (double tick), { flumbPage.stopped(tick); });
 
 EM_JS(void, tell_page_finished_js, (int status), { flumbPage.finished(status); });
+
+EM_JS(void, offer_trace_js, (const char* path), {
+  flumbPage.offerTrace(FS.readFile(UTF8ToString(path), { encoding: "utf8" }));
+});
 // clang-format on
 
 namespace {
@@ -86,6 +90,7 @@ PageRequest read_page_request() {
   r.until = request_tick("until");
   r.stop = request_tick("stop");
   r.real_pace = request_text("pace") == "real";
+  r.trace = request_text("trace") == "1";
   return r;
 }
 
@@ -103,4 +108,7 @@ void tell_page_stopped(uint64_t tick) {
 }
 void tell_page_finished(int status) {
   tell_page_finished_js(status);
+}
+void offer_trace_to_page(const char* path) {
+  offer_trace_js(path);
 }

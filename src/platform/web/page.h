@@ -1,5 +1,5 @@
 // The page around the game (web/page.js): its clock, its turn, what it asked
-// for and what it is told. Only the web backends use these.
+// for and what it is told. Only the web backends and the page's entry use these.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -18,13 +18,15 @@ void wake_after_key();
 // True once the page is being closed or reloaded.
 bool page_is_leaving();
 
-// What the address asked for: index.html?replay=NAME.keys&until=T&stop=T&pace=real.
+// What the address asked for:
+// index.html?replay=NAME.keys&until=T&stop=T&pace=real&trace=1.
 struct PageRequest {
   std::optional<std::string> replay_name;
   std::string replay_text;  // the key script the page fetched
   std::optional<uint64_t> until;
   std::optional<uint64_t> stop;
   bool real_pace = false;
+  bool trace = false;  // the play trace, as --trace writes it
 };
 PageRequest read_page_request();
 
@@ -34,3 +36,7 @@ void attach_screen_to_page();
 void tell_page_failed(const std::string& reason);
 void tell_page_stopped(uint64_t tick);
 void tell_page_finished(int status);
+// Hands the finished file at path to the page as the play trace: flumb.trace()
+// and a download link. Called in the same turn as tell_page_finished, so the
+// trace is there once flumb.done has settled.
+void offer_trace_to_page(const char* path);

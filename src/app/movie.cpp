@@ -1,4 +1,4 @@
-#include "platform/movie.h"
+#include "app/movie.h"
 
 #include <fcntl.h>
 #include <gif_lib.h>
