@@ -17,6 +17,7 @@
 #include "app/png_file.h"
 #include "game/trace.h"
 #include "platform/backend.h"
+#include "platform/files.h"
 #include "platform/headless.h"
 #include "platform/key_script.h"
 #include "platform/png.h"
@@ -35,12 +36,14 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int bad_usage = 2;
+constexpr const char* sprite_sheet_name = "flumb.spr";
 
 const char* const usage_text =
     "usage: flumberdash [--fullscreen] [--record FILE | --record-over FILE] [--replay FILE]\n"
     "                   [--trace FILE]\n"
     "       flumberdash --headless --replay SCRIPT [--screenshot PNG]\n"
     "                   [--screenshot-at TICK:PNG]... [--until TICK] [--trace FILE]\n"
+    "                   [--data DIR]\n"
     "                   [--movie GIF [--movie-from TICK] [--movie-to TICK] [--movie-scale N]]\n"
     "\n"
     "Without options the game opens in a window.\n"
@@ -52,6 +55,8 @@ const char* const usage_text =
     "  --screenshot PNG       save the picture at the end of the run\n"
     "  --screenshot-at T:PNG  save the picture when the clock reaches tick T\n"
     "  --until TICK           end a headless run at this tick\n"
+    "  --data DIR             read the sprite sheet from DIR (without it a headless run\n"
+    "                         looks here, in the game's folder, then in the installed data)\n"
     "  --movie GIF            save the run as an animated GIF, at the timer's pace\n"
     "  --movie-from TICK      start the movie at this tick (default 0)\n"
     "  --movie-to TICK        end it at this tick (default: the end of the run)\n"
@@ -67,6 +72,7 @@ struct Options {
   std::optional<std::string> replay, record, trace, screenshot;
   std::vector<std::pair<uint64_t, std::string>> screenshots_at;
   std::optional<uint64_t> until;
+  std::optional<std::string> data;  // where a headless run reads the sprite sheet
   std::optional<MovieOptions> movie;
   std::optional<uint64_t> movie_from, movie_to;
   std::optional<int> movie_scale;
@@ -77,11 +83,36 @@ struct UsageError {
 };
 
 // A piece of the command line or a path, fit for a one-line message.
-std::string shown(const std::string& s) {
+std::string shown(const std::string& s, size_t limit = 60) {
   std::string out;
-  for (char c : s.substr(0, 60)) out += (c >= 32 && c < 127) ? c : '?';
-  if (s.size() > 60) out += "...";
+  for (char c : s.substr(0, limit)) out += (c >= 32 && c < 127) ? c : '?';
+  if (s.size() > limit) out += "...";
   return out;
+}
+
+// The sprite sheet of a headless run, where the window would find it: here,
+// then the game's own folder, then the installed data; or only in --data DIR.
+// Only the sheet is read from there: the record stays here.
+void find_sprite_sheet(const std::optional<std::string>& data_dir) {
+  std::vector<fs::path> folders{data_dir.value_or(".")};
+#ifdef FLUMB_HAVE_SDL
+  if (!data_dir) {
+    if (std::optional<fs::path> user = user_data_directory()) folders.push_back(*user);
+    for (const fs::path& shipped : shipped_data_directories()) folders.push_back(shipped);
+  }
+#endif
+  std::string looked_in;
+  for (size_t i = 0; i < folders.size(); ++i) {
+    std::error_code e;
+    const fs::path sheet = folders[i] / sprite_sheet_name;
+    if (fs::is_regular_file(sheet, e)) {
+      if (i > 0 || data_dir) keep_file_at(sprite_sheet_name, sheet.string());
+      return;
+    }
+    if (i > 0) looked_in += i + 1 == folders.size() ? " or " : ", ";
+    looked_in += data_dir || i > 0 ? shown(folders[i].string(), 100) : "the current folder";
+  }
+  throw UsageError{std::string("no ") + sprite_sheet_name + " in " + looked_in};
 }
 
 uint64_t parse_tick(const std::string& text, const std::string& what) {
@@ -122,6 +153,8 @@ Options parse_options(int argc, char** argv) {
         throw UsageError{"--screenshot-at takes TICK:PNG, not '" + shown(v) + "'"};
       o.screenshots_at.emplace_back(parse_tick(v.substr(0, colon), "--screenshot-at tick"),
                                     v.substr(colon + 1));
+    } else if (a == "--data") {
+      o.data = value();
     } else if (a == "--until") {
       o.until = parse_tick(value(), "--until");
     } else if (a == "--movie") {
@@ -141,6 +174,8 @@ Options parse_options(int argc, char** argv) {
     }
   }
   if (o.headless && !o.replay) throw UsageError{"--headless needs --replay SCRIPT"};
+  if (o.data && !o.headless)
+    throw UsageError{"--data goes with --headless; the window finds its own folder"};
   if (o.headless && o.record)
     throw UsageError{"--record records a window session; drop --headless"};
   if (o.record && !o.record_over) {
@@ -201,6 +236,7 @@ int run_command_line(int argc, char** argv) {
     std::optional<KeyScript> script;
     if (o.replay) script = load_script(*o.replay);
     if (o.headless) {
+      find_sprite_sheet(o.data);
       HeadlessOptions h;
       h.script = std::move(*script);
       h.screenshot = o.screenshot;

@@ -1,7 +1,6 @@
-// A run as an animated GIF: the 320x200 picture at every tick boundary, a new
-// frame only where the picture changed, and delays in hundredths that follow the
-// PC timer's pace (the rounded time of each change since the start, so the
-// rounding never adds up).
+// A headless run as an animated GIF (giflib): the 320x200 picture at every tick boundary,
+// a new frame only where the picture changed, and delays in hundredths that follow the PC
+// timer's pace (the rounded time of each change since the start, so rounding never adds up).
 #pragma once
 #include <cstdint>
 #include <memory>

@@ -46,6 +46,12 @@ FileHandle& open_handle(int number, FileMode a, FileMode b) {
 }
 
 int folder_lock = -1;  // held by lock_files
+std::map<std::string, std::string, std::less<>> file_places;  // set by keep_file_at
+
+std::string place_of(std::string_view name) {
+  const auto it = file_places.find(name);
+  return it != file_places.end() ? it->second : std::string(name);
+}
 
 // "Disk full" only when it is; anything else in the way (a directory of that
 // name, a read-only place) is named with its file.
@@ -114,9 +120,13 @@ std::optional<std::string> read_whole_file(std::string_view name, size_t limit,
                                            std::string* reason) {
   note_platform_call();
   std::string why;
-  std::optional<std::string> text = read_regular_file(std::string(name), limit, why);
+  std::optional<std::string> text = read_regular_file(place_of(name), limit, why);
   if (reason != nullptr) *reason = why;
   return text;
+}
+
+void keep_file_at(std::string_view name, std::string path) {
+  file_places.insert_or_assign(std::string(name), std::move(path));
 }
 
 void lock_files() {
@@ -134,7 +144,7 @@ void open_file(std::string_view name, int number, FileMode mode) {
   note_platform_call();
   if (open_files.count(number) != 0) fatal_error("File already open");
   FileHandle f;
-  f.name = std::string(name);
+  f.name = place_of(name);
   f.mode = mode;
   opening = f.name;
   switch (mode) {

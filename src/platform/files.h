@@ -14,6 +14,10 @@ enum class FileMode {
 enum class FileEnding { zone_skip, line_end };
 
 void open_file(std::string_view name, int number, FileMode mode);
+// The file the program calls `name` is kept at `path` instead, for every open
+// and read of it (a sprite sheet found in another folder, a replay's private
+// copy of the record).
+void keep_file_at(std::string_view name, std::string path);
 // The next number of a text file, in the free form: spaces skipped, ended by a
 // space, comma or line end.
 float read_number();

@@ -47,7 +47,7 @@ std::vector<std::string> lines_of(const std::string& text) {
 }  // namespace
 
 TEST(DataFiles, AnySheetOrRecordEndsAsPromised) {
-  enum Record { untouched, written, any_record, untouched_and_no_sheet_made };
+  enum Record { untouched, written, any_record };
   struct Case {
     const char* what;
     std::function<void(const ScratchDir&)> set_up;
@@ -65,15 +65,15 @@ TEST(DataFiles, AnySheetOrRecordEndsAsPromised) {
   std::string wide = sheet.substr(0, 200);
   wide.replace(18, 4, std::string("\xf0\xff\xff\x7f", 4));  // a width of 2^31 - 16
   const Case cases[] = {
-      {"no sheet", [](const ScratchDir& d) { fs::remove(d / "flumb.spr"); }, 1,
-       "flumberdash: File not found", untouched_and_no_sheet_made},
+      // A headless run without a sheet here reads the installed one (see sheet_search_test).
+      {"no sheet here", [](const ScratchDir& d) { fs::remove(d / "flumb.spr"); }, 0, "", written},
       {"empty sheet", sheet_of(""), 1, "flumberdash: Illegal function call", untouched},
-      {"sheet is a directory",
+      {"sheet is a directory: no sheet here",
        [](const ScratchDir& d) {
          fs::remove(d / "flumb.spr");
          fs::create_directory(d / "flumb.spr");
        },
-       1, "flumberdash: File not found", untouched},
+       0, "", written},
       {"short header", sheet_of(sheet.substr(0, 40)), 1, "flumberdash: Illegal function call",
        untouched},
       {"short colour table", sheet_of(sheet.substr(0, 54 + 30)), 1,
@@ -107,14 +107,14 @@ TEST(DataFiles, AnySheetOrRecordEndsAsPromised) {
       {"a good record followed by a megabyte",
        record_of(" 7             3 \r\n" + std::string(1 << 20, ' ')), 0,
        "flumberdash: no record yet in flumb.yah (too large)", written},
-      {"sheet is a FIFO", [](const ScratchDir& d) { make_fifo(d / "flumb.spr"); }, 1,
-       "flumberdash: File not found", untouched},
+      // Not a sheet: as with none here, the installed one is read.
+      {"sheet is a FIFO", [](const ScratchDir& d) { make_fifo(d / "flumb.spr"); }, 0, "", written},
       {"sheet links to an endless device",
        [](const ScratchDir& d) {
          fs::remove(d / "flumb.spr");
          fs::create_symlink("/dev/zero", d / "flumb.spr");
        },
-       1, "flumberdash: File not found", untouched},
+       0, "", written},
       {"record is a directory",
        [](const ScratchDir& d) {
          fs::remove(d / "flumb.yah");
@@ -153,9 +153,6 @@ TEST(DataFiles, AnySheetOrRecordEndsAsPromised) {
     EXPECT_LE(said.size(), 2u) << c.what << ": " << r.err;
     for (const std::string& line : said) EXPECT_EQ(line.substr(0, 13), "flumberdash: ") << c.what;
     switch (c.record) {
-      case untouched_and_no_sheet_made:
-        EXPECT_FALSE(fs::exists(dir / "flumb.spr")) << c.what;
-        [[fallthrough]];
       case untouched:
         EXPECT_EQ(dir.read("flumb.yah"), record_before) << c.what;
         break;
@@ -211,19 +208,16 @@ TEST(DataFiles, AFileAtFaultIsNamedWithItsFolderOnStderr) {
   const std::string keep_home = old_home != nullptr ? old_home : "";
   struct Case {
     const char* what;
-    const char* sheet;  // nullptr: none
+    const char* sheet;
     std::string says;
   };
   const Case cases[] = {
-      {"no sheet", nullptr, "File not found: flumb.spr in ~/"},
       {"a short sheet", "BM too short", "Illegal function call: flumb.spr in ~/"},
+      {"an empty sheet", "", "Illegal function call: flumb.spr in ~/"},
   };
   for (const Case& c : cases) {
     ScratchDir dir;
-    if (c.sheet == nullptr)
-      fs::remove(dir / "flumb.spr");
-    else
-      dir.write("flumb.spr", c.sheet);
+    dir.write("flumb.spr", c.sheet);
     setenv("HOME", dir.path().parent_path().c_str(), 1);
     const RunResult r = run_script(dir, "start 0\n0 x\n");
     old_home != nullptr ? setenv("HOME", keep_home.c_str(), 1) : unsetenv("HOME");

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -114,14 +115,32 @@ std::vector<std::string> current_environment() {
   return env;
 }
 
+std::vector<std::string> environment_with(const EnvironmentChanges& changes) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    const std::string name = entry.substr(0, entry.find('='));
+    bool changed = false;
+    for (const auto& c : changes) changed = changed || c.first == name;
+    if (!changed) env.push_back(entry);
+  }
+  for (const auto& [name, value] : changes)
+    if (!value.empty()) env.push_back(name + "=" + value);
+  return env;
+}
+
 RunResult run_flumberdash(const ScratchDir& dir, const std::vector<std::string>& args,
-                          int time_limit_seconds) {
+                          int time_limit_seconds, const EnvironmentChanges& changes) {
+  EnvironmentChanges all = changes;
+  if (std::none_of(all.begin(), all.end(),
+                   [](const auto& c) { return c.first == "XDG_DATA_HOME"; }))
+    all.emplace_back("XDG_DATA_HOME", (dir / ".game-folder").string());
   RunResult r;
   const fs::path out = dir / ".stdout", err = dir / ".stderr";
   std::vector<std::string> words{FLUMB_BINARY};
   words.insert(words.end(), args.begin(), args.end());
   {
-    Process program(words, dir.path(), current_environment(), out, err);
+    Process program(words, dir.path(), environment_with(all), out, err);
     if (!program.started()) {
       ADD_FAILURE() << "cannot start " << FLUMB_BINARY;
       return r;

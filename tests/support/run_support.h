@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A fresh directory, removed afterwards; holds copies of the shipped data files
@@ -61,6 +62,9 @@ class Process {
 
 // This process's environment.
 std::vector<std::string> current_environment();
+// The same with some names set to new values and some removed (an empty value removes).
+using EnvironmentChanges = std::vector<std::pair<std::string, std::string>>;
+std::vector<std::string> environment_with(const EnvironmentChanges& changes);
 
 struct RunResult {
   int status = -1;
@@ -68,8 +72,10 @@ struct RunResult {
 };
 
 // Runs the program in dir with these arguments (no shell), within a time limit.
+// The player's own game folder is never seen: XDG_DATA_HOME names dir/.game-folder
+// unless changes say otherwise.
 RunResult run_flumberdash(const ScratchDir& dir, const std::vector<std::string>& args,
-                          int time_limit_seconds = 120);
+                          int time_limit_seconds = 120, const EnvironmentChanges& changes = {});
 // Writes script (the lines after the header) to keys.txt and runs it headless.
 RunResult run_script(const ScratchDir& dir, const std::string& script_lines,
                      const std::vector<std::string>& extra_args = {});

@@ -9,7 +9,6 @@
 #include <sstream>
 #include <thread>
 
-extern char** environ;
 namespace fs = std::filesystem;
 
 bool on_path(const std::string& name) {
@@ -18,21 +17,6 @@ bool on_path(const std::string& name) {
   for (std::string dir; std::getline(dirs, dir, ':');)
     if (!dir.empty() && ::access((fs::path(dir) / name).c_str(), X_OK) == 0) return true;
   return false;
-}
-
-std::vector<std::string> environment_with(
-    const std::vector<std::pair<std::string, std::string>>& changes) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string entry = *e;
-    const std::string name = entry.substr(0, entry.find('='));
-    bool changed = false;
-    for (const auto& c : changes) changed = changed || c.first == name;
-    if (!changed) env.push_back(entry);
-  }
-  for (const auto& [name, value] : changes)
-    if (!value.empty()) env.push_back(name + "=" + value);
-  return env;
 }
 
 Xvfb::Xvfb(const fs::path& dir) {

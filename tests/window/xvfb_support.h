@@ -11,11 +11,6 @@
 
 bool on_path(const std::string& name);
 
-// The environment of this test with some names set to new values and some
-// removed (an empty value removes).
-std::vector<std::string> environment_with(
-    const std::vector<std::pair<std::string, std::string>>& changes);
-
 // A private X server on a display number it picks itself; display stays empty
 // when it could not start.
 class Xvfb {
