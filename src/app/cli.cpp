@@ -18,6 +18,7 @@
 #include "game/trace.h"
 #include "platform/backend.h"
 #include "platform/files.h"
+#include "platform/game_directory.h"
 #include "platform/headless.h"
 #include "platform/key_script.h"
 #include "platform/png.h"
@@ -273,7 +274,7 @@ int run_command_line(int argc, char** argv) {
     }
 #ifdef FLUMB_HAVE_SDL
     // Files named on the command line are open: now the game's own folder.
-    if (!o.headless) enter_game_directory_from_module();
+    if (!o.headless) enter_game_directory();
 #endif
   } catch (const UsageError& e) {
     std::fprintf(stderr, "flumberdash: %s\n", e.message.c_str());

@@ -66,12 +66,6 @@ std::unique_ptr<Backend> open_window_from_module(const WindowOptions& options, s
   return std::unique_ptr<Backend>(open(options, error));
 }
 
-void enter_game_directory_from_module() {
-  const auto enter =
-      find_entry<decltype(&flumb_enter_game_directory)>("flumb_enter_game_directory");
-  if (enter != nullptr) enter();
-}
-
 // SDL talks to the session bus through libdbus, whose global state lives to
 // the end of the process by design; LeakSanitizer (in the sanitizer build) is
 // told so, and the program's own leaks are still reported. (Here, in the

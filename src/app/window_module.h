@@ -9,5 +9,3 @@
 
 // Loads the module and opens the window; on failure nullptr and one line in error.
 std::unique_ptr<Backend> open_window_from_module(const WindowOptions& options, std::string& error);
-// The module's enter_game_directory; only after a window opened.
-void enter_game_directory_from_module();

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/sdl/game_directory.h"
 #include "platform/sdl/window_backend.h"
 #include "platform/sdl/window_icon.h"
 
@@ -154,8 +153,4 @@ std::unique_ptr<Backend> open_window_backend(const WindowOptions& options, std::
 
 Backend* flumb_open_window(const WindowOptions& options, std::string& error) {
   return open_window_backend(options, error).release();
-}
-
-void flumb_enter_game_directory() {
-  enter_game_directory();
 }

@@ -19,7 +19,7 @@ std::unique_ptr<Backend> open_window_backend(const WindowOptions& options, std::
 
 // The window is built as a module of its own, loaded only when a window opens
 // (src/app/window_module.cpp), so that a headless run never loads SDL and the
-// libraries it brings. These are the names the program finds it by.
+// libraries it brings. This is the name the program finds it by.
 extern "C" {
 // open_window_backend; the caller owns the backend.
 Backend* flumb_open_window(const WindowOptions& options, std::string& error);
