@@ -9,6 +9,8 @@
 //   flumb.palette()    256 [red, green, blue] of 6 bits each
 //   flumb.mode()       "graphics", "hires" or "text"
 //   flumb.record()     the bytes of flumb.yah as a string (null when missing)
+//   flumb.recording()  the key script of the session played on the page so far
+//   flumb.tick()       the program's clock: ticks since it started
 //   flumb.trace()      with &trace=1, the play trace as --trace writes it, once the
 //                      program has ended (null before); also offered as a download
 //   flumb.timing       milliseconds from navigation to the first frame and first title frame
@@ -36,6 +38,8 @@
     palette: () => null,
     mode: () => null,
     record: () => page.readRecord(),
+    recording: () => page.readRecording(),
+    tick: () => page.readTick(),
     trace: () => null,
   };
   window.flumb = flumb;
@@ -121,8 +125,11 @@
       flumb.mode = () => ["graphics", "hires", "text"][heap()[mode]];
     },
 
-    // Set by the module: the bytes of flumb.yah, or null.
+    // Set by the module: the bytes of flumb.yah, or null; the session's key
+    // script; the program's tick.
     readRecord: () => null,
+    readRecording: () => null,
+    readTick: () => null,
 
     loadRecord() {
       try {
@@ -274,6 +281,34 @@
       updateCover();
     },
   };
+
+  // Kept for visits without the network. A new build's worker waits until this
+  // page is gone, or until the player takes it (a reload ends a game in progress).
+  const updateButton = document.getElementById("update");
+  function offerUpdate(registration) {
+    const waiting = registration.waiting;
+    if (!waiting || !navigator.serviceWorker.controller) return;
+    updateButton.hidden = false;
+    updateButton.onclick = () => waiting.postMessage("take over");
+  }
+  function keepOffline() {
+    if (!("serviceWorker" in navigator) || location.protocol === "file:") return;
+    navigator.serviceWorker.addEventListener("controllerchange", () => {
+      if (!updateButton.hidden) location.reload();
+    });
+    navigator.serviceWorker.register("sw.js").then((registration) => {
+      offerUpdate(registration);
+      registration.addEventListener("updatefound", () => {
+        const installing = registration.installing;
+        installing.addEventListener("statechange", () => {
+          if (installing.state === "installed") offerUpdate(registration);
+        });
+      });
+    }).catch((error) => console.warn(`No offline copy: ${error.message}`));
+  }
+  // After the game's own files, which come first.
+  if (document.readyState === "complete") keepOffline();
+  else window.addEventListener("load", keepOffline);
 
   function startModule() {
     const script = document.createElement("script");

@@ -2,6 +2,8 @@
 // played. --headless --replay SCRIPT: the same program on the virtual clock.
 #include "app/cli.h"
 
+#include <stdlib.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +22,7 @@
 #include "platform/files.h"
 #include "platform/game_directory.h"
 #include "platform/headless.h"
+#include "platform/input_gate.h"
 #include "platform/key_script.h"
 #include "platform/png.h"
 #include "platform/program.h"
@@ -49,7 +52,8 @@ const char* const usage_text =
     "\n"
     "Without options the game opens in a window.\n"
     "  --headless             run without a window, on a virtual clock\n"
-    "  --replay SCRIPT        play the keys of a key script\n"
+    "  --replay SCRIPT        play the keys of a key script; in the window against a\n"
+    "                         copy of the record, which the replay never changes\n"
     "  --record FILE          write the keys of this session as a key script; an\n"
     "                         existing FILE is never replaced\n"
     "  --record-over FILE     the same, replacing FILE if it exists\n"
@@ -205,6 +209,45 @@ KeyScript load_script(const std::string& path) {
   return std::get<KeyScript>(std::move(read));
 }
 
+// A window replay plays against a private copy of the record as it stood when
+// the replay started, so watching a game never changes the player's own. Only
+// the record moves: screenshots and the help file stay in the game's folder.
+class PrivateRecord {
+ public:
+  PrivateRecord() = default;
+  PrivateRecord(const PrivateRecord&) = delete;
+  PrivateRecord& operator=(const PrivateRecord&) = delete;
+  ~PrivateRecord() {
+    std::error_code ignored;
+    if (!folder_.empty()) fs::remove_all(folder_, ignored);
+  }
+
+  // Copies the record of the current folder, if there is one. False, with a
+  // one-line reason, when no private copy can be made.
+  bool make(std::string& error) {
+    std::error_code e;
+    std::string pattern = (fs::temp_directory_path(e) / "flumberdash-replay-XXXXXX").string();
+    if (e || ::mkdtemp(pattern.data()) == nullptr) {
+      error = "cannot make a private folder for the replay's record: " +
+              std::string(std::strerror(e ? e.value() : errno));
+      return false;
+    }
+    folder_ = pattern;
+    const fs::path copy = folder_ / record_name;
+    if (fs::is_regular_file(record_name, e)) fs::copy_file(record_name, copy, e);
+    if (e) {
+      error = "cannot copy the record for the replay: " + e.message();
+      return false;
+    }
+    keep_file_at(record_name, copy.string());
+    return true;
+  }
+
+ private:
+  static constexpr const char* record_name = "flumb.yah";
+  fs::path folder_;
+};
+
 int run_program() {
   try {
     try {
@@ -232,41 +275,46 @@ int run_command_line(int argc, char** argv) {
   set_png_writer(write_png_file);
   std::unique_ptr<Backend> backend_in_use;
   std::unique_ptr<MovieWriter> movie;
+  PrivateRecord private_record;
   try {
     Options o = parse_options(argc, argv);
-    std::optional<KeyScript> script;
-    if (o.replay) script = load_script(*o.replay);
+    GateOptions gate;
+    if (o.replay) gate.script = load_script(*o.replay);
     if (o.headless) {
       find_sprite_sheet(o.data);
-      HeadlessOptions h;
-      h.script = std::move(*script);
-      h.screenshot = o.screenshot;
-      h.screenshots_at = o.screenshots_at;
-      h.until = o.until;
+      gate.until = headless_end(*gate.script, o.until);
+      gate.screenshots_at = o.screenshots_at;
+      gate.screenshot_at_end = o.screenshot;
       if (o.movie) {
         movie = std::make_unique<MovieWriter>();
         std::string error;
         if (!movie->open(*o.movie, error))
           throw UsageError{"cannot write movie '" + shown(o.movie->path) + "'"};
-        h.watcher = movie.get();
+        gate.watcher = movie.get();
       }
-      backend_in_use = std::make_unique<HeadlessBackend>(std::move(h));
+      backend_in_use = std::make_unique<VirtualClock>();
     } else {
 #ifdef FLUMB_HAVE_SDL
       WindowOptions w;
       w.fullscreen = o.fullscreen;
-      w.replay = std::move(script);
-      w.record = o.record;
       std::string error;
       backend_in_use = open_window_from_module(w, error);
       if (!backend_in_use) {
         std::fprintf(stderr, "flumberdash: %s\n", error.c_str());
         return 1;
       }
+      gate.start_tick_of_day = backend_in_use->start_tick_of_day();
+      gate.keyboard_after_script = true;
+      gate.record = o.record;
 #else
       std::fprintf(stderr, "flumberdash: built without the window backend; use --headless\n");
       return 1;
 #endif
+    }
+    std::string error;
+    if (!input_gate().start(*backend_in_use, std::move(gate), error)) {
+      std::fprintf(stderr, "flumberdash: %s\n", error.c_str());
+      return 1;
     }
     if (o.trace && !open_trace(*o.trace)) {
       if (movie) movie->abandon();
@@ -276,10 +324,13 @@ int run_command_line(int argc, char** argv) {
     // Files named on the command line are open: now the game's own folder.
     if (!o.headless) enter_game_directory();
 #endif
+    if (!o.headless && o.replay && !private_record.make(error)) {
+      std::fprintf(stderr, "flumberdash: %s\n", error.c_str());
+      return 1;
+    }
   } catch (const UsageError& e) {
     std::fprintf(stderr, "flumberdash: %s\n", e.message.c_str());
     return bad_usage;
   }
-  set_backend(backend_in_use.get());
   return run_program();
 }

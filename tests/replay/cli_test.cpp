@@ -156,6 +156,7 @@ TEST(CommandLine, HelpAndVersion) {
   EXPECT_NE(help.out.find("--headless --replay SCRIPT"), std::string::npos);
   EXPECT_NE(help.out.find("existing FILE is never replaced"), std::string::npos);
   EXPECT_NE(help.out.find("--record-over FILE"), std::string::npos);
+  EXPECT_NE(help.out.find("copy of the record, which the replay never changes"), std::string::npos);
   const RunResult version = run_flumberdash(dir, {"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.find("flumberdash "), 0u);

@@ -13,9 +13,19 @@ export function findChromium() {
   return null;
 }
 
-export async function launchChromium() {
+function chromiumOptions() {
   const args = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
     "--disable-component-update", "--disable-sync"];
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
-  return chromium.launch({ executablePath: process.env.CHROMIUM || findChromium(), args });
+  return { executablePath: process.env.CHROMIUM || findChromium(), args };
+}
+
+export async function launchChromium() {
+  return chromium.launch(chromiumOptions());
+}
+
+// A browser with a profile of its own on disk, not an incognito one: what a
+// visitor's browser would say about installing the page.
+export async function launchChromiumWithProfile(folder) {
+  return chromium.launchPersistentContext(folder, chromiumOptions());
 }

@@ -1,5 +1,6 @@
 // A tiny static server on the loopback address, for the site folder and the key
-// scripts beside it. Ends with the process that started it.
+// scripts beside it. Ends with the process that started it, or at close(), which
+// also drops the open connections (the page is then offline).
 import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";
 import { extname, join, normalize } from "node:path";
@@ -11,6 +12,8 @@ const types = {
   ".css": "text/css; charset=utf-8",
   ".wasm": "application/wasm",
   ".keys": "text/plain; charset=utf-8",
+  ".png": "image/png",
+  ".webmanifest": "application/manifest+json",
 };
 
 // Serves the first of the folders that holds the path asked for, on the port
@@ -39,5 +42,9 @@ export async function serveFolders(folders, port = 0) {
     response.writeHead(404, { "Content-Type": "text/plain" }).end("not found");
   });
   await new Promise((resolve) => server.listen(port, "127.0.0.1", resolve));
-  return { url: `http://127.0.0.1:${server.address().port}`, close: () => server.close() };
+  const close = () => {
+    server.close();
+    server.closeAllConnections();
+  };
+  return { url: `http://127.0.0.1:${server.address().port}`, close };
 }

@@ -11,6 +11,7 @@
 
 #include "platform/draw.h"
 #include "platform/headless.h"
+#include "platform/input_gate.h"
 #include "platform/key_script.h"
 #include "platform/pen.h"
 #include "platform/program.h"
@@ -123,31 +124,20 @@ TEST(ScreenPicture, EveryDrawingShowsAsTheWholeScreenConverted) {
   }
 }
 
-// The headless runner, checking the picture at the end of every tick.
-class CheckingBackend : public HeadlessBackend {
+// The virtual clock, checking the picture at every wait (where the window shows it).
+class CheckingClock : public VirtualClock {
  public:
-  using HeadlessBackend::HeadlessBackend;
-  void idle() override {
-    check();
-    HeadlessBackend::idle();
-  }
-  std::optional<uint64_t> sleep_or_key_ticks(uint32_t ticks) override {
-    for (uint32_t i = 0; i < ticks; ++i) {
-      check();
-      if (auto key = HeadlessBackend::sleep_or_key_ticks(1)) return key;
-    }
-    return std::nullopt;
-  }
-  void check() {
-    picture.check("tick " + std::to_string(ticks_since_start()));
+  double wait_until(double until) override {
+    picture.check("tick " + std::to_string(input_gate().now()));
     if (::testing::Test::HasFatalFailure()) throw ProgramEnd{1};
+    return VirtualClock::wait_until(until);
   }
   PictureCheck picture;
 };
 
 class StoredSession : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(StoredSession, EveryTickShowsAsTheWholeScreenConverted) {
+TEST_P(StoredSession, EveryWaitShowsTheWholeScreenConverted) {
   std::ifstream in(std::filesystem::path(FLUMB_SOURCE_DIR) / "tests" / "replay" / GetParam());
   std::stringstream text;
   text << in.rdbuf();
@@ -155,10 +145,12 @@ TEST_P(StoredSession, EveryTickShowsAsTheWholeScreenConverted) {
   ASSERT_TRUE(std::holds_alternative<KeyScript>(parsed));
   InsideScratchDir scratch(true);
   reset_platform();
-  HeadlessOptions options;
+  CheckingClock clock;
+  GateOptions options;
   options.script = std::get<KeyScript>(std::move(parsed));
-  CheckingBackend backend(std::move(options));
-  set_backend(&backend);
+  options.until = headless_end(*options.script, std::nullopt);
+  std::string error;
+  ASSERT_TRUE(input_gate().start(clock, std::move(options), error)) << error;
   try {
     run_game_program();
   } catch (const ProgramEnd&) {

@@ -149,6 +149,33 @@ TEST(WindowSession, AReplayInTheWindowPlaysTheSameGameInTheGamesOwnFolder) {
   EXPECT_EQ(headless.read("trace.tsv"), empty.read("trace.tsv"));
 }
 
+// Watching a replay never changes the player's record: the game plays against
+// a private copy of it, gone when the program ends.
+TEST(WindowSession, AWindowReplayLeavesThePlayersRecordAsItWas) {
+  SKIP_WITHOUT("Xvfb");
+  ScratchDir dir, headless;
+  Xvfb x(dir.path());
+  ASSERT_FALSE(x.display.empty());
+  // A game left at level 1, above the shipped record, then the menu's Esc.
+  const std::string script = "start 0\n0 x\n12 Enter\n30 Esc\n45 Esc\n";
+  dir.write("keys.txt", "flumberdash-keys 1\n" + script);
+  const std::string record = dir.read("flumb.yah");
+  fs::create_directories(dir / "tmp");
+
+  Process game({FLUMB_BINARY, "--replay", "keys.txt"}, dir.path(),
+               environment_with({{"DISPLAY", x.display}, {"TMPDIR", (dir / "tmp").string()}}),
+               dir / "out.txt", dir / "err.txt");
+  ASSERT_EQ(game.wait(30s), 0) << read_file(dir / "err.txt");
+  EXPECT_EQ(dir.read("flumb.yah"), record);
+  EXPECT_TRUE(fs::is_empty(dir / "tmp")) << "the private copy is removed";
+
+  // The same keys headless, where the record is the run's own: it rises.
+  const RunResult replay = run_script(headless, script);
+  ASSERT_EQ(replay.status, 0) << replay.err;
+  EXPECT_NE(headless.read("flumb.yah"), record);
+  EXPECT_EQ(replay.out, read_file(dir / "out.txt")) << "the same game in the window";
+}
+
 // The run-time error report in the window: the window stays live and the
 // program ends only at a fresh key.
 TEST(WindowSession, AFatalErrorWaitsForAKeyInTheWindow) {

@@ -30,15 +30,7 @@ void WindowBackend::show_picture() {
   surface_stale_ = false;
   shown_version_ = version;
   last_shown_ = Steady::now();
-  frame_log_.note(now_tick_);
-  while (!awaiting_picture_.empty() && awaiting_picture_.front().first != version) {
-    const double ms =
-        std::chrono::duration<double, std::milli>(last_shown_ - awaiting_picture_.front().second)
-            .count();
-    std::fprintf(latency_log_, "%.3f\n", ms);
-    std::fflush(latency_log_);
-    awaiting_picture_.pop_front();
-  }
+  frame_log_.note(input_gate().now());
 }
 
 void WindowBackend::save_screenshot() {
@@ -54,7 +46,7 @@ void WindowBackend::save_screenshot() {
   std::fprintf(stderr, "flumberdash: screenshot saved to %s\n",
                (e ? name : where.string()).c_str());
   // A headless replay of the recording with --screenshot-at this tick saves the same picture.
-  recorder_.comment("screenshot at " + std::to_string(now_tick_) + " " + name);
+  input_gate().note("screenshot at " + std::to_string(input_gate().now()) + " " + name);
 }
 
 void WindowBackend::toggle_fullscreen() {

@@ -1,0 +1,20 @@
+# Writes SITE/sw.js from the template: the list of the site's files and a build
+# id made from their contents, so that any change to the site is a new build.
+#   cmake -DSITE=DIR -DTEMPLATE=sw.js.in -P make_service_worker.cmake
+file(GLOB names RELATIVE ${SITE} ${SITE}/*)
+list(REMOVE_ITEM names sw.js)
+list(SORT names)
+set(hashes "")
+set(quoted "")
+foreach(name ${names})
+  if(IS_DIRECTORY ${SITE}/${name})
+    continue()
+  endif()
+  file(SHA256 ${SITE}/${name} hash)
+  string(APPEND hashes "${name} ${hash}\n")
+  list(APPEND quoted "\"${name}\"")
+endforeach()
+string(SHA256 build ${hashes})
+string(SUBSTRING ${build} 0 16 BUILD_ID)
+list(JOIN quoted ", " SITE_FILES)
+configure_file(${TEMPLATE} ${SITE}/sw.js @ONLY)
