@@ -5,9 +5,12 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/window_settings.h"
 
 struct WindowOptions {
   bool fullscreen = false;
+  WindowSettings settings;               // size, place, scaling, key bindings
+  WindowPlace* place_at_exit = nullptr;  // where the window was when it closed
 };
 
 // Opens the window; on failure returns nullptr and sets error to one line.
@@ -19,6 +22,4 @@ std::unique_ptr<Backend> open_window_backend(const WindowOptions& options, std::
 extern "C" {
 // open_window_backend; the caller owns the backend.
 Backend* flumb_open_window(const WindowOptions& options, std::string& error);
-// enter_game_directory (platform/sdl/game_directory.h).
-void flumb_enter_game_directory();
 }
