@@ -176,10 +176,13 @@ TEST(WindowDesktop, TheFarewellStaysUntilAKeyOrAClick) {
     const std::string window = game_window(x.display);
     ASSERT_TRUE(focus_game_window(x.display));
     std::this_thread::sleep_for(1s);
-    press(x.display, "Return", 1200ms);  // the menu
-    press(x.display, "Escape", 1500ms);  // the farewell
-    EXPECT_EQ(game.wait(0s), -1) << ending << ": the window went with the farewell";
-    EXPECT_NE(read_file(dir / "out.txt").find("FLUMB.TXT"), std::string::npos) << ending;
+    press(x.display, "Return", 2000ms);  // the menu
+    press(x.display, "Escape", 0ms);     // the farewell
+    for (int i = 0; i < 100 && read_file(dir / "out.txt").find("FLUMB.TXT") == std::string::npos;
+         ++i)
+      std::this_thread::sleep_for(100ms);
+    ASSERT_NE(read_file(dir / "out.txt").find("FLUMB.TXT"), std::string::npos) << ending;
+    EXPECT_EQ(game.wait(1500ms), -1) << ending << ": the window went with the farewell";
     if (ending == "click")
       xdotool(x.display, "mousemove --window " + window + " 50 50 click 1");
     else
