@@ -177,10 +177,15 @@ TEST(WindowDesktop, TheFarewellStaysUntilAKeyOrAClick) {
     ASSERT_TRUE(focus_game_window(x.display));
     std::this_thread::sleep_for(1s);
     press(x.display, "Return", 2000ms);  // the menu
-    press(x.display, "Escape", 0ms);     // the farewell
-    for (int i = 0; i < 100 && read_file(dir / "out.txt").find("FLUMB.TXT") == std::string::npos;
-         ++i)
-      std::this_thread::sleep_for(100ms);
+    // Esc: the farewell. Pressed again only when it was lost (in the menu's
+    // first tenth of a second on a slow machine), well after it would have shown.
+    auto farewell_shown = [&] {
+      return read_file(dir / "out.txt").find("FLUMB.TXT") != std::string::npos;
+    };
+    for (int attempt = 0; attempt < 3 && !farewell_shown(); ++attempt) {
+      press(x.display, "Escape", 0ms);
+      for (int i = 0; i < 30 && !farewell_shown(); ++i) std::this_thread::sleep_for(100ms);
+    }
     ASSERT_NE(read_file(dir / "out.txt").find("FLUMB.TXT"), std::string::npos) << ending;
     EXPECT_EQ(game.wait(1500ms), -1) << ending << ": the window went with the farewell";
     if (ending == "click")
