@@ -11,8 +11,10 @@
 #include <memory>
 #include <optional>
 
+#include "platform/frame_log.h"
 #include "platform/input_gate.h"
 #include "platform/screen.h"
+#include "platform/sdl/key_bindings.h"
 #include "platform/sdl/keymap.h"
 #include "platform/sdl/present.h"
 #include "platform/sdl/tick_clock.h"
@@ -37,7 +39,6 @@ class WindowBackend : public Backend {
   double wait_until(double until) override;
   void pump() override;
   void at_tick_boundary(uint64_t tick) override;
-  void key_delivered(bool from_keyboard) override;
   void finish(int status) override;
 
  private:
@@ -53,6 +54,7 @@ class WindowBackend : public Backend {
   void save_screenshot();
   void toggle_fullscreen();
   void cover_display(bool cover);
+  WindowPlace place_now() const;
 
   WindowOptions options_;
   SDL_Window* window_ = nullptr;
@@ -66,7 +68,10 @@ class WindowBackend : public Backend {
   Steady::time_point last_events_{};
 
   bool covering_display_ = false;  // fullscreen by hand, with no window manager
-  SDL_Rect windowed_{};            // where the window was before
+  SDL_Rect windowed_{};            // where the window was before fullscreen
+
+  KeyBindings bindings_;
+  bool swallow_text_ = false;  // a bound key's typed character is not typed
 
   bool screenshot_wanted_ = false;
   Steady::time_point quit_asked_{};
@@ -75,12 +80,7 @@ class WindowBackend : public Backend {
   std::optional<Keystroke> held_button_;
   Steady::time_point held_since_{};
 
-  std::FILE* latency_log_ = nullptr;
-  // Keys pressed and not yet delivered, by the time of the press.
-  std::deque<Steady::time_point> pressed_at_;
-  // Keys delivered and not yet seen changed on the display: the screen's
-  // version at delivery, the time of the key press.
-  std::deque<std::pair<uint64_t, Steady::time_point>> awaiting_picture_;
+  FrameLog frame_log_;  // for the benchmarks
 
   using SignalAction = struct sigaction;
   SignalAction old_int_{}, old_term_{};
