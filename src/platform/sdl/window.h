@@ -8,6 +8,7 @@
 
 struct WindowOptions {
   bool fullscreen = false;
+  bool pause_on_focus_loss = true;  // losing the focus or minimising pauses the game
 };
 
 // Opens the window; on failure returns nullptr and sets error to one line.
