@@ -5,10 +5,12 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/window_settings.h"
 
 struct WindowOptions {
   bool fullscreen = false;
-  bool pause_on_focus_loss = true;  // losing the focus or minimising pauses the game
+  WindowSettings settings;               // size, place, scaling, key bindings
+  WindowPlace* place_at_exit = nullptr;  // where the window was when it closed
 };
 
 // Opens the window; on failure returns nullptr and sets error to one line.
