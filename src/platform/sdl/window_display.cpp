@@ -32,14 +32,7 @@ void WindowBackend::show_picture() {
   shown_version_ = version;
   shown_gate_state_ = gate_state;
   last_shown_ = Steady::now();
-  while (!awaiting_picture_.empty() && awaiting_picture_.front().first != version) {
-    const double ms =
-        std::chrono::duration<double, std::milli>(last_shown_ - awaiting_picture_.front().second)
-            .count();
-    std::fprintf(latency_log_, "%.3f\n", ms);
-    std::fflush(latency_log_);
-    awaiting_picture_.pop_front();
-  }
+  frame_log_.note(input_gate().now());
 }
 
 void WindowBackend::save_screenshot() {
