@@ -45,7 +45,7 @@ FileHandle& open_handle(int number, FileMode a, FileMode b) {
   return it->second;
 }
 
-int folder_lock = -1;  // held by lock_files
+int folder_lock = -1;                                         // held by lock_files
 std::map<std::string, std::string, std::less<>> file_places;  // set by keep_file_at
 
 std::string place_of(std::string_view name) {
