@@ -11,25 +11,12 @@
 #include "game/trace.h"
 #include "platform/backend.h"
 #include "platform/draw.h"
+#include "platform/headless.h"
+#include "platform/input_gate.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 
 namespace {
-
-// A clock that moves one tick whenever the program waits.
-class PassClock : public Backend {
- public:
-  uint32_t tick_of_day() override { return static_cast<uint32_t>(elapsed % ticks_per_day); }
-  uint64_t ticks_since_start() override { return elapsed; }
-  void pump() override {}
-  void idle() override { ++elapsed; }
-  std::optional<uint64_t> sleep_or_key_ticks(uint32_t ticks) override {
-    elapsed += ticks;
-    return std::nullopt;
-  }
-  void finish(int) override {}
-  uint64_t elapsed = 0;
-};
 
 void make_plain_sprite(SpriteBuffer& buffer, int width, int height, int colour) {
   buffer = SpriteBuffer(static_cast<size_t>(4 + width * height));
@@ -38,9 +25,11 @@ void make_plain_sprite(SpriteBuffer& buffer, int width, int height, int colour) 
   capture_sprite(0, 0, static_cast<float>(width - 1), static_cast<float>(height - 1), buffer);
 }
 
-void start_game(PassClock& clock, float level, float mode, float cheat_step) {
+// A clock that moves one tick whenever the program waits.
+void start_game(VirtualClock& clock, float level, float mode, float cheat_step) {
   reset_platform();
-  set_backend(&clock);
+  std::string error;
+  input_gate().start(clock, GateOptions{}, error);
   set_graphics_mode();
   for (int d = 1; d <= 16; ++d) {
     make_plain_sprite(sprites.player_frame_a[d], 16, 15, 50);
@@ -58,7 +47,7 @@ void start_game(PassClock& clock, float level, float mode, float cheat_step) {
 }
 
 void run_passes(benchmark::State& state, float level, float mode, float cheat_step, bool busy) {
-  PassClock clock;
+  VirtualClock clock;
   start_game(clock, level, mode, cheat_step);
   if (state.range(0) != 0) open_trace("/dev/null");
   uint64_t pass = 0;

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "platform/headless.h"
+#include "platform/input_gate.h"
 #include "platform/program.h"
 #include "shell/main_loop.h"
 #include "shell/title.h"
@@ -22,10 +23,11 @@ static void HeadlessTitleSequence(benchmark::State& state) {
   for (auto _ : state) {
     reset_platform();
     title_print_count = 0;
-    HeadlessOptions options;
+    GateOptions options;
     options.until = 130;  // past the pause and the sheet
-    HeadlessBackend headless(options);
-    set_backend(&headless);
+    VirtualClock headless;
+    std::string error;
+    input_gate().start(headless, std::move(options), error);
     try {
       run_game_program();
     } catch (const ProgramEnd& end) {

@@ -9,6 +9,8 @@
 //   flumb.palette()    256 [red, green, blue] of 6 bits each
 //   flumb.mode()       "graphics", "hires" or "text"
 //   flumb.record()     the bytes of flumb.yah as a string (null when missing)
+//   flumb.recording()  the key script of the session played on the page so far
+//   flumb.tick()       the program's clock: ticks since it started
 //   flumb.trace()      with &trace=1, the play trace as --trace writes it, once the
 //                      program has ended (null before); also offered as a download
 //   flumb.timing       milliseconds from navigation to the first frame and first title frame
@@ -36,6 +38,8 @@
     palette: () => null,
     mode: () => null,
     record: () => page.readRecord(),
+    recording: () => page.readRecording(),
+    tick: () => page.readTick(),
     trace: () => null,
   };
   window.flumb = flumb;
@@ -121,8 +125,11 @@
       flumb.mode = () => ["graphics", "hires", "text"][heap()[mode]];
     },
 
-    // Set by the module: the bytes of flumb.yah, or null.
+    // Set by the module: the bytes of flumb.yah, or null; the session's key
+    // script; the program's tick.
     readRecord: () => null,
+    readRecording: () => null,
+    readTick: () => null,
 
     loadRecord() {
       try {

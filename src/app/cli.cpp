@@ -21,6 +21,7 @@
 #include "platform/backend.h"
 #include "platform/files.h"
 #include "platform/headless.h"
+#include "platform/input_gate.h"
 #include "platform/key_script.h"
 #include "platform/png.h"
 #include "platform/program.h"
@@ -277,39 +278,43 @@ int run_command_line(int argc, char** argv) {
   PrivateRecord private_record;
   try {
     Options o = parse_options(argc, argv);
-    std::optional<KeyScript> script;
-    if (o.replay) script = load_script(*o.replay);
+    GateOptions gate;
+    if (o.replay) gate.script = load_script(*o.replay);
     if (o.headless) {
       find_sprite_sheet(o.data);
-      HeadlessOptions h;
-      h.script = std::move(*script);
-      h.screenshot = o.screenshot;
-      h.screenshots_at = o.screenshots_at;
-      h.until = o.until;
+      gate.until = headless_end(*gate.script, o.until);
+      gate.screenshots_at = o.screenshots_at;
+      gate.screenshot_at_end = o.screenshot;
       if (o.movie) {
         movie = std::make_unique<MovieWriter>();
         std::string error;
         if (!movie->open(*o.movie, error))
           throw UsageError{"cannot write movie '" + shown(o.movie->path) + "'"};
-        h.watcher = movie.get();
+        gate.watcher = movie.get();
       }
-      backend_in_use = std::make_unique<HeadlessBackend>(std::move(h));
+      backend_in_use = std::make_unique<VirtualClock>();
     } else {
 #ifdef FLUMB_HAVE_SDL
       WindowOptions w;
       w.fullscreen = o.fullscreen;
-      w.replay = std::move(script);
-      w.record = o.record;
       std::string error;
       backend_in_use = open_window_backend(w, error);
       if (!backend_in_use) {
         std::fprintf(stderr, "flumberdash: %s\n", error.c_str());
         return 1;
       }
+      gate.start_tick_of_day = backend_in_use->start_tick_of_day();
+      gate.keyboard_after_script = true;
+      gate.record = o.record;
 #else
       std::fprintf(stderr, "flumberdash: built without the window backend; use --headless\n");
       return 1;
 #endif
+    }
+    std::string error;
+    if (!input_gate().start(*backend_in_use, std::move(gate), error)) {
+      std::fprintf(stderr, "flumberdash: %s\n", error.c_str());
+      return 1;
     }
     if (o.trace && !open_trace(*o.trace)) {
       if (movie) movie->abandon();
@@ -319,7 +324,6 @@ int run_command_line(int argc, char** argv) {
     // Files named on the command line are open: now the game's own folder.
     if (!o.headless) enter_game_directory();
 #endif
-    std::string error;
     if (!o.headless && o.replay && !private_record.make(error)) {
       std::fprintf(stderr, "flumberdash: %s\n", error.c_str());
       return 1;
@@ -328,6 +332,5 @@ int run_command_line(int argc, char** argv) {
     std::fprintf(stderr, "flumberdash: %s\n", e.message.c_str());
     return bad_usage;
   }
-  set_backend(backend_in_use.get());
   return run_program();
 }

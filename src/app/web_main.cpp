@@ -22,7 +22,6 @@ int main() {
     tell_page_failed("the trace cannot be written");
     return 2;
   }
-  set_backend(page.get());
   int status = 0;
   try {
     run_game_program();

@@ -1,9 +1,10 @@
-// The one interface between the platform and the outside world: time, keys in,
-// pixels out. The headless runner (virtual clock, key script) and the window
-// implement it; nothing else in the program knows which one is running.
+// What only a backend can do: wall time and sleeping, raw input in, pixels out.
+// Everything between (the program's clock, the keys due, recording, replaying,
+// pause) is the input gate's (input_gate.h). The headless runner's virtual
+// clock, the window and the page implement this; nothing else in the program
+// knows which one is running.
 #pragma once
 #include <cstdint>
-#include <optional>
 #include <string>
 
 // A PC keystroke: a character code, or character 0 and a scan code.
@@ -20,41 +21,32 @@ uint32_t hundredths_at_tick(uint32_t tick);
 class Backend {
  public:
   virtual ~Backend() = default;
-  // The clock: ticks since midnight, 0 .. ticks_per_day - 1.
-  virtual uint32_t tick_of_day() = 0;
-  // Ticks since the program started (for key scripts, recording and traces).
-  virtual uint64_t ticks_since_start() = 0;
-  // Takes in pending input (deliver_key) and shows the screen if it changed.
-  virtual void pump() = 0;
-  // The program is busy-waiting: return after the next tick or input event.
-  virtual void idle() = 0;
-  // Waits up to `ticks` ticks; returns early when a key or a lone modifier is
-  // pressed. Returns the tick since start at which that key arrived.
-  virtual std::optional<uint64_t> sleep_or_key_ticks(uint32_t ticks) = 0;
+  // The local time of day when the backend started, in ticks (0 .. ticks_per_day - 1).
+  virtual uint32_t start_tick_of_day() { return 0; }
+  // Wall time in ticks since the backend started, fractions included.
+  virtual double wall_ticks() = 0;
+  // Sleeps until wall time reaches `until` (infinity: until woken), taking input
+  // in and showing the picture meanwhile; returns early when the gate wants to
+  // wake (InputGate::wake_wanted). Returns the wall time then. A virtual clock
+  // returns `until` at once.
+  virtual double wait_until(double until) = 0;
+  // Takes in pending input and shows the picture if it is due; never sleeps.
+  virtual void pump() {}
+  // At each tick boundary, first of all: what the backend saves or repeats there.
+  virtual void at_tick_boundary(uint64_t /*tick*/) {}
+  // A key (or lone modifier) reached the key buffer; from_keyboard when it was
+  // pressed rather than scripted.
+  virtual void key_delivered(bool /*from_keyboard*/) {}
   // The program ends with this status: last chance to show or save anything.
-  virtual void finish(int status) = 0;
+  virtual void finish(int /*status*/) {}
 };
 
-// The backend in use; the program installs one before anything else runs.
-void set_backend(Backend* backend);
-Backend& backend();
-
-// Backends hand every keystroke in here, in arrival order.
+// Puts a keystroke in the key buffer; only the gate calls it (and unit tests
+// that fill the buffer by hand).
 void deliver_key(Keystroke key);
-// Backends call this when the user asks to leave (window closed, a signal, the
-// end of a headless run). Runs the shell's quit handler; does not return.
+// Runs the shell's quit handler; does not return. The gate calls it when a quit
+// falls due.
 [[noreturn]] void quit_requested();
-
-// Sees every keystroke the program takes, at the tick it was taken (or, for keys
-// waiting when a pause was cut short, the tick of the cut), and every lone
-// modifier that cut a pause. A key script of these replays the same game.
-class KeyObserver {
- public:
-  virtual ~KeyObserver() = default;
-  virtual void key_taken(uint64_t tick, Keystroke key) = 0;
-  virtual void modifier_cut_pause(uint64_t tick) = 0;
-};
-void set_key_observer(KeyObserver* observer);
 
 // Every platform operation other than clock reads and key polls calls this, so
 // that busy waits can be told from work.
@@ -63,5 +55,5 @@ void note_platform_call();
 // The message of the last fatal error; for tests.
 const std::string& last_fatal_message();
 
-// Forgets all platform state (screen, keys, files, generator); for tests.
+// Forgets all platform state (screen, keys, gate, files, generator); for tests.
 void reset_platform();

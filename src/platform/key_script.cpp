@@ -3,6 +3,8 @@
 
 #include <charconv>
 
+#include "platform/scan_codes.h"
+
 namespace {
 
 constexpr uint64_t largest_tick = 1000000000;  // some 1.7 years of play; fits 32 bits
@@ -13,9 +15,9 @@ struct Named {
 };
 
 constexpr Named named_keys[] = {
-    {"Up", {0, 'H'}},    {"Down", {0, 'P'}},    {"Left", {0, 'K'}},
-    {"Right", {0, 'M'}}, {"Enter", {13, 0}},    {"Esc", {27, 0}},
-    {"Space", {32, 0}},  {"Backspace", {8, 0}}, {"Tab", {9, 0}},
+    {"Up", {0, scan_up}},       {"Down", {0, scan_down}}, {"Left", {0, scan_left}},
+    {"Right", {0, scan_right}}, {"Enter", {13, 0}},       {"Esc", {27, 0}},
+    {"Space", {32, 0}},         {"Backspace", {8, 0}},    {"Tab", {9, 0}},
 };
 
 std::string_view trim(std::string_view s) {

@@ -1,13 +1,14 @@
 // Key polls, clock reads, the pause and the generator.
 //
-// The virtual clock and the window's sleeping both need to know when the program
-// is busy-waiting: a clock read right after a clock read of the same tick, with
-// only empty key polls between, or an empty key poll right after another one.
-// Then the backend may move time on (or sleep) before answering.
+// The gate needs to know when the program is busy-waiting: a clock read right
+// after a clock read of the same tick, with only empty key polls between, or an
+// empty key poll right after another one. Then time moves on (the virtual clock
+// a tick, the window's after a sleep) before the answer.
 #include "platform/keyboard.h"
 
 #include <cmath>
 
+#include "platform/input_gate.h"
 #include "platform/internal.h"
 
 namespace {
@@ -35,28 +36,26 @@ static std::string key_text_of(Keystroke key) {
 }
 
 std::string poll_key() {
-  Backend& b = backend();
-  b.pump();
-  if (key_buffer.empty() && last_call_empty_poll) b.idle();
+  InputGate& gate = input_gate();
+  gate.pump();
+  if (key_buffer.empty() && last_call_empty_poll) gate.idle();
   if (key_buffer.empty()) {
     last_call_empty_poll = true;
     return {};
   }
-  BufferedKey taken = key_buffer.front();
+  const Keystroke taken = key_buffer.front();
   key_buffer.pop_front();
   note_platform_call();
-  if (key_observer != nullptr)
-    key_observer->key_taken(taken.record_tick.value_or(b.ticks_since_start()), taken.key);
-  return key_text_of(taken.key);
+  return key_text_of(taken);
 }
 
 float seconds_since_midnight() {
-  Backend& b = backend();
-  b.pump();
-  uint32_t tick = b.tick_of_day();
+  InputGate& gate = input_gate();
+  gate.pump();
+  uint32_t tick = gate.tick_of_day();
   if (have_clock_read && !other_call_since_clock_read && tick == last_clock_tick) {
-    b.idle();
-    tick = b.tick_of_day();
+    gate.idle();
+    tick = gate.tick_of_day();
   }
   have_clock_read = true;
   last_clock_tick = tick;
@@ -66,17 +65,12 @@ float seconds_since_midnight() {
 }
 
 uint64_t ticks_since_start() {
-  return backend().ticks_since_start();
+  return input_gate().now();
 }
 
 void sleep_or_key(float seconds) {
   note_platform_call();
   const float length = std::nearbyint(18.0f * seconds + seconds / 5.0f);
   const uint32_t ticks = length > 0.0f ? static_cast<uint32_t>(length) : 0u;
-  const size_t waiting = key_buffer.size();
-  const std::optional<uint64_t> cut = backend().sleep_or_key_ticks(ticks);
-  if (!cut || key_observer == nullptr) return;
-  for (BufferedKey& k : key_buffer)
-    if (!k.record_tick) k.record_tick = *cut;
-  if (key_buffer.size() == waiting) key_observer->modifier_cut_pause(*cut);
+  input_gate().sleep_or_key(ticks);
 }

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/scan_codes.h"
+
 // Takes the oldest keystroke, or returns "" when none is waiting. Never waits.
 // A character key gives one character; an extended key character 0 and its scan code.
 std::string poll_key();
@@ -16,9 +18,3 @@ void sleep_or_key(float seconds);
 
 // Ticks since the program started; for the play trace.
 uint64_t ticks_since_start();
-
-// Scan codes of the keys the game tests.
-constexpr char scan_up = 'H';
-constexpr char scan_down = 'P';
-constexpr char scan_left = 'K';
-constexpr char scan_right = 'M';

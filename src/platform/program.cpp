@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/input_gate.h"
 #include "platform/internal.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
@@ -51,7 +52,7 @@ void set_quit_handler(QuitHandler handler) {
 void leave_program(int status) {
   reset_file_state();
   if (screen.display_mode == DisplayMode::text) print_text_screen();
-  backend().finish(status);
+  input_gate().finish(status);
   throw ProgramEnd{status};
 }
 

@@ -26,12 +26,8 @@ void KeyRecorder::write_line(const std::string& line) {
   std::fflush(out_);
 }
 
-void KeyRecorder::key_taken(uint64_t tick, Keystroke key) {
-  write_line(std::to_string(tick) + " " + key_name(key));
-}
-
-void KeyRecorder::modifier_cut_pause(uint64_t tick) {
-  write_line(std::to_string(tick) + " Shift");
+void KeyRecorder::key_arrived(uint64_t tick, std::optional<Keystroke> key) {
+  write_line(std::to_string(tick) + " " + (key ? key_name(*key) : "Shift"));
 }
 
 void KeyRecorder::comment(const std::string& text) {

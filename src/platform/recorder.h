@@ -4,14 +4,15 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "platform/backend.h"
 
-class KeyRecorder : public KeyObserver {
+class KeyRecorder {
  public:
   KeyRecorder() = default;
-  ~KeyRecorder() override;
+  ~KeyRecorder();
   KeyRecorder(const KeyRecorder&) = delete;
   KeyRecorder& operator=(const KeyRecorder&) = delete;
 
@@ -19,9 +20,9 @@ class KeyRecorder : public KeyObserver {
   // it cannot be written.
   bool open(const std::string& path, uint32_t start_tick_of_day, std::string& error);
   bool is_open() const { return out_ != nullptr; }
-  // "T NAME" for every key taken, "T Shift" for a lone modifier that cut a pause.
-  void key_taken(uint64_t tick, Keystroke key) override;
-  void modifier_cut_pause(uint64_t tick) override;
+  // "T NAME" for a key that reached the key buffer at tick T, "T Shift" for a
+  // lone modifier (nullopt).
+  void key_arrived(uint64_t tick, std::optional<Keystroke> key);
   // A "# ..." line, for what a replay needs to know but does not play.
   void comment(const std::string& text);
   void close();

@@ -6,29 +6,21 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/backend.h"
+#include "platform/headless.h"
+#include "platform/input_gate.h"
 #include "platform/program.h"
 
 namespace {
 
-class FuzzBackend : public Backend {
+// A clock that moves one tick a wait, with Enter pressed at every tick.
+class FuzzBackend : public VirtualClock {
  public:
-  uint32_t tick_of_day() override { return static_cast<uint32_t>(elapsed % ticks_per_day); }
-  uint64_t ticks_since_start() override { return elapsed; }
-  void pump() override {}
-  void idle() override {
-    if (++idles > 100000) fail("the program busy-waits without end");
-    ++elapsed;
-    deliver_key(Keystroke{13, 0});
+  double wait_until(double until) override {
+    if (++waits > 100000) fail("the program busy-waits without end");
+    input_gate().press(Keystroke{13, 0});
+    return VirtualClock::wait_until(until);
   }
-  std::optional<uint64_t> sleep_or_key_ticks(uint32_t ticks) override {
-    elapsed += ticks;
-    return std::nullopt;
-  }
-  void finish(int) override {}
-
-  uint64_t elapsed = 0;
-  uint64_t idles = 0;
+  uint64_t waits = 0;
 };
 
 FuzzBackend fuzz_backend;
@@ -62,7 +54,8 @@ void start_fuzz_platform() {
   enter_scratch_directory();
   reset_platform();
   fuzz_backend = FuzzBackend{};
-  set_backend(&fuzz_backend);
+  std::string error;
+  input_gate().start(fuzz_backend, GateOptions{}, error);
 }
 
 std::optional<std::string> fatal_message_during(const std::function<void()>& body) {

@@ -63,15 +63,15 @@ TEST(CheckLevelEnd, WinsAtExactly150AndLoses650AboveTheStart) {
     game.player_x = 40;
     game.player_step = 5;
     game.key_text = "";
-    backend.key_at(backend.elapsed + 3, char_key('\x1b'));  // swallowed
-    backend.key_at(backend.elapsed + 5, char_key('\r'));
+    backend.key_at(backend.elapsed() + 3, char_key('\x1b'));  // swallowed
+    backend.key_at(backend.elapsed() + 5, char_key('\r'));
     check_level_end();
     EXPECT_EQ(game.level, c.new_level) << c.level << "/" << c.weight;
     EXPECT_EQ(game.weight, c.new_weight) << c.level << "/" << c.weight;
     const bool screen_shown = c.new_weight != c.weight;
     if (!screen_shown) continue;
     EXPECT_EQ(game.key_text, "\r");
-    EXPECT_EQ(backend.elapsed, 5u);
+    EXPECT_EQ(backend.elapsed(), 5u);
     EXPECT_EQ(game.item1_x, 0);
     EXPECT_EQ(game.item1_y, 0);
     EXPECT_EQ(game.item1_state, 1);
@@ -137,10 +137,10 @@ TEST(PlayGame, IsInProgressFromTheSetUpUntilTheRecordUpdate) {
   stored = Record{1, 1};
   writes = 0;
   EXPECT_FALSE(game_in_progress());
-  backend.key_at(backend.elapsed + 4, char_key('\x1b'));
+  backend.key_at(backend.elapsed() + 4, char_key('\x1b'));
   play_game();
   EXPECT_FALSE(game_in_progress());
-  EXPECT_EQ(backend.elapsed, 5u);
+  EXPECT_EQ(backend.elapsed(), 5u);
   EXPECT_EQ(writes, 1);
   EXPECT_EQ(stored->best_level, 2);
   EXPECT_EQ(stored->best_mode, 3);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "game/play.h"
+#include "platform/input_gate.h"
 #include "platform/program.h"
 #include "play_fixture.h"
 
@@ -33,23 +34,23 @@ TEST(PlayPass, TurnsWrapAroundAndDrawTwice) {
 
 TEST(PlayPass, TakesOneTickAndWalksWithoutAKey) {
   TestBackend& backend = start_play_test(0);
-  const uint64_t start = backend.elapsed;
+  const uint64_t start = backend.elapsed();
   EXPECT_TRUE(play_pass());
-  EXPECT_EQ(backend.elapsed, start + 1);
+  EXPECT_EQ(backend.elapsed(), start + 1);
   EXPECT_EQ(game.player_y, 93);
   EXPECT_EQ(game.player_step, 1);
 }
 
 TEST(PlayPass, AWaitJustBeforeMidnightEndsAfterIt) {
   TestBackend& backend = start_test_platform();
-  backend.start_tick = ticks_per_day - 1;
+  backend.set_start_tick(ticks_per_day - 1);
   set_graphics_mode();
   make_plain_sprites();
   game = GameState{};
   set_up_level();
   EXPECT_TRUE(play_pass());
-  EXPECT_EQ(backend.elapsed, 1u);
-  EXPECT_EQ(backend.tick_of_day(), 0u);
+  EXPECT_EQ(backend.elapsed(), 1u);
+  EXPECT_EQ(input_gate().tick_of_day(), 0u);
 }
 
 TEST(PlayPass, EscapeEndsTheGameOnlyAfterThePass) {
@@ -75,7 +76,7 @@ TEST(PlayPass, EscapeEndsTheGameOnlyAfterThePass) {
     EXPECT_FALSE(play_pass()) << c.how;
     EXPECT_EQ(game.player_y, 93) << c.how << ": the player still steps";
     EXPECT_EQ(game.shot_dir > 0, c.first_pass[0] == space) << c.how;
-    EXPECT_EQ(backend.elapsed, 1u) << c.how << ": and waits";
+    EXPECT_EQ(backend.elapsed(), 1u) << c.how << ": and waits";
   }
 }
 
@@ -85,7 +86,7 @@ TEST(PlayPass, EscapeAfterTwoKeysIsNotReadInThatPass) {
   deliver_key(escape);
   EXPECT_TRUE(play_pass());
   EXPECT_FALSE(play_pass());
-  EXPECT_EQ(backend.elapsed, 2u);
+  EXPECT_EQ(backend.elapsed(), 2u);
 }
 
 TEST(PlayPass, ShuttlesInTheTopLeftCornerUntilTurnedOut) {

@@ -58,7 +58,7 @@ inline TestBackend& start_play_test(float level = 1, float mode = 1) {
 
 // Keys for the passes to come: the pass that starts at tick t polls the key due at t.
 inline void key_in_pass(TestBackend& backend, uint64_t pass_from_now, Keystroke key) {
-  backend.key_at(backend.elapsed + pass_from_now, key);
+  backend.key_at(backend.elapsed() + pass_from_now, key);
 }
 
 // The 24-bit generator, as the platform runs it.

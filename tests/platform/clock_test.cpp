@@ -15,44 +15,44 @@ TEST(Clock, ReadingsStepByFiveOrSixHundredths) {
 
 TEST(Clock, SecondsAreTheHundredthsInBinary32) {
   TestBackend& b = start_test_platform();
-  b.start_tick = 1000;
+  b.set_start_tick(1000);
   EXPECT_EQ(seconds_since_midnight(), static_cast<float>(hundredths_at_tick(1000)) / 100.0f);
 }
 
 TEST(Clock, RepeatedReadsOfOneTickMoveTheVirtualClock) {
   TestBackend& b = start_test_platform();
   const float t0 = seconds_since_midnight();
-  EXPECT_EQ(b.elapsed, 0u);
+  EXPECT_EQ(b.elapsed(), 0u);
   const float t1 = seconds_since_midnight();  // a busy wait: the clock moves on
-  EXPECT_EQ(b.elapsed, 1u);
+  EXPECT_EQ(b.elapsed(), 1u);
   EXPECT_GT(t1, t0 + 0.01f);
   random_unit();  // work between reads: no move
   seconds_since_midnight();
-  EXPECT_EQ(b.elapsed, 1u);
+  EXPECT_EQ(b.elapsed(), 1u);
   EXPECT_TRUE(poll_key().empty());  // empty polls between reads keep it a busy wait
   seconds_since_midnight();
-  EXPECT_EQ(b.elapsed, 2u);
+  EXPECT_EQ(b.elapsed(), 2u);
 }
 
 TEST(Clock, RepeatedEmptyPollsMoveTheVirtualClock) {
   TestBackend& b = start_test_platform();
   b.key_at(3, char_key('x'));
   EXPECT_EQ(poll_key(), "");
-  EXPECT_EQ(b.elapsed, 0u);
+  EXPECT_EQ(b.elapsed(), 0u);
   EXPECT_EQ(poll_key(), "");
   EXPECT_EQ(poll_key(), "");
   EXPECT_EQ(poll_key(), "x");  // arrived as the third empty poll moved the clock to tick 3
-  EXPECT_EQ(b.elapsed, 3u);
+  EXPECT_EQ(b.elapsed(), 3u);
 }
 
 TEST(Clock, WaitPastMidnightEndsAtTheFirstReadingBelowTheStart) {
   TestBackend& b = start_test_platform();
-  b.start_tick = ticks_per_day - 1;
+  b.set_start_tick(ticks_per_day - 1);
   const float t0 = seconds_since_midnight();
   const float t1 = seconds_since_midnight();
   EXPECT_LT(t1, t0);
   EXPECT_EQ(t1, 0.0f);
-  EXPECT_EQ(b.elapsed, 1u);
+  EXPECT_EQ(b.elapsed(), 1u);
 }
 
 TEST(Keyboard, KeysComeOutOldestFirstInTheirTextForms) {
@@ -70,10 +70,10 @@ TEST(Pause, LastsItsTicksAndOnlyANewKeyCutsIt) {
   TestBackend& b = start_test_platform();
   deliver_key(char_key('a'));  // waiting before the pause: does not cut it
   sleep_or_key(4);
-  EXPECT_EQ(b.elapsed, 73u);
+  EXPECT_EQ(b.elapsed(), 73u);
   b.key_at(80, char_key('b'));
   sleep_or_key(4);
-  EXPECT_EQ(b.elapsed, 80u);
+  EXPECT_EQ(b.elapsed(), 80u);
   EXPECT_EQ(poll_key(), "a");
   EXPECT_EQ(poll_key(), "b");  // the key that cut it stays for the next poll
 }

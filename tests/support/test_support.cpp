@@ -2,47 +2,28 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/input_gate.h"
 #include "platform/program.h"
 #include "platform/screen.h"
 
-uint32_t TestBackend::tick_of_day() {
-  return static_cast<uint32_t>((start_tick + elapsed) % ticks_per_day);
+double TestBackend::wait_until(double until) {
+  if (quit_after-- == 0) input_gate().ask_quit();
+  return VirtualClock::wait_until(until);
 }
 
-uint64_t TestBackend::ticks_since_start() {
-  return elapsed;
+uint64_t TestBackend::elapsed() const {
+  return input_gate().now();
+}
+
+void TestBackend::set_start_tick(uint32_t tick) {
+  GateOptions options;
+  options.start_tick_of_day = tick;
+  std::string error;
+  input_gate().start(*this, std::move(options), error);
 }
 
 void TestBackend::key_at(uint64_t tick, Keystroke key) {
-  if (tick <= elapsed) {
-    deliver_key(key);
-    return;
-  }
-  scheduled.emplace_back(tick, key);
-}
-
-void TestBackend::advance(uint64_t ticks) {
-  for (uint64_t i = 0; i < ticks; ++i) {
-    ++elapsed;
-    while (!scheduled.empty() && scheduled.front().first <= elapsed) {
-      deliver_key(scheduled.front().second);
-      scheduled.pop_front();
-    }
-  }
-}
-
-void TestBackend::idle() {
-  if (quit_after-- == 0) quit_requested();
-  advance();
-}
-
-std::optional<uint64_t> TestBackend::sleep_or_key_ticks(uint32_t ticks) {
-  for (uint32_t i = 0; i < ticks; ++i) {
-    const bool due = !scheduled.empty() && scheduled.front().first <= elapsed + 1;
-    advance();
-    if (due) return elapsed;
-  }
-  return std::nullopt;
+  input_gate().schedule_key(tick, key);
 }
 
 TestBackend& start_test_platform() {
@@ -50,7 +31,7 @@ TestBackend& start_test_platform() {
   delete current;
   current = new TestBackend;
   reset_platform();
-  set_backend(current);
+  current->set_start_tick(0);
   return *current;
 }
 

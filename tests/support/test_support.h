@@ -1,7 +1,6 @@
 // Shared helpers for the unit tests: a hand-driven backend and the fatal path.
 #pragma once
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <optional>
 #include <set>
@@ -9,28 +8,26 @@
 #include <utility>
 
 #include "platform/backend.h"
+#include "platform/headless.h"
 
-// A clock that moves only while the program waits, keys pushed by the test.
-// After a long wait with nothing to deliver it asks the program to quit, so a
-// test that waits for a key it never gets still ends.
-class TestBackend : public Backend {
+// A clock that moves only while the program waits, keys pushed by the test,
+// both through the program's gate. After a long wait with nothing to deliver it
+// asks the program to quit, so a test that waits for a key it never gets still
+// ends.
+class TestBackend : public VirtualClock {
  public:
-  uint32_t tick_of_day() override;
-  uint64_t ticks_since_start() override;
-  void pump() override {}
-  void idle() override;
-  std::optional<uint64_t> sleep_or_key_ticks(uint32_t ticks) override;
+  double wait_until(double until) override;
   void finish(int status) override { finished_status = status; }
 
-  void advance(uint64_t ticks = 1);
+  // The clock: ticks since start, and the tick of day at the start (set before
+  // the first clock read).
+  uint64_t elapsed() const;
+  void set_start_tick(uint32_t tick);
   // Keys that arrive when the clock reaches the given tick since start.
   void key_at(uint64_t tick, Keystroke key);
 
-  uint32_t start_tick = 0;
-  uint64_t elapsed = 0;
-  uint64_t quit_after = 100000;  // ticks of waiting before the backend gives up
+  uint64_t quit_after = 100000;  // waits before the backend gives up
   std::optional<int> finished_status;
-  std::deque<std::pair<uint64_t, Keystroke>> scheduled;
 };
 
 // Resets the platform and installs a fresh TestBackend, which it returns.

@@ -1,5 +1,5 @@
 // The touch buttons: a session tapped on a phone in portrait and in landscape
-// plays exactly as the same session typed. The browser's clock is a fake one
+// plays exactly as the same session typed: the same keys, pictures and trace. The browser's clock is a fake one
 // that the test moves, so both sessions see their keys at the same instants.
 //
 // FLUMB_SITE  the folder ./build-web made
@@ -62,7 +62,7 @@ async function playSession(viewport, hands) {
   await page.clock.install({ time: at(0) - 5 });
   await page.clock.pauseAt(at(0));
   let now = at(0);
-  await page.goto(`${server.url}/index.html`);
+  await page.goto(`${server.url}/index.html?trace=1`);
   await page.waitForFunction(() => flumb.state === "running", null, { polling: 50 });
   // What reaches the picture's key handler, at what time.
   await page.evaluate(() => {
@@ -109,7 +109,7 @@ async function playSession(viewport, hands) {
     }
   }
   await page.clock.runFor(at(session.at(-1).tick + 20) - now);
-  const result = await page.evaluate(() => ({ state: flumb.state, record: flumb.record(), keyLog }));
+  const result = await page.evaluate(() => ({ state: flumb.state, record: flumb.record(), trace: flumb.trace(), keyLog }));
   const layout = await page.evaluate(() => {
     const box = (e) => {
       const r = e.getBoundingClientRect();
@@ -135,6 +135,7 @@ describe("touch buttons", () => {
 
   test("the typed session plays through the menu into a game and out", () => {
     assert.equal(typed.state, "finished", "Esc in the menu ends the run");
+    assert.ok(typed.trace.split("\n").length > 50, "a trace of the game");
     assert.ok(typed.pictures[2].filter((c) => c === 2).length > 30000, "a game on the field");
     assert.ok(typed.keyLog.filter((line) => line.endsWith("ArrowLeft repeat")).length >= 10, "the held turn repeats");
     assert.ok(typed.layout.buttons.every((b) => b.width === 0), "no buttons without a touch screen");
@@ -148,6 +149,7 @@ describe("touch buttons", () => {
         assert.ok(picture.every((c, at) => c === typed.pictures[i][at]), `the picture at tick ${lookAt[i]}`);
       });
       assert.equal(tapped.state, typed.state);
+      assert.equal(tapped.trace, typed.trace, "the play trace");
       assert.equal(tapped.record, typed.record, "the record file");
 
       // Thumb-sized, beside the picture, and the picture as large as the screen allows.

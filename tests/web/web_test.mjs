@@ -6,9 +6,9 @@
 // FLUMB_DATA    the folder holding the shipped flumb.spr and flumb.yah
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { copyFileSync, existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { copyFileSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { dirname, join } from "node:path";
+import { dirname, join, resolve } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { fileURLToPath } from "node:url";
 
@@ -43,14 +43,15 @@ async function openPage(context) {
 
 // --- Replays ------------------------------------------------------------------------------
 
-// The native program in a fresh folder with the shipped data files.
+// The native program in a fresh folder with the shipped data files; the script
+// by its path, or by its name in this folder.
 function runNative(script, args) {
   const dir = mkdtempSync(join(tmpdir(), "flumb-web-"));
   for (const name of ["flumb.spr", "flumb.yah"])
     if (existsSync(join(data, name))) copyFileSync(join(data, name), join(dir, name));
   let status = 0;
   try {
-    execFileSync(binary, ["--headless", "--replay", join(here, script), ...args], { cwd: dir, stdio: "pipe" });
+    execFileSync(binary, ["--headless", "--replay", resolve(here, script), ...args], { cwd: dir, stdio: "pipe" });
   } catch (error) {
     if (typeof error.status !== "number") throw error;  // killed, or never started
     status = error.status;
@@ -269,6 +270,42 @@ describe("playing on the page", () => {
     await waitFor(page, () => flumb.state === "running", "the game after the reload");
     assert.equal(bestLevel(await page.evaluate(() => flumb.record())), 1);
     await context.close();
+  });
+
+  test("the page records the session typed on it, and the recording replays headless to the same game", async () => {
+    const context = await browser.newContext();
+    const page = await openPage(context);
+    await startGame(page);
+    for (const key of ["ArrowRight", "Space", "ArrowLeft", "ArrowLeft", "Space", "Shift", "ArrowRight"]) {
+      await page.keyboard.press(key);
+      await page.waitForTimeout(150);
+    }
+    await page.keyboard.press("Escape");
+    await waitFor(page, () => flumb.pixels().filter((c) => c === 55).length > 500
+      && flumb.pixels().filter((c) => c === 2).length < 30000, "the menu after the game");
+    // One look while the program waits for its next tick: the screen is the one
+    // the clock finds when it gets there.
+    const session = await page.evaluate(() => ({
+      recording: flumb.recording(), tick: flumb.tick(), pixels: Array.from(flumb.pixels()),
+      palette: flumb.palette(), record: flumb.record(),
+    }));
+    await context.close();
+    assert.match(session.recording, /^flumberdash-keys 1\nstart [0-9]+\n/);
+    assert.ok(session.recording.split("\n").filter((line) => / (Enter|Space|Left|Right|Esc)$/.test(line)).length >= 9,
+      session.recording);
+
+    const dir = mkdtempSync(join(tmpdir(), "flumb-web-session-"));
+    const script = join(dir, "session.keys");
+    writeFileSync(script, session.recording);
+    const next = session.tick + 1;
+    const native = runNative(script, ["--screenshot-at", `${next}:now.png`, "--until", `${next + 1}`]);
+    try {
+      assertSamePicture(session, native.picture("now.png"), `tick ${next}`);
+      assert.equal(native.record, session.record, "the record file, byte for byte");
+    } finally {
+      native.remove();
+      rmSync(dir, { recursive: true, force: true });
+    }
   });
 
   test("a lone Shift cuts the title's pause short, at once", async () => {

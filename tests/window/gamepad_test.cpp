@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/input_gate.h"
 #include "platform/keyboard.h"
 #include "platform/sdl/window.h"
 #include "support/run_support.h"
@@ -38,7 +39,9 @@ class Gamepad : public ::testing::Test {
     std::string error;
     backend_ = open_window_backend(WindowOptions{}, error);
     ASSERT_NE(backend_, nullptr) << error;
-    set_backend(backend_.get());
+    GateOptions gate;
+    gate.start_tick_of_day = backend_->start_tick_of_day();
+    ASSERT_TRUE(input_gate().start(*backend_, std::move(gate), error)) << error;
 
     SDL_VirtualJoystickDesc pad{};
     pad.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
@@ -56,6 +59,7 @@ class Gamepad : public ::testing::Test {
   }
   void TearDown() override {
     if (joystick_ != nullptr) SDL_JoystickClose(joystick_);
+    input_gate().reset();
     backend_.reset();
   }
   void set_button(SDL_GameControllerButton button, bool down) {

@@ -17,10 +17,10 @@ TEST(KeyRecorder, WritesAKeyScriptThatReadsBackAsTheSameKeys) {
   ASSERT_TRUE(rec.open(path, 1234, error)) << error;
   const Keystroke keys[] = {{13, 0}, {0, 'M'}, {' ', 0}, {'/', 0}, {'#', 0}, {3, 0}, {0, 59}};
   uint64_t tick = 5;
-  for (const Keystroke& k : keys) rec.key_taken(tick++, k);
+  for (const Keystroke& k : keys) rec.key_arrived(tick++, k);
   rec.comment("screenshot at 20 flumb-x.png");
-  rec.modifier_cut_pause(20);
-  rec.key_taken(20, Keystroke{27, 0});
+  rec.key_arrived(20, std::nullopt);
+  rec.key_arrived(20, Keystroke{27, 0});
   // Flushed as it goes: readable before the recorder is closed.
   const std::string text = dir.read("rec.txt");
   EXPECT_EQ(text.substr(0, text.find('\n', text.find('\n') + 1) + 1),

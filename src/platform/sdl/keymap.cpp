@@ -1,21 +1,19 @@
 #include "platform/sdl/keymap.h"
 
+#include "platform/scan_codes.h"
+
 namespace {
 
 constexpr Keystroke character(uint8_t c) {
   return Keystroke{c, 0};
 }
-constexpr Keystroke extended(uint8_t scan) {
-  return Keystroke{0, scan};
+constexpr Keystroke extended(char scan) {
+  return Keystroke{0, static_cast<uint8_t>(scan)};
 }
 
 Input key(Keystroke k) {
   return Input{InputKind::keystroke, k};
 }
-
-constexpr uint8_t scan_up = 72, scan_down = 80, scan_left = 75, scan_right = 77;
-constexpr uint8_t scan_home = 71, scan_end = 79, scan_page_up = 73, scan_page_down = 81;
-constexpr uint8_t scan_insert = 82, scan_delete = 83, scan_f1 = 59;
 
 // The keypad's second meaning, with Num Lock off: its digits then type nothing.
 Input keypad_navigation(SDL_Scancode code) {
@@ -97,7 +95,7 @@ Input input_of_key_down(const SDL_KeyboardEvent& event) {
       break;
   }
   if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F10)
-    return key(extended(static_cast<uint8_t>(scan_f1 + (code - SDL_SCANCODE_F1))));
+    return key(extended(static_cast<char>(scan_f1 + (code - SDL_SCANCODE_F1))));
   if (!(mod & KMOD_NUM)) {
     const Input nav = keypad_navigation(code);
     if (nav.kind != InputKind::nothing) return nav;

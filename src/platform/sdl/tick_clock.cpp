@@ -1,5 +1,6 @@
 #include "platform/sdl/tick_clock.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 
@@ -53,6 +54,23 @@ TickClock::Steady::time_point TickClock::start_of(uint64_t tick_since_start) con
   // must already read the new tick.
   return start_ + std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(at)) +
          std::chrono::microseconds(1);
+}
+
+double TickClock::position_at(Steady::time_point when) const {
+  const uint64_t tick = ticks_at(when);
+  const Steady::time_point from = start_of(tick), to = start_of(tick + 1);
+  const double into = std::chrono::duration<double>(when - from).count() /
+                      std::chrono::duration<double>(to - from).count();
+  return static_cast<double>(tick) + std::clamp(into, 0.0, 0.999999);
+}
+
+TickClock::Steady::time_point TickClock::moment_of(double position) const {
+  if (position <= 0) return start_;
+  const auto tick = static_cast<uint64_t>(position);
+  const Steady::time_point from = start_of(tick);
+  const double into = position - static_cast<double>(tick);
+  if (into <= 0) return from;
+  return from + std::chrono::duration_cast<Steady::duration>((start_of(tick + 1) - from) * into);
 }
 
 uint32_t TickClock::start_tick_of_day() const {

@@ -24,6 +24,11 @@ class TickClock {
   uint64_t ticks_at(Steady::time_point when) const;
   // The moment the given tick since start begins.
   Steady::time_point start_of(uint64_t tick_since_start) const;
+  // Ticks since the start at a moment, with the fraction of the tick gone by.
+  double position_at(Steady::time_point when) const;
+  // The moment the clock reaches a position: a whole tick's start, or that far
+  // into the tick.
+  Steady::time_point moment_of(double position) const;
   // The tick of day at the start.
   uint32_t start_tick_of_day() const;
 

@@ -94,17 +94,6 @@ bool WindowBackend::open(std::string& error) {
   if (const char* path = std::getenv("FLUMB_LATENCY_LOG")) latency_log_ = std::fopen(path, "w");
 
   clock_ = TickClock::from_local_time();
-  start_tick_of_day_ = clock_->start_tick_of_day();
-  if (options_.replay) {
-    // The replayed session's time of day, so that it plays the same game.
-    start_tick_of_day_ = options_.replay->start_tick;
-    replaying_ = true;
-  }
-  if (options_.record && !recorder_.open(*options_.record, start_tick_of_day_, error)) {
-    close();
-    return false;
-  }
-  if (recorder_.is_open()) set_key_observer(&recorder_);
 
   SignalAction quit_action{};
   quit_action.sa_handler = note_quit_signal;
@@ -112,9 +101,6 @@ bool WindowBackend::open(std::string& error) {
   sigaction(SIGINT, &quit_action, &old_int_);
   sigaction(SIGTERM, &quit_action, &old_term_);
   signals_set_ = true;
-
-  deliver_due_keys();  // scripted for tick 0
-  take_events();
   return true;
 }
 
@@ -124,8 +110,6 @@ void WindowBackend::close() {
     sigaction(SIGTERM, &old_term_, nullptr);
     signals_set_ = false;
   }
-  set_key_observer(nullptr);
-  recorder_.close();
   if (latency_log_ != nullptr) std::fclose(latency_log_);
   latency_log_ = nullptr;
   presenter_.reset();

@@ -1,17 +1,13 @@
-// The SDL2 window backend: the picture at 4:3, keys as PC keystrokes, the real
-// clock in PC timer ticks, and waits that sleep.
+// The SDL2 window backend: the picture at 4:3, keys as PC keystrokes handed to
+// the gate, the real clock in PC timer ticks, and waits that sleep.
 #pragma once
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "platform/backend.h"
-#include "platform/key_script.h"
 
 struct WindowOptions {
   bool fullscreen = false;
-  std::optional<KeyScript> replay;    // keys to play at the real pace instead of the keyboard's
-  std::optional<std::string> record;  // write the keys taken as a key script here
 };
 
 // Opens the window; on failure returns nullptr and sets error to one line.

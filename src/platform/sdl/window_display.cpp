@@ -53,7 +53,7 @@ void WindowBackend::save_screenshot() {
   std::fprintf(stderr, "flumberdash: screenshot saved to %s\n",
                (e ? name : where.string()).c_str());
   // A headless replay of the recording with --screenshot-at this tick saves the same picture.
-  recorder_.comment("screenshot at " + std::to_string(now_tick_) + " " + name);
+  input_gate().note("screenshot at " + std::to_string(input_gate().now()) + " " + name);
 }
 
 void WindowBackend::toggle_fullscreen() {

@@ -27,11 +27,11 @@ void WindowBackend::handle(const SDL_Event& e) {
         surface_stale_ = true;
       break;
     case SDL_KEYDOWN:
-      arrive(input_of_key_down(e.key), true);
+      arrive(input_of_key_down(e.key));
       break;
     case SDL_TEXTINPUT:
       for (const Keystroke& k : keystrokes_of_text(e.text.text))
-        arrive(Input{InputKind::keystroke, k}, true);
+        arrive(Input{InputKind::keystroke, k});
       break;
     case SDL_CONTROLLERDEVICEADDED:
       if (controller_ == nullptr) controller_ = SDL_GameControllerOpen(e.cdevice.which);
@@ -46,7 +46,7 @@ void WindowBackend::handle(const SDL_Event& e) {
       break;
     case SDL_CONTROLLERBUTTONDOWN: {
       const Input input = input_of_button(e.cbutton.button);
-      arrive(input, true);
+      arrive(input);
       const bool dpad = e.cbutton.button >= SDL_CONTROLLER_BUTTON_DPAD_UP &&
                         e.cbutton.button <= SDL_CONTROLLER_BUTTON_DPAD_RIGHT;
       if (dpad) {
@@ -64,9 +64,8 @@ void WindowBackend::handle(const SDL_Event& e) {
   }
 }
 
-// Every key from the player passes here: it reaches the key buffer at the
-// start of the next tick. During a replay the script plays, not the keyboard.
-void WindowBackend::arrive(const Input& input, bool from_player) {
+// Every key from the player passes here on its way to the gate.
+void WindowBackend::arrive(const Input& input) {
   switch (input.kind) {
     case InputKind::nothing:
       return;
@@ -78,26 +77,35 @@ void WindowBackend::arrive(const Input& input, bool from_player) {
       return;
     case InputKind::keystroke:
     case InputKind::lone_modifier:
-      if (from_player && replaying_) return;
-      pending_.push_back(
-          PendingKey{now_tick_ + 1,
-                     input.kind == InputKind::keystroke ? std::optional(input.key) : std::nullopt,
-                     Steady::now()});
+      if (input_gate().press(input.kind == InputKind::keystroke ? std::optional(input.key)
+                                                                : std::nullopt) &&
+          latency_log_ != nullptr)
+        pressed_at_.push_back(Steady::now());
       return;
   }
 }
 
 void WindowBackend::ask_to_quit() {
   quit_signal = 0;
-  if (quit_due_ || quitting_) return;
-  quit_due_ = now_tick_ + 1;
-  quit_asked_ = Steady::now();
+  if (input_gate().ask_quit()) quit_asked_ = Steady::now();
 }
 
-// A D-pad direction held down repeats once a tick, as a held key would.
-void WindowBackend::repeat_held_button() {
-  if (!held_button_ || replaying_ || Steady::now() - held_since_ < dpad_repeat_delay) return;
-  pending_.push_back(PendingKey{now_tick_, *held_button_, Steady::now()});
+// At each tick: F12's screenshot, then a D-pad direction held down repeats, as
+// a held key would.
+void WindowBackend::at_tick_boundary(uint64_t /*tick*/) {
+  if (screenshot_wanted_) save_screenshot();
+  if (held_button_ && Steady::now() - held_since_ >= dpad_repeat_delay)
+    arrive(Input{InputKind::keystroke, *held_button_});
+}
+
+void WindowBackend::key_delivered(bool from_keyboard) {
+  if (latency_log_ == nullptr) return;
+  Steady::time_point pressed = Steady::now();
+  if (from_keyboard && !pressed_at_.empty()) {
+    pressed = pressed_at_.front();
+    pressed_at_.pop_front();
+  }
+  awaiting_picture_.emplace_back(screen.version, pressed);
 }
 
 }  // namespace window_backend

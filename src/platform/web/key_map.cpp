@@ -2,6 +2,8 @@
 // control characters for Enter, Esc, Backspace and Tab, scan codes for the rest.
 #include "platform/web/key_map.h"
 
+#include "platform/scan_codes.h"
+
 namespace {
 
 struct NamedKey {
@@ -11,11 +13,20 @@ struct NamedKey {
 
 // DOM names of the keys without a character, and their PC keystrokes.
 constexpr NamedKey named_keys[] = {
-    {"Enter", {13, 0}},      {"Escape", {27, 0}},      {"Backspace", {8, 0}},
-    {"Tab", {9, 0}},         {"ArrowUp", {0, 'H'}},    {"ArrowDown", {0, 'P'}},
-    {"ArrowLeft", {0, 'K'}}, {"ArrowRight", {0, 'M'}}, {"Home", {0, 71}},
-    {"End", {0, 79}},        {"PageUp", {0, 73}},      {"PageDown", {0, 81}},
-    {"Insert", {0, 82}},     {"Delete", {0, 83}},
+    {"Enter", {13, 0}},
+    {"Escape", {27, 0}},
+    {"Backspace", {8, 0}},
+    {"Tab", {9, 0}},
+    {"ArrowUp", {0, scan_up}},
+    {"ArrowDown", {0, scan_down}},
+    {"ArrowLeft", {0, scan_left}},
+    {"ArrowRight", {0, scan_right}},
+    {"Home", {0, scan_home}},
+    {"End", {0, scan_end}},
+    {"PageUp", {0, scan_page_up}},
+    {"PageDown", {0, scan_page_down}},
+    {"Insert", {0, scan_insert}},
+    {"Delete", {0, scan_delete}},
 };
 
 constexpr std::string_view modifier_names[] = {"Shift", "Control", "Alt", "AltGraph", "Meta"};

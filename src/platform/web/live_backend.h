@@ -1,8 +1,8 @@
-// The game as a person plays it on the page: the browser's time of day in PC
-// timer ticks, keys from the page, and waits that give the browser its turn.
+// The game as a person plays it on the page: the browser's clock in PC timer
+// ticks, keys from the page handed to the gate, and waits that give the browser
+// its turn.
 #pragma once
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "platform/backend.h"
@@ -11,26 +11,23 @@
 class LiveBackend : public Backend {
  public:
   LiveBackend();
-  uint32_t tick_of_day() override;
-  uint64_t ticks_since_start() override;
+  uint32_t start_tick_of_day() override;
+  double wall_ticks() override;
+  double wait_until(double until) override;
   void pump() override;
-  void idle() override;
-  std::optional<uint64_t> sleep_or_key_ticks(uint32_t ticks) override;
   void finish(int status) override;
 
   // From the page's key callback, in arrival order.
   void key_pressed(const PageKey& key) { pressed_.push_back(key); }
 
  private:
-  // Hands the pressed keys to the key buffer; true when any key or lone
-  // modifier was pressed.
-  bool take_pressed_keys();
-  // Shows the picture, keeps the record, then waits up to ms.
-  void give_page_its_turn(double ms);
-  void leave_if_page_closes();
+  // Hands the keys pressed since the last look to the gate.
+  void take_pressed_keys();
+  // Closing the page leaves as closing the window does, without waiting.
+  bool leaving();
 
   std::vector<PageKey> pressed_;
   int64_t start_day_ms_ = 0;  // local midnight of the day the program started
   uint64_t start_tick_ = 0;   // ticks from that midnight to the start
-  uint64_t latest_tick_ = 0;  // since start; never goes back with the wall clock
+  double latest_ = 0;         // wall ticks since start; never goes back with the wall clock
 };

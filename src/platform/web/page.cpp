@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/input_gate.h"
 #include "platform/screen.h"
 
 // The blocks are JavaScript.
@@ -35,6 +36,18 @@ EM_JS(void, copy_request_text, (const char* field, char* out, int size), {
 
 EM_JS(void, attach_screen_js, (const uint8_t* pixels, const void* palette, const uint8_t* mode), {
   flumbPage.attachScreen(pixels, palette, mode);
+});
+
+EM_JS(void, expose_recording_js, (const char* path), {
+  const file = UTF8ToString(path);
+  flumbPage.readRecording = function() {
+    try {
+      return FS.readFile(file, { encoding: "utf8" });
+    } catch (e) {
+      return null;
+    }
+  };
+  flumbPage.readTick = function() { return Module._flumb_current_tick(); };
 });
 
 EM_JS(void, tell_page_failed_js, (const char* text), { flumbPage.failed(UTF8ToString(text)); });
@@ -98,6 +111,15 @@ void attach_screen_to_page() {
   static_assert(sizeof(Rgb6) == 3, "the page reads the palette as 256 packed triples");
   attach_screen_js(screen.pixels.data(), screen.palette.data(),
                    reinterpret_cast<const uint8_t*>(&screen.display_mode));
+}
+
+// The program's tick, read by the page while the program waits.
+extern "C" EMSCRIPTEN_KEEPALIVE double flumb_current_tick() {
+  return static_cast<double>(input_gate().now());
+}
+
+void expose_recording_to_page(const char* path) {
+  expose_recording_js(path);
 }
 
 void tell_page_failed(const std::string& reason) {

@@ -32,6 +32,9 @@ PageRequest read_page_request();
 
 // Lets the page's test interface read the screen (flumb.pixels() and friends).
 void attach_screen_to_page();
+// Lets the page read the session's recording (flumb.recording()) and the clock
+// (flumb.tick()).
+void expose_recording_to_page(const char* path);
 // The run cannot start; the reason goes under the picture.
 void tell_page_failed(const std::string& reason);
 void tell_page_stopped(uint64_t tick);

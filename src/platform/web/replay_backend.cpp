@@ -1,5 +1,7 @@
 #include "platform/web/replay_backend.h"
 
+#include <cmath>
+
 #include "platform/web/page.h"
 #include "platform/web/presenter.h"
 
@@ -9,24 +11,22 @@ constexpr double ms_between_turns = 30;
 constexpr double ms_per_tick = 65536000.0 / 1193182.0;
 }  // namespace
 
-ReplayBackend::ReplayBackend(HeadlessOptions options, std::optional<uint64_t> stop, bool real_pace)
-    : HeadlessBackend(std::move(options)),
-      stop_(stop),
-      real_pace_(real_pace),
-      start_ms_(page_steady_ms()),
-      last_turn_ms_(start_ms_) {}
+ReplayBackend::ReplayBackend(std::optional<uint64_t> stop, bool real_pace)
+    : stop_(stop), real_pace_(real_pace), start_ms_(page_steady_ms()), last_turn_ms_(start_ms_) {}
 
-void ReplayBackend::hold_if_stop_reached() {
-  if (!stop_ || ticks_since_start() < *stop_) return;
+// The clock is about to reach `tick`: the picture is the one --screenshot-at
+// saves there.
+void ReplayBackend::hold_if_stop_reached(uint64_t tick) {
+  if (!stop_ || tick < *stop_) return;
   present_screen();
-  tell_page_stopped(ticks_since_start());
+  tell_page_stopped(tick);
   for (;;) wait_on_page(1e9);
 }
 
-void ReplayBackend::show_progress() {
+void ReplayBackend::show_progress(uint64_t tick) {
   const double now = page_steady_ms();
   if (real_pace_) {
-    const double due = start_ms_ + static_cast<double>(ticks_since_start()) * ms_per_tick;
+    const double due = start_ms_ + static_cast<double>(tick) * ms_per_tick;
     if (now >= due) return;
     present_screen();
     wait_on_page(due - now);
@@ -38,25 +38,16 @@ void ReplayBackend::show_progress() {
   last_turn_ms_ = page_steady_ms();
 }
 
-void ReplayBackend::idle() {
-  HeadlessBackend::idle();
-  hold_if_stop_reached();
-  show_progress();
-}
-
-// One tick at a time, so that a stop can fall inside a pause.
-std::optional<uint64_t> ReplayBackend::sleep_or_key_ticks(uint32_t ticks) {
-  for (uint32_t i = 0; i < ticks; ++i) {
-    const std::optional<uint64_t> cut = HeadlessBackend::sleep_or_key_ticks(1);
-    hold_if_stop_reached();
-    if (cut) return cut;
-    show_progress();
+double ReplayBackend::wait_until(double until) {
+  if (std::isfinite(until) && until > 0) {
+    const auto tick = static_cast<uint64_t>(std::ceil(until));
+    hold_if_stop_reached(tick);
+    show_progress(tick);
   }
-  return std::nullopt;
+  return VirtualClock::wait_until(until);
 }
 
 void ReplayBackend::finish(int status) {
-  HeadlessBackend::finish(status);
   present_screen();
   tell_page_finished(status);
 }

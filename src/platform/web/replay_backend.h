@@ -7,20 +7,19 @@
 
 #include "platform/headless.h"
 
-class ReplayBackend : public HeadlessBackend {
+class ReplayBackend : public VirtualClock {
  public:
   // stop: hold the picture when the clock reaches this tick, as
   // --screenshot-at would save it, and run no further. real_pace: one tick of
   // the virtual clock every 1/18.2 s of the page's, to watch; otherwise as fast
   // as it goes.
-  ReplayBackend(HeadlessOptions options, std::optional<uint64_t> stop, bool real_pace);
-  void idle() override;
-  std::optional<uint64_t> sleep_or_key_ticks(uint32_t ticks) override;
+  ReplayBackend(std::optional<uint64_t> stop, bool real_pace);
+  double wait_until(double until) override;
   void finish(int status) override;
 
  private:
-  void hold_if_stop_reached();
-  void show_progress();
+  void hold_if_stop_reached(uint64_t tick);
+  void show_progress(uint64_t tick);
 
   std::optional<uint64_t> stop_;
   bool real_pace_ = false;

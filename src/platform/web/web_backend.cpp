@@ -7,6 +7,8 @@
 #include <string>
 #include <variant>
 
+#include "platform/headless.h"
+#include "platform/input_gate.h"
 #include "platform/key_script.h"
 #include "platform/web/live_backend.h"
 #include "platform/web/page.h"
@@ -26,22 +28,37 @@ EM_BOOL on_key_down(int /*event_type*/, const EmscriptenKeyboardEvent* event, vo
   return key.kind == PageKeyKind::keystroke ? EM_TRUE : EM_FALSE;
 }
 
+// The page's session is recorded here, outside the game's folder.
+constexpr const char* recording_path = "/session.keys";
+
 std::unique_ptr<Backend> open_replay(const PageRequest& request) {
   auto parsed = parse_key_script(request.replay_text);
   if (auto* reason = std::get_if<std::string>(&parsed)) {
     tell_page_failed(*request.replay_name + ": " + *reason);
     return nullptr;
   }
-  HeadlessOptions options;
-  options.script = std::get<KeyScript>(std::move(parsed));
-  options.until = request.until;
-  return std::make_unique<ReplayBackend>(std::move(options), request.stop, request.real_pace);
+  GateOptions gate;
+  gate.script = std::get<KeyScript>(std::move(parsed));
+  gate.until = headless_end(*gate.script, request.until);
+  auto replay = std::make_unique<ReplayBackend>(request.stop, request.real_pace);
+  std::string error;
+  input_gate().start(*replay, std::move(gate), error);
+  return replay;
 }
 
 std::unique_ptr<Backend> open_live() {
   restore_record();
   auto live = std::make_unique<LiveBackend>();
   emscripten_set_keydown_callback("#screen", live.get(), EM_TRUE, on_key_down);
+  GateOptions gate;
+  gate.start_tick_of_day = live->start_tick_of_day();
+  gate.record = recording_path;
+  std::string error;
+  if (!input_gate().start(*live, std::move(gate), error)) {
+    tell_page_failed(error);
+    return nullptr;
+  }
+  expose_recording_to_page(recording_path);
   return live;
 }
 

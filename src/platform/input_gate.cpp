@@ -1,0 +1,257 @@
+#include "platform/input_gate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <memory>
+
+#include "platform/png.h"
+#include "platform/screen.h"
+
+namespace {
+// A late program catches up one tick a wait, as the virtual clock moves, so a
+// recorded session replays the same game; only a stall longer than this (a
+// suspended machine) is skipped over.
+constexpr uint64_t longest_catch_up = 36;  // about two seconds
+
+constexpr double forever = std::numeric_limits<double>::infinity();
+
+void save_screen(const std::string& path) {
+  std::string error;
+  if (!write_screen_png(path, screen, error))
+    std::fprintf(stderr, "flumberdash: %s\n", error.c_str());
+}
+}  // namespace
+
+InputGate& input_gate() {
+  static InputGate gate;
+  return gate;
+}
+
+double InputGate::fastest() {
+  return forever;
+}
+
+bool InputGate::start(Backend& backend, GateOptions options, std::string& error) {
+  reset();
+  options_ = std::move(options);
+  std::stable_sort(options_.screenshots_at.begin(), options_.screenshots_at.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  start_tick_of_day_ = options_.start_tick_of_day;
+  if (options_.script) {
+    // The replayed session's time of day, so that it plays the same game.
+    start_tick_of_day_ = options_.script->start_tick;
+    script_ = std::move(options_.script->keys);
+    replaying_ = true;
+  }
+  if (options_.record) {
+    recorder_ = std::make_unique<KeyRecorder>();
+    if (!recorder_->open(*options_.record, start_tick_of_day_, error)) {
+      recorder_.reset();
+      return false;
+    }
+  }
+  backend_ = &backend;
+  take_due_screenshots();  // tick 0: the screen as the program starts
+  deliver_due_keys();
+  return true;
+}
+
+void InputGate::reset() {
+  *this = InputGate{};
+}
+
+uint32_t InputGate::tick_of_day() const {
+  return static_cast<uint32_t>((start_tick_of_day_ + now_) % ticks_per_day);
+}
+
+void InputGate::pump() {
+  backend_->pump();
+}
+
+void InputGate::idle() {
+  next_tick();
+}
+
+bool InputGate::sleep_or_key(uint32_t ticks) {
+  const uint64_t end = now_ + ticks;
+  while (now_ < end)
+    if (next_tick()) return true;
+  return false;
+}
+
+void InputGate::finish(int status) {
+  if (backend_ == nullptr) return;
+  if (options_.watcher != nullptr) options_.watcher->run_ended(now_);
+  if (options_.screenshot_at_end) save_screen(*options_.screenshot_at_end);
+  recorder_.reset();
+  backend_->finish(status);
+}
+
+double InputGate::wall_due(uint64_t tick) const {
+  return base_wall_ + static_cast<double>(tick - base_tick_) / pace_;
+}
+
+uint64_t InputGate::tick_at_wall(double wall) const {
+  if (wall <= base_wall_) return base_tick_;
+  return base_tick_ + static_cast<uint64_t>(std::floor((wall - base_wall_) * pace_));
+}
+
+void InputGate::restart_pace_from_now() {
+  base_wall_ = backend_ != nullptr ? backend_->wall_ticks() : 0;
+  base_tick_ = now_;
+}
+
+bool InputGate::next_tick() {
+  for (;;) {
+    if (paused_ && !step_wanted_ && !quit_due_) {
+      wake_ = false;
+      backend_->wait_until(forever);
+      continue;
+    }
+    // A step or a quit while paused: the tick passes at once.
+    const bool at_once = paused_;
+    step_wanted_ = false;
+    wake_ = false;
+    uint64_t target = now_ + 1;
+    if (!at_once) {
+      const bool fast = pace_ == forever;
+      const double due = fast ? 0 : wall_due(target);
+      const double reached = backend_->wait_until(due);
+      if (wake_ || paused_) continue;  // the pace or the pause changed meanwhile
+      if (reached < due) continue;
+      if (!fast) {
+        const uint64_t on_wall = tick_at_wall(reached);
+        if (pace_ == 1.0 && on_wall > now_ + longest_catch_up) target = on_wall;
+      }
+    }
+    return move_to(target);
+  }
+}
+
+bool InputGate::move_to(uint64_t tick) {
+  now_ = tick;
+  in_boundary_ = true;
+  take_due_screenshots();
+  backend_->at_tick_boundary(now_);
+  const bool arrived = deliver_due_keys();
+  in_boundary_ = false;
+  if (quit_due_ && *quit_due_ <= now_) {
+    quit_due_.reset();
+    quitting_ = true;
+    note("quit at " + std::to_string(now_));
+    quit_requested();
+  }
+  if (options_.until && now_ >= *options_.until) quit_requested();
+  return arrived;
+}
+
+// The picture as it stands when the clock reaches each screenshot's tick.
+void InputGate::take_due_screenshots() {
+  if (options_.watcher != nullptr) options_.watcher->tick_reached(now_, screen);
+  const auto& shots = options_.screenshots_at;
+  for (; next_screenshot_ < shots.size() && shots[next_screenshot_].first <= now_;
+       ++next_screenshot_)
+    save_screen(shots[next_screenshot_].second);
+}
+
+bool InputGate::deliver_due_keys() {
+  bool arrived = false;
+  for (; next_scripted_ < script_.size() && script_[next_scripted_].tick <= now_;
+       ++next_scripted_) {
+    deliver(script_[next_scripted_].key, false);
+    arrived = true;
+  }
+  // The script has played out: the keyboard is the player's again.
+  if (replaying_ && options_.keyboard_after_script && next_scripted_ == script_.size()) {
+    replaying_ = false;
+    changed();
+  }
+  while (!pending_.empty() && pending_.front().due <= now_) {
+    deliver(pending_.front().key, true);
+    pending_.pop_front();
+    arrived = true;
+  }
+  return arrived;
+}
+
+// Every key that reaches the program is recorded at the tick it arrives.
+void InputGate::deliver(std::optional<Keystroke> key, bool from_keyboard) {
+  if (key) deliver_key(*key);
+  if (recorder_) recorder_->key_arrived(now_, key);
+  backend_->key_delivered(from_keyboard);
+}
+
+bool InputGate::press(std::optional<Keystroke> key) {
+  if (paused_ || replaying_ || quitting_) return false;
+  pending_.push_back(PendingKey{in_boundary_ ? now_ : now_ + 1, key});
+  return true;
+}
+
+bool InputGate::ask_quit() {
+  if (quit_due_ || quitting_) return false;
+  quit_due_ = now_ + 1;
+  wake_ = true;
+  return true;
+}
+
+void InputGate::quit_now() {
+  if (quit_due_) move_to(*quit_due_);
+}
+
+void InputGate::note(const std::string& text) {
+  if (recorder_) recorder_->comment(text);
+}
+
+void InputGate::pause() {
+  if (paused_) return;
+  paused_ = true;
+  changed();
+}
+
+void InputGate::resume() {
+  if (!paused_) return;
+  paused_ = false;
+  restart_pace_from_now();
+  changed();
+}
+
+void InputGate::toggle_pause() {
+  if (paused_)
+    resume();
+  else
+    pause();
+}
+
+void InputGate::step() {
+  if (!paused_) return;
+  step_wanted_ = true;
+  wake_ = true;
+}
+
+void InputGate::set_pace(double ticks_per_wall_tick) {
+  if (ticks_per_wall_tick == pace_ || !(ticks_per_wall_tick > 0)) return;
+  pace_ = ticks_per_wall_tick;
+  restart_pace_from_now();
+  changed();
+}
+
+void InputGate::changed() {
+  ++state_version_;
+  wake_ = true;
+}
+
+void InputGate::schedule_key(uint64_t tick, std::optional<Keystroke> key) {
+  if (tick <= now_) {
+    if (key) deliver_key(*key);
+    return;
+  }
+  ScriptedKey k;
+  k.tick = static_cast<uint32_t>(tick);
+  k.key = key;
+  const auto at =
+      std::upper_bound(script_.begin() + static_cast<std::ptrdiff_t>(next_scripted_), script_.end(),
+                       tick, [](uint64_t t, const ScriptedKey& s) { return t < s.tick; });
+  script_.insert(at, k);
+}
