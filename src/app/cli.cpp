@@ -27,6 +27,7 @@
 #include "platform/program.h"
 #include "shell/main_loop.h"
 #ifdef FLUMB_HAVE_SDL
+#include "app/settings.h"
 #include "platform/sdl/game_directory.h"
 #include "platform/sdl/window.h"
 #endif
@@ -44,7 +45,7 @@ constexpr const char* sprite_sheet_name = "flumb.spr";
 
 const char* const usage_text =
     "usage: flumberdash [--fullscreen] [--record FILE | --record-over FILE] [--replay FILE]\n"
-    "                   [--trace FILE]\n"
+    "                   [--trace FILE] [--config FILE | --no-config]\n"
     "       flumberdash --headless --replay SCRIPT [--screenshot PNG]\n"
     "                   [--screenshot-at TICK:PNG]... [--until TICK] [--trace FILE]\n"
     "                   [--data DIR]\n"
@@ -68,12 +69,17 @@ const char* const usage_text =
     "  --movie-scale N        each pixel N x N in the movie (1 to 8, default 1)\n"
     "  --trace FILE           write one line of game state per play pass\n"
     "  --fullscreen           start in fullscreen (Alt+Enter or F11 toggles)\n"
+    "  --config FILE          read the window's settings from FILE and keep them there\n"
+    "                         (default $XDG_CONFIG_HOME/flumberdash/settings.toml)\n"
+    "  --no-config            neither read nor write a settings file\n"
     "  --help, --version\n";
 
 struct Options {
   bool headless = false;
   bool fullscreen = false;
   bool record_over = false;  // --record-over: an existing file may be replaced
+  bool no_config = false;
+  std::optional<std::string> config;
   std::optional<std::string> replay, record, trace, screenshot;
   std::vector<std::pair<uint64_t, std::string>> screenshots_at;
   std::optional<uint64_t> until;
@@ -141,6 +147,10 @@ Options parse_options(int argc, char** argv) {
       o.headless = true;
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
+    } else if (a == "--config") {
+      o.config = value();
+    } else if (a == "--no-config") {
+      o.no_config = true;
     } else if (a == "--replay") {
       o.replay = value();
     } else if (a == "--record" || a == "--record-over") {
@@ -275,6 +285,12 @@ int run_command_line(int argc, char** argv) {
   set_png_writer(write_png_file);
   std::unique_ptr<Backend> backend_in_use;
   std::unique_ptr<MovieWriter> movie;
+#ifdef FLUMB_HAVE_SDL
+  std::optional<fs::path> settings_path;
+  WindowSettings settings;
+  WindowPlace place_at_exit;
+  bool keep_settings = false;
+#endif
   PrivateRecord private_record;
   try {
     Options o = parse_options(argc, argv);
@@ -295,8 +311,25 @@ int run_command_line(int argc, char** argv) {
       backend_in_use = std::make_unique<VirtualClock>();
     } else {
 #ifdef FLUMB_HAVE_SDL
+      if (o.config && o.no_config) throw UsageError{"give --config FILE or --no-config"};
+      if (o.config) {
+        std::error_code e;
+        settings_path = fs::absolute(*o.config, e);  // the game changes folder before it is kept
+      } else if (!o.no_config) {
+        settings_path = default_settings_path();
+      }
+      std::vector<std::string> complaints;
+      if (settings_path) {
+        settings = read_settings(*settings_path, complaints);
+        for (const std::string& c : complaints)
+          std::fprintf(stderr, "flumberdash: %s\n", c.c_str());
+        // A file the player has to mend is not written over.
+        keep_settings = complaints.empty();
+      }
       WindowOptions w;
-      w.fullscreen = o.fullscreen;
+      w.settings = settings;
+      w.place_at_exit = &place_at_exit;
+      w.fullscreen = o.fullscreen || settings.place.fullscreen;
       std::string error;
       backend_in_use = open_window_backend(w, error);
       if (!backend_in_use) {
@@ -332,5 +365,17 @@ int run_command_line(int argc, char** argv) {
     std::fprintf(stderr, "flumberdash: %s\n", e.message.c_str());
     return bad_usage;
   }
-  return run_program();
+  const int status = run_program();
+#ifdef FLUMB_HAVE_SDL
+  backend_in_use.reset();
+  // The window's size, place and fullscreen, for the next start.
+  if (keep_settings && place_at_exit.width > 0 &&
+      (place_at_exit != settings.place || settings.file.empty())) {
+    settings.place = place_at_exit;
+    std::string error;
+    if (!write_settings(*settings_path, settings, error))
+      std::fprintf(stderr, "flumberdash: %s\n", error.c_str());
+  }
+#endif
+  return status;
 }

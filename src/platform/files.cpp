@@ -46,6 +46,17 @@ FileHandle& open_handle(int number, FileMode a, FileMode b) {
 }
 
 int folder_lock = -1;  // held by lock_files
+bool files_locked = false;
+FileLockHooks lock_hooks;
+
+void release_files() {
+  if (!files_locked) return;
+  files_locked = false;
+  unlock_folder(folder_lock);
+  folder_lock = -1;
+  if (lock_hooks.released != nullptr) lock_hooks.released();
+}
+
 std::map<std::string, std::string, std::less<>> file_places;  // set by keep_file_at
 
 std::string place_of(std::string_view name) {
@@ -131,13 +142,19 @@ void keep_file_at(std::string_view name, std::string path) {
 
 void lock_files() {
   note_platform_call();
-  if (folder_lock < 0) folder_lock = lock_folder(".");
+  if (files_locked) return;
+  files_locked = true;
+  folder_lock = lock_folder(".");
+  if (lock_hooks.taken != nullptr) lock_hooks.taken();
 }
 
 void unlock_files() {
   note_platform_call();
-  unlock_folder(folder_lock);
-  folder_lock = -1;
+  release_files();
+}
+
+void set_file_lock_hooks(FileLockHooks hooks) {
+  lock_hooks = hooks;
 }
 
 void open_file(std::string_view name, int number, FileMode mode) {

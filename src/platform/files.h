@@ -43,6 +43,15 @@ std::optional<std::string> read_whole_file(std::string_view name, size_t limit =
 void lock_files();
 void unlock_files();
 
+// For a backend whose files are kept elsewhere as well (the page keeps the
+// record in the browser's storage): told when the lock is taken, to bring the
+// files up to date and hold off the other copies there, and when it is let go.
+struct FileLockHooks {
+  void (*taken)() = nullptr;
+  void (*released)() = nullptr;
+};
+void set_file_lock_hooks(FileLockHooks hooks);
+
 // The free number form over a text: what read_number does, without failing.
 // Returns nullopt where no character is left for a number to begin.
 struct NumberReader {

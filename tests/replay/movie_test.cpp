@@ -142,3 +142,25 @@ TEST(Movie, AHoldLongerThanAGifDelayGoesOnUnchanged) {
   EXPECT_EQ(frames[2].picture.at(639, 399), 1);
   EXPECT_EQ(frames[2].picture.palette[1], (std::array<uint8_t, 3>{255, 0, 0}));
 }
+
+// The README shows a frame of a movie: tick 400 of a stored game.
+TEST(Movie, TheReadmeFrameIsAFrameOfTheMovie) {
+  ScratchDir dir;
+  const fs::path keys = fs::path(FLUMB_SOURCE_DIR) / "tests/reliability/determinism.keys";
+  const RunResult r = run_flumberdash(
+      dir, {"--headless", "--replay", keys.string(), "--movie", "m.gif", "--movie-to", "401"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<MovieFrame> frames = read_gif(dir / "m.gif");
+  uint64_t end = 0;
+  const MovieFrame* at_400 = nullptr;
+  for (const MovieFrame& f : frames) {
+    end += static_cast<uint64_t>(f.delay);
+    if (end > movie_hundredths(400)) {
+      at_400 = &f;
+      break;
+    }
+  }
+  ASSERT_NE(at_400, nullptr);
+  EXPECT_TRUE(
+      same_picture(at_400->picture, read_png(fs::path(FLUMB_SOURCE_DIR) / "docs/movie-frame.png")));
+}

@@ -272,6 +272,45 @@ describe("playing on the page", () => {
     await context.close();
   });
 
+  test("a tab ending a lower game keeps the record another tab reached since it opened", async () => {
+    const context = await browser.newContext();
+    const first = await openPage(context);
+    await startGame(first);
+    assert.equal(bestLevel(await first.evaluate(() => flumb.record())), 0, "the shipped record");
+    // The second tab reached level 2 on mode 4 while the first one played.
+    const second = await openPage(context);
+    await second.goto(`${server.url}/index.html`);
+    await waitFor(second, () => flumb.state === "running", "the second tab");
+    const levelTwo = " 2             4 \r\n";
+    await second.evaluate((text) => localStorage.setItem("flumberdash:flumb.yah", text), levelTwo);
+    // Esc ends the first tab's game at level 1.
+    await first.keyboard.press("Escape");
+    await waitFor(first, () => flumb.pixels().filter((c) => c === 55).length > 500
+      && flumb.pixels().filter((c) => c === 2).length < 30000, "the menu after the game");
+    await first.waitForTimeout(300);
+    assert.equal(await second.evaluate(() => localStorage.getItem("flumberdash:flumb.yah")), levelTwo);
+    assert.equal(await first.evaluate(() => flumb.record()), levelTwo, "the first tab's file");
+    await context.close();
+  });
+
+  test("a stored record with characters above 255 is no record", async () => {
+    const context = await browser.newContext();
+    await context.addInitScript(() => {
+      if (sessionStorage.getItem("seeded") === null) {
+        sessionStorage.setItem("seeded", "1");
+        localStorage.setItem("flumberdash:flumb.yah", "\u0139 \u0132");
+      }
+    });
+    const page = await openPage(context);
+    await startGame(page);
+    assert.equal(await page.evaluate(() => flumb.record()), null, "no record file in the game's folder");
+    await page.keyboard.press("Escape");
+    await waitFor(page, () => flumb.record() !== null, "the record of the game");
+    assert.equal(bestLevel(await page.evaluate(() => flumb.record())), 1, "level 1 beats no record");
+    await waitFor(page, () => localStorage.getItem("flumberdash:flumb.yah") === flumb.record(), "the kept record");
+    await context.close();
+  });
+
   test("the page records the session typed on it, and the recording replays headless to the same game", async () => {
     const context = await browser.newContext();
     const page = await openPage(context);

@@ -1,6 +1,7 @@
 // How the window sits on the desktop: its icon, and fullscreen on an X server
 // with no window manager (as on a bare Xvfb).
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <regex>
 #include <thread>
@@ -97,4 +98,65 @@ TEST(WindowDesktop, FullscreenWithoutAWindowManagerCoversTheDisplay) {
     }
     EXPECT_EQ(back.w * 3, back.h * 4) << back;
   }
+}
+
+// The settings file places the window; its size and place at the end are
+// written back, comments and all, and the next start takes them.
+TEST(WindowDesktop, SettingsPlaceTheWindowAndRememberItAtTheEnd) {
+  SKIP_WITHOUT("Xvfb");
+  SKIP_WITHOUT("xdotool");
+  SKIP_WITHOUT("xwininfo");
+  ScratchDir dir;
+  dir.write("settings.toml",
+            "# mine\n[window]\nwidth = 640\nheight = 480\nx = 20\ny = 30\n[keys]\nfire = \"F\"\n");
+  Xvfb x(dir.path());
+  ASSERT_FALSE(x.display.empty());
+  {
+    Process game({FLUMB_BINARY, "--config", "settings.toml"}, dir.path(),
+                 environment_with({{"DISPLAY", x.display}}), dir / "out.txt", dir / "err.txt");
+    const std::string window = game_window(x.display);
+    ASSERT_FALSE(window.empty());
+    EXPECT_EQ(settled_geometry(x.display, window), (Geometry{20, 30, 640, 480}));
+    xdotool(x.display, "windowsize " + window + " 800 600");
+    EXPECT_EQ(settled_geometry(x.display, window), (Geometry{20, 30, 800, 600}));
+    game.signal(SIGTERM);
+    ASSERT_EQ(game.wait(20s), 0) << read_file(dir / "err.txt");
+  }
+  EXPECT_EQ(read_file(dir / "err.txt"), "");
+  const std::string kept = dir.read("settings.toml");
+  EXPECT_NE(kept.find("width = 800\nheight = 600\nx = 20\ny = 30\n"), std::string::npos) << kept;
+  EXPECT_NE(kept.find("fire = [\"F\"]"), std::string::npos) << kept;
+  EXPECT_NE(kept.find("# How the 320x200 picture is enlarged"), std::string::npos) << kept;
+
+  Process again({FLUMB_BINARY, "--config", "settings.toml"}, dir.path(),
+                environment_with({{"DISPLAY", x.display}}), dir / "out2.txt", dir / "err2.txt");
+  const std::string window = game_window(x.display);
+  ASSERT_FALSE(window.empty());
+  EXPECT_EQ(settled_geometry(x.display, window), (Geometry{20, 30, 800, 600}));
+}
+
+// A key bound in the settings reaches the game as the key it stands for (the
+// recording says Esc); a line the game cannot use is named once on stderr, the
+// game starts all the same, and the file is left for the player to mend.
+TEST(WindowDesktop, ABoundKeyReachesTheGameAsItsKey) {
+  SKIP_WITHOUT("Xvfb");
+  SKIP_WITHOUT("xdotool");
+  ScratchDir dir;
+  const std::string settings = "[window]\nwidht = 800\n[keys]\nescape = \"Q\"\n";
+  dir.write("settings.toml", settings);
+  Xvfb x(dir.path());
+  ASSERT_FALSE(x.display.empty());
+  Process game({FLUMB_BINARY, "--config", "settings.toml", "--record", "rec.txt"}, dir.path(),
+               environment_with({{"DISPLAY", x.display}}), dir / "out.txt", dir / "err.txt");
+  ASSERT_TRUE(focus_game_window(x.display));
+  std::this_thread::sleep_for(1s);
+  press(x.display, "Return", 1200ms);  // the menu
+  press(x.display, "q", 0ms);          // Esc in the menu: the farewell
+  ASSERT_EQ(game.wait(20s), 0) << read_file(dir / "err.txt");
+  EXPECT_EQ(read_file(dir / "err.txt"), "flumberdash: " + (dir / "settings.toml").string() +
+                                            ":2: no setting 'widht' in [window]; ignored\n");
+  const std::string rec = read_file(dir / "rec.txt");
+  EXPECT_NE(rec.find(" Esc\n"), std::string::npos) << rec;
+  EXPECT_EQ(rec.find(" q\n"), std::string::npos) << rec;
+  EXPECT_EQ(dir.read("settings.toml"), settings);
 }

@@ -73,8 +73,11 @@ bool WindowBackend::open(std::string& error) {
       --scale;
   }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  window_ = SDL_CreateWindow("Flumberdash", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             320 * scale, 240 * scale, flags);
+  const WindowPlace& place = options_.settings.place;
+  window_ = SDL_CreateWindow("Flumberdash", place.x.value_or(SDL_WINDOWPOS_CENTERED),
+                             place.y.value_or(SDL_WINDOWPOS_CENTERED),
+                             place.width > 0 ? place.width : 320 * scale,
+                             place.height > 0 ? place.height : 240 * scale, flags);
   if (window_ == nullptr) {
     error = std::string("cannot open a window: ") + SDL_GetError() +
             "; use --headless to run without one";
@@ -89,6 +92,9 @@ bool WindowBackend::open(std::string& error) {
     refresh_ = std::chrono::duration_cast<Steady::duration>(
         std::chrono::duration<double>(1.0 / mode.refresh_rate));
   presenter_ = std::make_unique<Presenter>(window_);
+  std::vector<std::string> complaints;
+  bindings_.set(options_.settings, complaints);
+  for (const std::string& c : complaints) std::fprintf(stderr, "flumberdash: %s\n", c.c_str());
   SDL_StartTextInput();
 
   if (const char* path = std::getenv("FLUMB_LATENCY_LOG")) latency_log_ = std::fopen(path, "w");
@@ -116,10 +122,30 @@ void WindowBackend::close() {
   if (controller_ != nullptr) SDL_GameControllerClose(controller_);
   controller_ = nullptr;
   if (window_ != nullptr) {
+    if (options_.place_at_exit != nullptr) *options_.place_at_exit = place_now();
     SDL_DestroyWindow(window_);
     window_ = nullptr;
     SDL_Quit();
   }
+}
+
+// The windowed size and place, even in fullscreen, for the settings file.
+WindowPlace WindowBackend::place_now() const {
+  WindowPlace p;
+  p.fullscreen =
+      covering_display_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_Rect r = windowed_;
+  if (!p.fullscreen) {
+    SDL_GetWindowPosition(window_, &r.x, &r.y);
+    SDL_GetWindowSize(window_, &r.w, &r.h);
+  }
+  if (r.w > 0 && r.h > 0) {
+    p.width = r.w;
+    p.height = r.h;
+    p.x = r.x;
+    p.y = r.y;
+  }
+  return p;
 }
 
 void WindowBackend::finish(int /*status*/) {

@@ -5,9 +5,12 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/window_settings.h"
 
 struct WindowOptions {
   bool fullscreen = false;
+  WindowSettings settings;               // size, place, scaling, key bindings
+  WindowPlace* place_at_exit = nullptr;  // where the window was when it closed
 };
 
 // Opens the window; on failure returns nullptr and sets error to one line.

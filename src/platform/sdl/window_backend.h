@@ -13,6 +13,7 @@
 
 #include "platform/input_gate.h"
 #include "platform/screen.h"
+#include "platform/sdl/key_bindings.h"
 #include "platform/sdl/keymap.h"
 #include "platform/sdl/present.h"
 #include "platform/sdl/tick_clock.h"
@@ -53,6 +54,7 @@ class WindowBackend : public Backend {
   void save_screenshot();
   void toggle_fullscreen();
   void cover_display(bool cover);
+  WindowPlace place_now() const;
 
   WindowOptions options_;
   SDL_Window* window_ = nullptr;
@@ -66,7 +68,10 @@ class WindowBackend : public Backend {
   Steady::time_point last_events_{};
 
   bool covering_display_ = false;  // fullscreen by hand, with no window manager
-  SDL_Rect windowed_{};            // where the window was before
+  SDL_Rect windowed_{};            // where the window was before fullscreen
+
+  KeyBindings bindings_;
+  bool swallow_text_ = false;  // a bound key's typed character is not typed
 
   bool screenshot_wanted_ = false;
   Steady::time_point quit_asked_{};

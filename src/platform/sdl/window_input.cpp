@@ -27,9 +27,19 @@ void WindowBackend::handle(const SDL_Event& e) {
         surface_stale_ = true;
       break;
     case SDL_KEYDOWN:
-      arrive(input_of_key_down(e.key));
+      if (const std::optional<Input> bound = bindings_.find(e.key)) {
+        swallow_text_ = true;
+        arrive(*bound);
+      } else {
+        swallow_text_ = false;
+        arrive(input_of_key_down(e.key));
+      }
       break;
     case SDL_TEXTINPUT:
+      if (swallow_text_) {
+        swallow_text_ = false;
+        break;
+      }
       for (const Keystroke& k : keystrokes_of_text(e.text.text))
         arrive(Input{InputKind::keystroke, k});
       break;

@@ -4,7 +4,15 @@
 
 #include <string>
 
+#include "platform/files.h"
+
 // Local storage holds strings; the record's bytes go in as one character each.
+// A stored string with a character above 255 is no record the game wrote: it
+// counts as none (the game's own reading judges the rest of its form). Tabs of
+// the page share the storage: at the update each reads the stored record
+// afresh, and stores its own only where it is higher than what is stored by
+// then, one tab at a time under a Web Lock where the browser has them. The
+// program never waits for the lock, so a replay's timing stays as it was.
 // The blocks are JavaScript.
 // clang-format off
 EM_JS(void, expose_record_js, (const char* path), {
@@ -16,37 +24,81 @@ EM_JS(void, expose_record_js, (const char* path), {
       return null;
     }
   };
+  const plain = function(text) {
+    for (let i = 0; i < text.length; ++i) if (text.charCodeAt(i) > 255) return false;
+    return true;
+  };
+  // The level of a record as the game writes it, or null for anything else.
+  const levelOf = function(text) {
+    if (text === null || !plain(text)) return null;
+    const fields = text.trim().split(" ").filter(function(f) { return f !== ""; });
+    const number = /^-?[0-9]+$/;
+    if (fields.length !== 2 || !number.test(fields[0]) || !number.test(fields[1])) return null;
+    return Number(fields[0]);
+  };
+  flumbPage.putStoredRecord = function() {
+    const text = flumbPage.loadRecord();
+    flumbPage.keptRecord = text;
+    if (text === null) return;
+    if (!plain(text)) {
+      try { FS.unlink(file); } catch (e) {}
+      return;
+    }
+    const bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+    FS.writeFile(file, bytes);
+  };
+  const storeIfHigher = function(text) {
+    const stored = levelOf(flumbPage.loadRecord());
+    const ours = levelOf(text);
+    if (stored !== null && (ours === null || ours <= stored)) return;
+    flumbPage.saveRecord(text);
+  };
+  flumbPage.keepRecord = function() {
+    const text = flumbPage.readRecord();
+    if (text === null || text === flumbPage.keptRecord) return;
+    flumbPage.keptRecord = text;
+    const locks = navigator.locks;
+    if (flumbPage.leaving || !locks) {
+      storeIfHigher(text);
+      return;
+    }
+    locks.request("flumberdash:flumb.yah", function() { storeIfHigher(text); })
+      .catch(function() { storeIfHigher(text); });
+  };
 });
 
-EM_JS(void, restore_record_js, (const char* path), {
-  flumbPage.keptRecord = flumbPage.loadRecord();
-  if (flumbPage.keptRecord === null) return;
-  const text = flumbPage.keptRecord;
-  const bytes = new Uint8Array(text.length);
-  for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i) & 255;
-  FS.writeFile(UTF8ToString(path), bytes);
-});
+EM_JS(void, restore_record_js, (), { flumbPage.putStoredRecord(); });
 
-EM_JS(void, keep_record_js, (), {
-  const text = flumbPage.readRecord();
-  if (text === null || text === flumbPage.keptRecord) return;
-  flumbPage.keptRecord = text;
-  flumbPage.saveRecord(text);
-});
+EM_JS(void, keep_record_js, (), { flumbPage.keepRecord(); });
 // clang-format on
 
 namespace {
+
 const std::string record_path = std::string(game_folder) + "/flumb.yah";
+
+void record_lock_taken() {
+  restore_record_js();
 }
+
+void record_lock_released() {
+  keep_record_js();
+}
+
+}  // namespace
 
 void expose_record_to_page() {
   expose_record_js(record_path.c_str());
 }
 
 void restore_record() {
-  restore_record_js(record_path.c_str());
+  restore_record_js();
 }
 
 void keep_record_if_changed() {
   keep_record_js();
+}
+
+void share_record_with_other_tabs() {
+  set_file_lock_hooks(FileLockHooks{record_lock_taken, record_lock_released});
 }

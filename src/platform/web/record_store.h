@@ -7,8 +7,13 @@ constexpr const char* game_folder = "/game";
 
 // Lets the page's test interface read the record file (flumb.record()).
 void expose_record_to_page();
-// Puts the kept record over the shipped one (first visit: the shipped one stays).
+// Puts the kept record over the shipped one (first visit: the shipped one stays);
+// a kept record with characters above 255 is no record, and the file goes.
 void restore_record();
 // Keeps flumb.yah when it differs from the copy last kept. The game replaces the
 // file whole (a temporary file renamed over it), so a changed file is complete.
 void keep_record_if_changed();
+// The game's record update reads the stored record afresh, and stores its own
+// only where it is still higher, one tab at a time where the browser has the
+// Web Locks API.
+void share_record_with_other_tabs();

@@ -48,6 +48,7 @@ std::unique_ptr<Backend> open_replay(const PageRequest& request) {
 
 std::unique_ptr<Backend> open_live() {
   restore_record();
+  share_record_with_other_tabs();
   auto live = std::make_unique<LiveBackend>();
   emscripten_set_keydown_callback("#screen", live.get(), EM_TRUE, on_key_down);
   GateOptions gate;

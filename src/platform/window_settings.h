@@ -1,0 +1,40 @@
+// What the settings file says about the window, as the program's entry reads it
+// and the window backend applies it. Plain values: no desktop library here.
+#pragma once
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class Scaling { sharp, whole, nearest };
+
+// Where the window is and how large; a size of 0 lets the backend choose.
+struct WindowPlace {
+  int width = 0, height = 0;
+  std::optional<int> x, y;
+  bool fullscreen = false;
+  bool operator==(const WindowPlace&) const = default;
+};
+
+// The actions keys can be bound to: the game's keys, which reach the game as
+// the keystroke it expects, and the window's own.
+inline const std::vector<std::string>& bindable_actions() {
+  static const std::vector<std::string> actions{"turn_left",  "turn_right", "fire",  "power",
+                                                "enter",      "escape",     "pause", "help",
+                                                "fullscreen", "screenshot"};
+  return actions;
+}
+
+// One key named for an action, with the settings line it came from.
+struct KeyName {
+  std::string name;  // as the desktop names it: "Left", "A", "Space", "F11"
+  int line = 0;
+};
+
+struct WindowSettings {
+  WindowPlace place;
+  Scaling scaling = Scaling::sharp;
+  bool pause_on_focus_loss = true;
+  std::map<std::string, std::vector<KeyName>> keys;  // action: its extra keys
+  std::string file;  // for messages about a line: empty when no file was read
+};
