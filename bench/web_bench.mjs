@@ -1,6 +1,10 @@
-// The browser build's figures: the page's size (gzip), the time to the first
-// title frame, and the CPU the page uses over 30 s of play in headless Chromium.
-// usage: node bench/web_bench.mjs SITE_DIR [--seconds 30] [--loads 5]
+// The browser build's figures: the page's size (gzip); the time from navigation
+// to the first paint that shows the title (the frame after the first non-black
+// picture was drawn, not the draw call); and the page's main-thread CPU over
+// 30 s of play (the renderer's task time, from the DevTools protocol), min /
+// median / max over three plays. All of Chromium's processes are given too,
+// but they are mostly Chromium's own cost for any small animated canvas.
+// usage: node bench/web_bench.mjs SITE_DIR [--port 8765] [--seconds 30] [--loads 5] [--plays 3]
 // (bench/web_bench builds the site and runs this.)
 import { readFileSync, readdirSync } from "node:fs";
 import { execFileSync } from "node:child_process";
@@ -18,12 +22,38 @@ const option = (name, fallback) => {
 };
 const playSeconds = option("--seconds", 30);
 const loads = option("--loads", 5);
+const plays = option("--plays", 3);
+const port = option("--port", 8765);
 if (!site) {
-  console.error("usage: node bench/web_bench.mjs SITE_DIR [--seconds 30] [--loads 5]");
+  console.error("usage: node bench/web_bench.mjs SITE_DIR [--port 8765] [--seconds 30] [--loads 5] [--plays 3]");
   process.exit(2);
 }
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const spread = (values, digits = 1) =>
+  `min ${Math.min(...values).toFixed(digits)}, median ${median(values).toFixed(digits)}, ` +
+  `max ${Math.max(...values).toFixed(digits)}`;
+
+// Marks the moment after the first non-black picture reached the screen: the
+// draw call's frame is painted after the next animation frame's callbacks, and
+// a message posted from there runs once that paint is done.
+const markFirstPaint = () => {
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  let armed = true;
+  CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+    put.apply(this, args);
+    if (!armed) return;
+    queueMicrotask(() => {
+      if (!armed || !window.flumb || window.flumb.timing.firstTitleFrame === null) return;
+      armed = false;
+      requestAnimationFrame(() => {
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => { window.flumbFirstTitlePaint = performance.now(); };
+        channel.port2.postMessage(0);
+      });
+    });
+  };
+};
 const kib = (bytes) => `${(bytes / 1024).toFixed(1)} KiB`;
 
 function measureSize() {
@@ -43,20 +73,19 @@ function measureSize() {
 
 // Milliseconds from the start of navigation, over fresh profiles (nothing cached).
 async function measureFirstFrame(browser, url) {
-  const firstFrame = [], firstTitle = [];
+  const drawn = [], painted = [];
   for (let i = 0; i < loads; ++i) {
     const context = await browser.newContext();
+    await context.addInitScript(markFirstPaint);
     const page = await context.newPage();
     await page.goto(`${url}/index.html`);
-    await page.waitForFunction(() => flumb.timing.firstTitleFrame !== null, null, { polling: 10 });
-    const t = await page.evaluate(() => flumb.timing);
-    firstFrame.push(t.firstFrame);
-    firstTitle.push(t.firstTitleFrame);
+    await page.waitForFunction(() => window.flumbFirstTitlePaint !== undefined, null, { polling: 10 });
+    drawn.push(await page.evaluate(() => flumb.timing.firstTitleFrame));
+    painted.push(await page.evaluate(() => window.flumbFirstTitlePaint));
     await context.close();
   }
-  console.log(`Time to the first frame:       median ${median(firstFrame).toFixed(0)} ms over ${loads} loads`);
-  console.log(`Time to the first title frame: median ${median(firstTitle).toFixed(0)} ms ` +
-    `(${firstTitle.map((v) => v.toFixed(0)).join(", ")})`);
+  console.log(`Navigation to the first paint of the title: ${spread(painted, 0)} ms over ${loads} loads`);
+  console.log(`  (its draw call: ${spread(drawn, 0)} ms)`);
 }
 
 // CPU seconds (user + system) of the processes descended from this one (the
@@ -119,18 +148,20 @@ async function measurePlay(browser, url) {
   const cpu = browserCpuSeconds() - cpu0;
   const frames = (await page.evaluate(() => flumb.frames)) - frames0;
   await context.close();
-  console.log(`CPU over ${seconds.toFixed(1)} s of play:`);
-  console.log(`  the page's main thread busy ${(100 * task / seconds).toFixed(1)} % ` +
-    `(${task.toFixed(2)} s of tasks), ${(frames / seconds).toFixed(1)} frames a second drawn`);
-  console.log(`  all of Chromium's processes ${(100 * cpu / seconds).toFixed(1)} % of one core`);
+  return { main: (100 * task) / seconds, all: (100 * cpu) / seconds, fps: frames / seconds };
 }
 
 measureSize();
-const server = await serveFolders([site]);
+const server = await serveFolders([site], port);
 const browser = await launchChromium();
 try {
   await measureFirstFrame(browser, server.url);
-  await measurePlay(browser, server.url);
+  const runs = [];
+  for (let i = 0; i < plays; ++i) runs.push(await measurePlay(browser, server.url));
+  console.log(`Over ${playSeconds} s of play, ${plays} plays:`);
+  console.log(`  the page's main thread: ${spread(runs.map((r) => r.main), 2)} % of one core`);
+  console.log(`  frames drawn a second:  ${spread(runs.map((r) => r.fps))}`);
+  console.log(`  all of Chromium's processes: ${spread(runs.map((r) => r.all))} % of one core`);
 } finally {
   await browser.close();
   server.close();

@@ -2,11 +2,11 @@
 # metadata, the icon and the manual page, each in its XDG place.
 include(GNUInstallDirs)
 
-# The window build finds the shipped data beside the installed program
+# The program finds the shipped data beside the installed program
 # (share/flumberdash); run from the build tree it falls back on data/ here.
-if(TARGET flumb_sdl)
-  target_compile_definitions(flumb_sdl PRIVATE FLUMB_SOURCE_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
-endif()
+set_source_files_properties(${CMAKE_SOURCE_DIR}/src/platform/game_directory.cpp
+  TARGET_DIRECTORY flumb_platform
+  PROPERTIES COMPILE_DEFINITIONS FLUMB_SOURCE_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
 
 install(FILES data/flumberdash.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES data/flumberdash.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

@@ -20,6 +20,7 @@
 #include "game/trace.h"
 #include "platform/backend.h"
 #include "platform/files.h"
+#include "platform/game_directory.h"
 #include "platform/headless.h"
 #include "platform/input_gate.h"
 #include "platform/key_script.h"
@@ -28,8 +29,7 @@
 #include "shell/main_loop.h"
 #ifdef FLUMB_HAVE_SDL
 #include "app/settings.h"
-#include "platform/sdl/game_directory.h"
-#include "platform/sdl/window.h"
+#include "app/window_module.h"
 #endif
 
 #ifndef FLUMB_VERSION
@@ -331,7 +331,7 @@ int run_command_line(int argc, char** argv) {
       w.place_at_exit = &place_at_exit;
       w.fullscreen = o.fullscreen || settings.place.fullscreen;
       std::string error;
-      backend_in_use = open_window_backend(w, error);
+      backend_in_use = open_window_from_module(w, error);
       if (!backend_in_use) {
         std::fprintf(stderr, "flumberdash: %s\n", error.c_str());
         return 1;

@@ -37,6 +37,7 @@ bool draw_row_span(int y, int x1, int x2, uint8_t colour) {
   x2 = std::min(x2, screen_width - 1);
   if (x1 > x2) return false;
   fill_row(&pixel_at(x1, y), colour, x2 - x1 + 1);
+  screen.touch(y, x1, x2);
   return true;
 }
 
@@ -45,7 +46,10 @@ bool draw_column_span(int x, int y1, int y2, uint8_t colour) {
   if (x < 0 || x >= screen_width) return false;
   y1 = std::max(y1, 0);
   y2 = std::min(y2, screen_height - 1);
-  for (int y = y1; y <= y2; ++y) pixel_at(x, y) = colour;
+  for (int y = y1; y <= y2; ++y) {
+    pixel_at(x, y) = colour;
+    screen.touch(y, x, x);
+  }
   return y1 <= y2;
 }
 
@@ -58,6 +62,7 @@ bool draw_sloped_segment(int x1, int y1, int x2, int y2, uint8_t colour) {
   for (int error = dx + dy;;) {
     if (on_screen(x1, y1)) {
       pixel_at(x1, y1) = colour;
+      screen.touch(y1, x1, x1);
       drawn = true;
     }
     if (x1 == x2 && y1 == y2) return drawn;
@@ -154,6 +159,7 @@ void fill_box(float x1, float y1, float x2, float y2, float colour) {
   const bool drawn = left <= right && top <= bottom;
   if (drawn) {
     for (int y = top; y <= bottom; ++y) fill_row(&pixel_at(left, y), c, right - left + 1);
+    screen.touch_box(left, top, right, bottom);
   }
   finish_drawing(bx, by, c, drawn);
 }
@@ -167,5 +173,10 @@ void draw_circle(float cx, float cy, float radius, float colour) {
   const bool whole = x0 - r >= 0 && x0 + r < screen_width && y0 - half_height >= 0 &&
                      y0 + half_height < screen_height;
   const bool drawn = whole ? trace_circle<false>(x0, y0, r, c) : trace_circle<true>(x0, y0, r, c);
+  // Every point lies within the circle's box.
+  if (drawn)
+    screen.touch_box(std::max(x0 - r, 0), std::max(y0 - half_height, 0),
+                     std::min(x0 + r, screen_width - 1),
+                     std::min(y0 + half_height, screen_height - 1));
   finish_drawing(x0, y0, c, drawn);
 }

@@ -49,6 +49,7 @@ class FloodFill {
       changed |= pixel != paint_;
       pixel = paint_;
     }
+    if (changed) screen.touch(y, left, right);
     return changed;
   }
 

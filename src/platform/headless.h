@@ -6,16 +6,23 @@
 #include <optional>
 
 #include "platform/backend.h"
+#include "platform/frame_log.h"
 #include "platform/input_gate.h"
 #include "platform/key_script.h"
 
 class VirtualClock : public Backend {
  public:
+  VirtualClock() { frame_log_.open_from_environment(); }
   double wall_ticks() override { return wall_; }
   double wait_until(double until) override;
+  // The picture as the tick before ends, in the frame log.
+  void at_tick_boundary(uint64_t tick) override {
+    if (tick > 0) frame_log_.note(tick - 1);
+  }
 
  private:
   double wall_ = 0;
+  FrameLog frame_log_;
 };
 
 // A run on the virtual clock ends at `until`, or 1000 ticks after the script's

@@ -25,6 +25,7 @@ void set_graphics_mode() {
   screen.drawing_colour = 15;
   screen.text_colour = 15;
   home_text_cursor();
+  screen.touch_all();
   ++screen.version;
 }
 
@@ -33,6 +34,7 @@ void set_graphics_mode() {
 void set_hires_mode() {
   note_platform_call();
   screen.display_mode = DisplayMode::hires;
+  screen.touch_all();
   ++screen.version;
 }
 
@@ -45,6 +47,7 @@ void set_text_mode() {
   screen.text_colours.fill(7);
   screen.text_colour = 7;
   home_text_cursor();
+  screen.touch_all();
   ++screen.version;
 }
 
@@ -54,6 +57,7 @@ void clear_screen() {
   home_text_cursor();
   screen.graphics_point = Point16{160, 100};
   screen.drawing_colour = screen.text_colour;
+  screen.touch_all();
   ++screen.version;
 }
 
@@ -66,6 +70,7 @@ void set_palette_entry(int index, long packed) {
   }
   screen.palette[static_cast<size_t>(index)] =
       Rgb6{static_cast<uint8_t>(red), static_cast<uint8_t>(green), static_cast<uint8_t>(blue)};
+  screen.touch_all();
   ++screen.version;
 }
 
@@ -77,6 +82,7 @@ void plot_pixel(float x, float y, float colour) {
   screen.drawing_colour = c;
   if (!on_screen(px, py)) return;
   pixel_at(px, py) = c;
+  screen.touch(py, px, px);
   ++screen.version;
 }
 

@@ -21,6 +21,11 @@ constexpr int screen_height = 200;
 constexpr int text_mode_columns = 80;
 constexpr int text_rows = 25;
 
+// Columns x0..x1 of a row; none when x0 > x1.
+struct Span {
+  int16_t x0 = 32767, x1 = -1;
+};
+
 struct Screen {
   DisplayMode display_mode = DisplayMode::text;                // the mode the program starts in
   std::array<uint8_t, screen_width * screen_height> pixels{};  // row-major palette indices
@@ -35,6 +40,27 @@ struct Screen {
   std::array<uint8_t, text_mode_columns * text_rows> text_colours{};
   // Moves on whenever something visible changes; backends present when it has moved.
   uint64_t version = 0;
+  // What was drawn on since a presenter last took it: the columns of each row
+  // of the graphics picture, or everything (a mode, a palette or the whole
+  // screen changed). Every write to pixels, palette or mode marks it, so that a
+  // window converts and scales only that much again.
+  std::array<Span, screen_height> touched{};
+  bool touched_all = true;
+
+  // x0 <= x1, both on the screen, as is y.
+  void touch(int y, int x0, int x1) {
+    Span& s = touched[static_cast<size_t>(y)];
+    if (x0 < s.x0) s.x0 = static_cast<int16_t>(x0);
+    if (x1 > s.x1) s.x1 = static_cast<int16_t>(x1);
+  }
+  void touch_box(int x0, int y0, int x1, int y1) {
+    for (int y = y0; y <= y1; ++y) touch(y, x0, x1);
+  }
+  void touch_all() { touched_all = true; }
+  void forget_touched() {
+    touched.fill(Span{});
+    touched_all = false;
+  }
 };
 
 extern Screen screen;

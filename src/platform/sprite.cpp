@@ -77,5 +77,8 @@ void put_sprite(float x, float y, const SpriteBuffer& buffer) {
     copy_row(&pixel_at(left, top + row), in, width);
   }
   screen.graphics_point = Point16{static_cast<int16_t>(left), static_cast<int16_t>(top)};
-  if (width > 0 && height > 0) ++screen.version;
+  if (width > 0 && height > 0) {
+    screen.touch_box(left, top, left + width - 1, top + height - 1);
+    ++screen.version;
+  }
 }

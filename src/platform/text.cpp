@@ -50,6 +50,7 @@ void draw_glyph_cell(char c) {
     const uint64_t line = row_masks[glyph[static_cast<size_t>(row)]] & ink;
     std::memcpy(&pixel_at(x, y + row), &line, sizeof line);
   }
+  screen.touch_box(x, y, x + cell_size - 1, y + cell_size - 1);
 }
 
 size_t text_cell_index(int row, int column) {
@@ -86,6 +87,7 @@ void scroll_window() {
       const auto pixels = screen.pixels.begin();
       std::copy(pixels + row_pixels, pixels + window_end, pixels);
       std::fill(pixels + window_end - row_pixels, pixels + window_end, uint8_t{0});
+      screen.touch_box(0, 0, screen_width - 1, scroll_last_row * cell_size - 1);
       break;
     }
     case DisplayMode::text: {

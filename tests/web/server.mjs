@@ -16,8 +16,9 @@ const types = {
   ".webmanifest": "application/manifest+json",
 };
 
-// Serves the first of the folders that holds the path asked for.
-export async function serveFolders(folders) {
+// Serves the first of the folders that holds the path asked for, on the port
+// given (a free one by default).
+export async function serveFolders(folders, port = 0) {
   const server = createServer(async (request, response) => {
     const path = normalize(decodeURIComponent(new URL(request.url, "http://x").pathname));
     const name = path === "/" ? "/index.html" : path;
@@ -40,7 +41,7 @@ export async function serveFolders(folders) {
     }
     response.writeHead(404, { "Content-Type": "text/plain" }).end("not found");
   });
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  await new Promise((resolve) => server.listen(port, "127.0.0.1", resolve));
   const close = () => {
     server.close();
     server.closeAllConnections();

@@ -20,6 +20,19 @@ foreach(file
     message(FATAL_ERROR "missing after install: ${file}")
   endif()
 endforeach()
+if(WINDOW_MODULE)
+  # The installed program finds its window module: with no display to open
+  # the window on, it is the module that says so.
+  if(NOT EXISTS ${PREFIX}/${WINDOW_MODULE})
+    message(FATAL_ERROR "missing after install: ${WINDOW_MODULE}")
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
+      --unset=SDL_VIDEODRIVER --unset=XDG_RUNTIME_DIR ${PREFIX}/bin/flumberdash
+    RESULT_VARIABLE status ERROR_VARIABLE error OUTPUT_QUIET)
+  if(NOT error MATCHES "no display")
+    message(FATAL_ERROR "the installed program did not reach its window module: ${error}")
+  endif()
+endif()
 # And away again: files only leave empty folders behind (GLOB_RECURSE lists no folders).
 execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target uninstall
   RESULT_VARIABLE status OUTPUT_QUIET)

@@ -1,6 +1,6 @@
 // The desktop game's own folder: filled once from the shipped files, a record
 // already there never replaced.
-#include "platform/sdl/game_directory.h"
+#include "platform/game_directory.h"
 
 #include <gtest/gtest.h>
 

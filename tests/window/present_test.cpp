@@ -71,10 +71,14 @@ TEST_F(OffscreenWindow, ChangesAndPaletteShowAsIfDrawnAfresh) {
   Screen s = graphics_screen();
   Presenter presenter(window);
   ASSERT_TRUE(presenter.present(s, true));
-  for (int i = 0; i < 50; ++i)
-    s.pixels[static_cast<size_t>(i * 997 % 64000)] = static_cast<uint8_t>(i);
+  for (int i = 0; i < 50; ++i) {
+    const int at = i * 997 % 64000;
+    s.pixels[static_cast<size_t>(at)] = static_cast<uint8_t>(i);
+    s.touch(at / 320, at % 320, at % 320);
+  }
   ASSERT_TRUE(presenter.present(s, false));
   s.palette[3] = Rgb6{63, 0, 63};
+  s.touch_all();
   ASSERT_TRUE(presenter.present(s, false));
   std::vector<uint32_t> shown(static_cast<size_t>(surface->w * surface->h));
   for (int y = 0; y < surface->h; ++y)

@@ -71,3 +71,76 @@ void render_screen(const Screen& s, Picture32& out) {
       break;
   }
 }
+
+namespace {
+
+// Rows a blend apart share output rows: one band is cheaper than two.
+void add_band(std::vector<Band>& bands, int y, int x0, int x1) {
+  if (!bands.empty() && y - bands.back().y1 <= 1) {
+    Band& b = bands.back();
+    b.x0 = std::min(b.x0, x0);
+    b.x1 = std::max(b.x1, x1);
+    b.y1 = y + 1;
+  } else {
+    bands.push_back(Band{x0, y, x1, y + 1});
+  }
+}
+
+}  // namespace
+
+bool ScreenPicture::update(Screen& s, std::vector<Band>& changed) {
+  const bool whole = mode_ != s.display_mode;
+  mode_ = s.display_mode;
+  if (whole) {
+    render_screen(s, picture_);
+    if (s.display_mode == DisplayMode::graphics)
+      for (size_t i = 0; i < 256; ++i) colours_[i] = rgb_of(s.palette[i]);
+    s.forget_touched();
+    return true;
+  }
+  if (s.display_mode != DisplayMode::graphics) {
+    // The text screen is drawn afresh and compared: it changes seldom.
+    Picture32 fresh;
+    render_screen(s, fresh);
+    for (int y = 0; y < fresh.height; ++y) {
+      const uint32_t* now = &fresh.pixels[static_cast<size_t>(y * fresh.width)];
+      uint32_t* was = &picture_.pixels[static_cast<size_t>(y * fresh.width)];
+      int x0 = 0, x1 = fresh.width;
+      while (x0 < x1 && now[x0] == was[x0]) ++x0;
+      if (x0 == x1) continue;
+      while (now[x1 - 1] == was[x1 - 1]) --x1;
+      std::copy(now + x0, now + x1, was + x0);
+      add_band(changed, y, x0, x1);
+    }
+    s.forget_touched();
+    return false;
+  }
+  static const std::array<Span, screen_height> every_column = [] {
+    std::array<Span, screen_height> a{};
+    a.fill(Span{0, screen_width - 1});
+    return a;
+  }();
+  if (s.touched_all)
+    for (size_t i = 0; i < 256; ++i) colours_[i] = rgb_of(s.palette[i]);
+  update_rows(s, s.touched_all ? every_column.data() : s.touched.data(), changed);
+  s.forget_touched();
+  return false;
+}
+
+void ScreenPicture::update_rows(const Screen& s, const Span* spans, std::vector<Band>& changed) {
+  for (int y = 0; y < screen_height; ++y) {
+    const Span span = spans[y];
+    if (span.x0 > span.x1) continue;
+    const uint8_t* in = &s.pixels[static_cast<size_t>(y * screen_width)];
+    uint32_t* out = &picture_.pixels[static_cast<size_t>(y * screen_width)];
+    int first = -1, last = -1;
+    for (int x = span.x0; x <= span.x1; ++x) {
+      const uint32_t c = colours_[in[x]];
+      if (c == out[x]) continue;
+      out[x] = c;
+      if (first < 0) first = x;
+      last = x;
+    }
+    if (first >= 0) add_band(changed, y, first, last + 1);
+  }
+}

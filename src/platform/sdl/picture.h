@@ -3,7 +3,9 @@
 // sixteen text colours (640x200, the 4:3 shape of a real text screen), the
 // hires mode black.
 #pragma once
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/screen.h"
@@ -19,3 +21,28 @@ uint32_t rgb_of(Rgb6 colour);
 uint32_t text_rgb(uint8_t colour);
 
 void render_screen(const Screen& s, Picture32& out);
+
+// A rectangle of the picture: columns [x0, x1), rows [y0, y1).
+struct Band {
+  int x0, y0, x1, y1;
+  bool operator==(const Band&) const = default;
+};
+
+// The picture of the Screen kept up to date from what the Screen marks as
+// drawn on: only that much is converted again, and compared with what it
+// was, so that only what really changed is scaled and shown.
+class ScreenPicture {
+ public:
+  // Brings the picture up to date with s and clears what s marked. Returns
+  // true when the picture is new as a whole (its size or mode changed);
+  // otherwise appends the bands that changed, in row order.
+  bool update(Screen& s, std::vector<Band>& changed);
+  const Picture32& picture() const { return picture_; }
+
+ private:
+  void update_rows(const Screen& s, const Span* spans, std::vector<Band>& changed);
+
+  Picture32 picture_;
+  std::optional<DisplayMode> mode_;
+  std::array<uint32_t, 256> colours_{};
+};

@@ -12,27 +12,6 @@ bool is_xrgb(const SDL_Surface* s) {
 
 }  // namespace
 
-void Presenter::find_changes(std::vector<Band>& bands) const {
-  const int w = source_.width;
-  for (int y = 0; y < source_.height; ++y) {
-    const uint32_t* now = &source_.pixels[static_cast<size_t>(y * w)];
-    const uint32_t* was = &shown_.pixels[static_cast<size_t>(y * w)];
-    if (std::memcmp(now, was, static_cast<size_t>(w) * sizeof(uint32_t)) == 0) continue;
-    int x0 = 0, x1 = w;
-    while (now[x0] == was[x0]) ++x0;
-    while (now[x1 - 1] == was[x1 - 1]) --x1;
-    // Rows a blend apart share output rows: one band is cheaper than two.
-    if (!bands.empty() && y - bands.back().y1 <= 1) {
-      Band& b = bands.back();
-      b.x0 = std::min(b.x0, x0);
-      b.x1 = std::max(b.x1, x1);
-      b.y1 = y + 1;
-    } else {
-      bands.push_back(Band{x0, y, x1, y + 1});
-    }
-  }
-}
-
 void Presenter::draw_bands(SDL_Surface* surface, const Rect& picture,
                            const std::vector<Band>& bands) {
   const bool direct = is_xrgb(surface);
@@ -48,7 +27,8 @@ void Presenter::draw_bands(SDL_Surface* surface, const Rect& picture,
     out = staging_.data();
   }
   for (const Band& b : bands) {
-    const Rect r = scaler_.draw(source_.pixels.data(), b.x0, b.y0, b.x1, b.y1, out, pitch);
+    const Rect r =
+        scaler_.draw(picture_.picture().pixels.data(), b.x0, b.y0, b.x1, b.y1, out, pitch);
     if (r.w == 0) continue;
     uint32_t* from = out + static_cast<size_t>(r.y) * static_cast<size_t>(pitch) + r.x;
     if (!direct) {
@@ -64,36 +44,34 @@ void Presenter::draw_bands(SDL_Surface* surface, const Rect& picture,
   }
 }
 
-bool Presenter::present(const Screen& s, bool everything) {
-  render_screen(s, source_);
+bool Presenter::present(Screen& s, bool everything) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr || surface->format->BytesPerPixel < 2) return false;
   const Rect picture = fit_four_by_three(surface->w, surface->h);
   if (picture.w <= 0 || picture.h <= 0) return false;
-  if (!scaler_.configured_for(source_.width, source_.height, picture.w, picture.h)) {
-    scaler_.configure(source_.width, source_.height, picture.w, picture.h);
+  bands_.clear();
+  if (picture_.update(s, bands_)) everything = true;
+  const Picture32& source = picture_.picture();
+  if (!scaler_.configured_for(source.width, source.height, picture.w, picture.h)) {
+    scaler_.configure(source.width, source.height, picture.w, picture.h);
     everything = true;
   }
-  if (surface != last_surface_ || shown_.width != source_.width || shown_.height != source_.height)
-    everything = true;
+  if (surface != last_surface_) everything = true;
   last_surface_ = surface;
-
-  std::vector<Band> bands;
-  if (everything)
-    bands.push_back(Band{0, 0, source_.width, source_.height});
-  else
-    find_changes(bands);
-  if (!bands.empty()) {
-    rects_.clear();
-    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-    if (everything) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-    draw_bands(surface, picture, bands);
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    if (everything)
-      SDL_UpdateWindowSurface(window_);
-    else if (!rects_.empty())
-      SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
+  if (everything) {
+    bands_.clear();
+    bands_.push_back(Band{0, 0, source.width, source.height});
   }
-  std::swap(shown_, source_);
+  if (bands_.empty()) return true;
+
+  rects_.clear();
+  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+  if (everything) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  draw_bands(surface, picture, bands_);
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (everything)
+    SDL_UpdateWindowSurface(window_);
+  else if (!rects_.empty())
+    SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
   return true;
 }

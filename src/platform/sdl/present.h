@@ -14,23 +14,21 @@
 class Presenter {
  public:
   explicit Presenter(SDL_Window* window) : window_(window) {}
-  // Draws and shows what changed; everything when `everything` (the surface
-  // was replaced, resized or exposed). False when the window has no surface.
-  bool present(const Screen& s, bool everything);
+  // Draws and shows what the Screen marks as drawn on since the last present
+  // (and takes the marks); everything when `everything` (the surface was
+  // replaced, resized or exposed). False when the window has no surface.
+  bool present(Screen& s, bool everything);
 
  private:
-  // Source rows that changed since the last present, as bands with the
-  // columns that changed in them.
-  struct Band {
-    int x0, y0, x1, y1;
-  };
-  void find_changes(std::vector<Band>& bands) const;
+  // Scales the bands of the picture into the surface; the rectangles drawn
+  // are kept in rects_.
   void draw_bands(SDL_Surface* surface, const Rect& picture, const std::vector<Band>& bands);
 
   SDL_Window* window_;
   SDL_Surface* last_surface_ = nullptr;
-  Picture32 source_, shown_;
+  ScreenPicture picture_;
   SharpScaler scaler_;
+  std::vector<Band> bands_;
   std::vector<uint32_t> staging_;  // for surfaces that are not 32-bit xRGB
   std::vector<SDL_Rect> rects_;
 };

@@ -70,7 +70,8 @@ void SharpScaler::configure(int source_w, int source_h, int picture_w, int pictu
   source_h_ = source_h;
   across_ = map_axis(source_w, picture_w);
   down_ = map_axis(source_h, picture_h);
-  scaled_rows_.assign(static_cast<size_t>(source_h) * static_cast<size_t>(picture_w), 0);
+  near_row_.assign(static_cast<size_t>(picture_w), 0);
+  far_row_.assign(static_cast<size_t>(picture_w), 0);
   drawn_ = false;
 }
 
@@ -86,35 +87,48 @@ Rect SharpScaler::draw(const uint32_t* source, int x0, int y0, int x1, int y1, u
     x0 = 0, y0 = 0, x1 = source_w_, y1 = source_h_;
     drawn_ = true;
   }
-  const int width = static_cast<int>(across_.first.size());
   int c0 = 0, c1 = 0, r0 = 0, r1 = 0;
   reach(across_, x0, x1, c0, c1);
   reach(down_, y0, y1, r0, r1);
   if (c0 >= c1 || r0 >= r1) return Rect{};
 
-  for (int y = y0; y < y1; ++y) {
+  // Output rows go down in order, so the two source rows each one blends
+  // (scaled across) are mostly those the row before blended.
+  int near_y = -1, far_y = -1;
+  const auto scale_across = [&](int y, std::vector<uint32_t>& row) {
     const uint32_t* in = source + static_cast<size_t>(y) * static_cast<size_t>(source_w_);
-    uint32_t* row = &scaled_rows_[static_cast<size_t>(y) * static_cast<size_t>(width)];
     for (int c = c0; c < c1; ++c) {
       const size_t i = static_cast<size_t>(c);
       const uint32_t a = in[across_.first[i]];
-      row[c] = across_.weight[i] == 0 ? a : mix(a, in[across_.second[i]], across_.weight[i]);
+      row[i] = across_.weight[i] == 0 ? a : mix(a, in[across_.second[i]], across_.weight[i]);
     }
-  }
+  };
   const size_t span = static_cast<size_t>(c1 - c0);
   for (int r = r0; r < r1; ++r) {
     const size_t i = static_cast<size_t>(r);
-    const uint32_t* a =
-        &scaled_rows_[static_cast<size_t>(down_.first[i]) * static_cast<size_t>(width)];
+    const int a = down_.first[i], b = down_.second[i];
+    if (a == far_y) {
+      std::swap(near_row_, far_row_);
+      std::swap(near_y, far_y);
+    }
+    if (a != near_y) {
+      scale_across(a, near_row_);
+      near_y = a;
+    }
     uint32_t* to = out + static_cast<size_t>(r) * static_cast<size_t>(out_pitch);
     if (down_.weight[i] == 0) {
-      std::memcpy(to + c0, a + c0, span * sizeof(uint32_t));
+      std::memcpy(to + c0, near_row_.data() + c0, span * sizeof(uint32_t));
       continue;
     }
-    const uint32_t* b =
-        &scaled_rows_[static_cast<size_t>(down_.second[i]) * static_cast<size_t>(width)];
+    if (b != far_y) {
+      scale_across(b, far_row_);
+      far_y = b;
+    }
     const uint32_t w = down_.weight[i];
-    for (int c = c0; c < c1; ++c) to[c] = mix(a[c], b[c], w);
+    for (int c = c0; c < c1; ++c) {
+      const size_t k = static_cast<size_t>(c);
+      to[c] = mix(near_row_[k], far_row_[k], w);
+    }
   }
   return Rect{c0, r0, c1 - c0, r1 - r0};
 }

@@ -37,7 +37,7 @@ class SharpScaler {
  private:
   int source_w_ = 0, source_h_ = 0;
   AxisMap across_, down_;
-  // Every source row already scaled across, picture_w pixels each.
-  std::vector<uint32_t> scaled_rows_;
+  // The two source rows an output row blends, scaled across.
+  std::vector<uint32_t> near_row_, far_row_;
   bool drawn_ = false;
 };

@@ -97,7 +97,7 @@ bool WindowBackend::open(std::string& error) {
   for (const std::string& c : complaints) std::fprintf(stderr, "flumberdash: %s\n", c.c_str());
   SDL_StartTextInput();
 
-  if (const char* path = std::getenv("FLUMB_LATENCY_LOG")) latency_log_ = std::fopen(path, "w");
+  frame_log_.open_from_environment();
 
   clock_ = TickClock::from_local_time();
 
@@ -116,8 +116,6 @@ void WindowBackend::close() {
     sigaction(SIGTERM, &old_term_, nullptr);
     signals_set_ = false;
   }
-  if (latency_log_ != nullptr) std::fclose(latency_log_);
-  latency_log_ = nullptr;
   presenter_.reset();
   if (controller_ != nullptr) SDL_GameControllerClose(controller_);
   controller_ = nullptr;
@@ -154,18 +152,12 @@ void WindowBackend::finish(int /*status*/) {
 
 }  // namespace window_backend
 
-// SDL talks to the session bus through libdbus, whose global state lives to
-// the end of the process by design; LeakSanitizer (in the sanitizer build) is
-// told so, and the program's own leaks are still reported.
-extern "C" const char* __lsan_default_suppressions() {  // NOLINT(bugprone-reserved-identifier)
-  return "leak:libdbus-1.so\n";
-}
-extern "C" const char* __lsan_default_options() {  // NOLINT(bugprone-reserved-identifier)
-  return "print_suppressions=0";
-}
-
 std::unique_ptr<Backend> open_window_backend(const WindowOptions& options, std::string& error) {
   auto backend = std::make_unique<window_backend::WindowBackend>(options);
   if (!backend->open(error)) return nullptr;
   return backend;
+}
+
+Backend* flumb_open_window(const WindowOptions& options, std::string& error) {
+  return open_window_backend(options, error).release();
 }

@@ -15,3 +15,11 @@ struct WindowOptions {
 
 // Opens the window; on failure returns nullptr and sets error to one line.
 std::unique_ptr<Backend> open_window_backend(const WindowOptions& options, std::string& error);
+
+// The window is built as a module of its own, loaded only when a window opens
+// (src/app/window_module.cpp), so that a headless run never loads SDL and the
+// libraries it brings. This is the name the program finds it by.
+extern "C" {
+// open_window_backend; the caller owns the backend.
+Backend* flumb_open_window(const WindowOptions& options, std::string& error);
+}

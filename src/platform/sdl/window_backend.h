@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/frame_log.h"
 #include "platform/input_gate.h"
 #include "platform/screen.h"
 #include "platform/sdl/key_bindings.h"
@@ -38,7 +39,6 @@ class WindowBackend : public Backend {
   double wait_until(double until) override;
   void pump() override;
   void at_tick_boundary(uint64_t tick) override;
-  void key_delivered(bool from_keyboard) override;
   void finish(int status) override;
 
  private:
@@ -80,12 +80,7 @@ class WindowBackend : public Backend {
   std::optional<Keystroke> held_button_;
   Steady::time_point held_since_{};
 
-  std::FILE* latency_log_ = nullptr;
-  // Keys pressed and not yet delivered, by the time of the press.
-  std::deque<Steady::time_point> pressed_at_;
-  // Keys delivered and not yet seen changed on the display: the screen's
-  // version at delivery, the time of the key press.
-  std::deque<std::pair<uint64_t, Steady::time_point>> awaiting_picture_;
+  FrameLog frame_log_;  // for the benchmarks
 
   using SignalAction = struct sigaction;
   SignalAction old_int_{}, old_term_{};

@@ -30,14 +30,7 @@ void WindowBackend::show_picture() {
   surface_stale_ = false;
   shown_version_ = version;
   last_shown_ = Steady::now();
-  while (!awaiting_picture_.empty() && awaiting_picture_.front().first != version) {
-    const double ms =
-        std::chrono::duration<double, std::milli>(last_shown_ - awaiting_picture_.front().second)
-            .count();
-    std::fprintf(latency_log_, "%.3f\n", ms);
-    std::fflush(latency_log_);
-    awaiting_picture_.pop_front();
-  }
+  frame_log_.note(input_gate().now());
 }
 
 void WindowBackend::save_screenshot() {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/sdl/game_directory.h"
+#include "platform/game_directory.h"
 
 namespace fs = std::filesystem;
 

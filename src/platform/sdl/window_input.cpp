@@ -87,10 +87,8 @@ void WindowBackend::arrive(const Input& input) {
       return;
     case InputKind::keystroke:
     case InputKind::lone_modifier:
-      if (input_gate().press(input.kind == InputKind::keystroke ? std::optional(input.key)
-                                                                : std::nullopt) &&
-          latency_log_ != nullptr)
-        pressed_at_.push_back(Steady::now());
+      input_gate().press(input.kind == InputKind::keystroke ? std::optional(input.key)
+                                                            : std::nullopt);
       return;
   }
 }
@@ -106,16 +104,6 @@ void WindowBackend::at_tick_boundary(uint64_t /*tick*/) {
   if (screenshot_wanted_) save_screenshot();
   if (held_button_ && Steady::now() - held_since_ >= dpad_repeat_delay)
     arrive(Input{InputKind::keystroke, *held_button_});
-}
-
-void WindowBackend::key_delivered(bool from_keyboard) {
-  if (latency_log_ == nullptr) return;
-  Steady::time_point pressed = Steady::now();
-  if (from_keyboard && !pressed_at_.empty()) {
-    pressed = pressed_at_.front();
-    pressed_at_.pop_front();
-  }
-  awaiting_picture_.emplace_back(screen.version, pressed);
 }
 
 }  // namespace window_backend

@@ -1,4 +1,4 @@
-#include "platform/sdl/game_directory.h"
+#include "platform/game_directory.h"
 
 #include <unistd.h>
 

@@ -1,0 +1,312 @@
+#!/usr/bin/env python3
+"""The window under Xvfb, measured over the intervals that matter.
+
+Each run starts the program in a window, passes the title, leaves the menu
+alone for a while (a wait on keys), moves the menu pointer, then plays for a
+minute with keys sent through the XTEST extension. It measures:
+
+  cpu      the program's and the X server's CPU time over the menu's idle
+           interval and over the play interval only (the scheduler's
+           nanosecond run times of every thread, /proc/PID/task/*/schedstat),
+           and the program's wakes a second while the menu waits;
+  pace     the clock's rate: a straight line fitted through the time each tick's
+           first picture was shown over the play interval, against the PC
+           timer's 1193182/65536 Hz, in parts per million;
+  latency  from the moment a key was sent to the first picture shown that
+           shows its effect (a menu pointer move, a turn in play). The effect
+           is found by content: the session's key script is replayed headless
+           with and without that key, and the first tick at which the two
+           pictures differ is the effect's tick; the window's picture at that
+           tick must be the headless one (the window logs a digest of every
+           picture shown, FLUMB_FRAME_LOG);
+  memory   the program's peak resident set (VmHWM) at the end of play.
+
+Every figure is given as min / median / max over the runs.
+Needs Xvfb, xdotool (to find the window) and libXtst (XTEST).
+"""
+import argparse
+import ctypes
+import os
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+PIT_HZ = 1193182 / 65536
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+SCRIPT_NAMES = {"Return": "Enter", "Escape": "Esc", "space": "Space", "Left": "Left",
+                "Right": "Right", "Up": "Up", "Down": "Down"}
+
+
+class Keyboard:
+    """Keys through XTEST: the send time is taken just before the press goes out."""
+
+    def __init__(self, display):
+        self.x = ctypes.CDLL("libX11.so.6")
+        self.xtst = ctypes.CDLL("libXtst.so.6")
+        self.x.XOpenDisplay.restype = ctypes.c_void_p
+        self.x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x.XStringToKeysym.restype = ctypes.c_ulong
+        self.x.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        self.x.XKeysymToKeycode.restype = ctypes.c_ubyte
+        self.x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.x.XFlush.argtypes = [ctypes.c_void_p]
+        self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                                                ctypes.c_ulong]
+        self.d = self.x.XOpenDisplay(display.encode())
+        if not self.d:
+            sys.exit(f"window_bench: cannot open display {display}")
+        self.sent = []  # (key name, monotonic ns)
+
+    def key(self, name):
+        code = self.x.XKeysymToKeycode(self.d, self.x.XStringToKeysym(name.encode()))
+        t = time.monotonic_ns()
+        self.xtst.XTestFakeKeyEvent(self.d, code, 1, 0)
+        self.x.XFlush(self.d)
+        self.xtst.XTestFakeKeyEvent(self.d, code, 0, 0)
+        self.x.XFlush(self.d)
+        self.sent.append((name, t))
+
+
+def run_ns(pid):
+    """CPU nanoseconds of every live thread of a process."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                total += int(f.read().split()[0])
+        except OSError:
+            pass
+    return total
+
+
+def wakes(pid):
+    """Times the threads of a process went to sleep and were woken."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/status") as f:
+                for line in f:
+                    if line.startswith("voluntary_ctxt_switches:"):
+                        total += int(line.split()[1])
+        except OSError:
+            pass
+    return total
+
+
+class Interval:
+    def __init__(self, game, xserver):
+        self.game, self.xserver = game, xserver
+        self.t0 = time.monotonic_ns()
+        self.g0, self.x0, self.w0 = run_ns(game), run_ns(xserver), wakes(game)
+
+    def end(self):
+        self.t1 = time.monotonic_ns()
+        self.g1, self.x1, self.w1 = run_ns(self.game), run_ns(self.xserver), wakes(self.game)
+        span = self.t1 - self.t0
+        return {"game": 100 * (self.g1 - self.g0) / span, "x": 100 * (self.x1 - self.x0) / span,
+                "wakes": (self.w1 - self.w0) / (span / 1e9), "t0": self.t0, "t1": self.t1}
+
+
+def read_frames(path):
+    frames = []
+    with open(path) as f:
+        for line in f:
+            tick, ns, digest = line.split()
+            frames.append((int(tick), int(ns), digest))
+    return frames
+
+
+def read_script_keys(path):
+    """The keys of a key script as (line index, tick, name)."""
+    lines = open(path).read().splitlines()
+    keys = []
+    for i, line in enumerate(lines):
+        parts = line.split(" ", 1)
+        if len(parts) == 2 and parts[0].isdigit():
+            keys.append((i, int(parts[0]), parts[1]))
+    return lines, keys
+
+
+def copy_data(to):
+    for name in ("flumb.spr", "flumb.yah"):
+        shutil.copy(os.path.join(ROOT, "data", name), to)
+
+
+def headless_digests(binary, work, script_text, until):
+    """The digest of the picture at the end of every tick of a headless replay,
+    from the files the window session started with."""
+    work = os.path.join(work, "replay")
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    copy_data(work)
+    script = os.path.join(work, "variant.keys")
+    log = os.path.join(work, "variant.frames")
+    with open(script, "w") as f:
+        f.write(script_text)
+    subprocess.run([binary, "--headless", "--replay", script, "--until", str(until)], cwd=work,
+                   env=dict(os.environ, FLUMB_FRAME_LOG=log), stdout=subprocess.DEVNULL, check=True)
+    return {tick: digest for tick, _, digest in read_frames(log)}
+
+
+def fit_ppm(points):
+    """Least squares time = a + b tick; the rate 1/b against the PC timer."""
+    n = len(points)
+    mt = sum(t for t, _ in points) / n
+    mn = sum(ns for _, ns in points) / n
+    sxx = sum((t - mt) ** 2 for t, _ in points)
+    sxy = sum((t - mt) * (ns - mn) for t, ns in points)
+    rate = 1e9 / (sxy / sxx)
+    return (rate / PIT_HZ - 1) * 1e6
+
+
+def latencies(binary, work, frames, sent, wanted):
+    """Key sent to the first picture that shows its effect, for sent keys named in wanted."""
+    lines, keys = read_script_keys(os.path.join(work, "rec.txt"))
+    last_tick = frames[-1][0]
+    full = headless_digests(binary, work, "\n".join(lines) + "\n", last_tick + 1)
+    shown = {}
+    for tick, ns, digest in frames:
+        shown.setdefault((tick, digest), ns)
+    # Pair the keys sent with the keys the program took, in order.
+    results, unmatched, no_effect = {name: [] for name in wanted}, 0, 0
+    k = 0
+    for name, sent_ns in sent:
+        script_name = SCRIPT_NAMES[name]
+        while k < len(keys) and keys[k][2] != script_name:
+            k += 1
+        if k == len(keys):
+            break
+        line, tick, _ = keys[k]
+        k += 1
+        if name not in wanted:
+            continue
+        without = headless_digests(binary, work, "\n".join(lines[:line] + lines[line + 1:]) + "\n",
+                                   tick + 40)
+        effect = next((t for t in range(tick, tick + 40) if full.get(t) != without.get(t)), None)
+        if effect is None:
+            no_effect += 1
+            continue
+        ns = shown.get((effect, full[effect]))
+        if ns is None:
+            unmatched += 1
+            continue
+        results[name].append((ns - sent_ns) / 1e6)
+    if os.environ.get("BENCH_DEBUG"):
+        print(results, unmatched, no_effect, file=sys.stderr)
+    return results, unmatched, no_effect
+
+
+def one_run(args, display, xserver, index):
+    work = os.path.join(args.work, f"run{index}")
+    os.makedirs(work)
+    copy_data(work)
+    env = dict(os.environ, DISPLAY=display, FLUMB_FRAME_LOG=os.path.join(work, "frames.log"))
+    command = [args.binary, "--record", "rec.txt"] + (["--fullscreen"] if args.fullscreen else [])
+    game = subprocess.Popen(command, cwd=work, env=env, stdout=subprocess.DEVNULL,
+                            stderr=open(os.path.join(work, "err.txt"), "w"))
+    try:
+        return drive(args, display, xserver, work, env, game)
+    finally:
+        if game.poll() is None:
+            game.kill()
+            game.wait()
+
+
+def drive(args, display, xserver, work, env, game):
+    window = subprocess.run(["timeout", "20", "xdotool", "search", "--sync", "--name",
+                             "^Flumberdash$"], env=env, capture_output=True, text=True,
+                            check=True).stdout.split()[0]
+    subprocess.run(["xdotool", "windowfocus", "--sync", window], env=env, check=True)
+    keyboard = Keyboard(display)
+    time.sleep(1)
+    keyboard.key("Return")  # past the title
+    time.sleep(1.5)
+    menu = Interval(game.pid, xserver)
+    time.sleep(args.menu_seconds)
+    menu = menu.end()
+    for name in ["Down"] * 4 + ["Up"] * 4:
+        keyboard.key(name)
+        time.sleep(0.5)
+    keyboard.key("Return")  # a game
+    time.sleep(2)
+    play = Interval(game.pid, xserver)
+    keys = ["Left", "Right", "Left", "Right", "space", "Left", "space", "Right", "Return"]
+    i = 0
+    while time.monotonic_ns() - play.t0 < args.seconds * 1e9:
+        keyboard.key(keys[i % len(keys)])
+        i += 1
+        time.sleep(0.35)
+    play = play.end()
+    with open(f"/proc/{game.pid}/status") as f:
+        peak = next(int(l.split()[1]) for l in f if l.startswith("VmHWM:"))
+    keyboard.key("Escape")  # the game ends
+    time.sleep(1.5)
+    keyboard.key("Escape")  # and the program
+    status = game.wait()
+    if status != 0:
+        sys.exit(f"window_bench: the program ended with status {status}; see {work}/err.txt")
+
+    frames = read_frames(os.path.join(work, "frames.log"))
+    firsts = {}
+    for tick, ns, _ in frames:
+        if play["t0"] <= ns <= play["t1"]:
+            firsts.setdefault(tick, ns)
+    lat, unmatched, no_effect = latencies(args.binary, work, frames, keyboard.sent,
+                                          {"Down", "Up", "Left", "Right"})
+    return {
+        "menu cpu %": menu["game"], "menu X server cpu %": menu["x"],
+        "menu wakes/s": menu["wakes"],
+        "play cpu %": play["game"], "play X server cpu %": play["x"],
+        "play wakes/s": play["wakes"],
+        "pace ppm": fit_ppm(sorted(firsts.items())),
+        "menu latency ms (median)": statistics.median(lat["Down"] + lat["Up"]),
+        "menu latency ms (max)": max(lat["Down"] + lat["Up"]),
+        "turn latency ms (median)": statistics.median(lat["Left"] + lat["Right"]),
+        "turn latency ms (max)": max(lat["Left"] + lat["Right"]),
+        "peak memory MiB": peak / 1024,
+        "keys unmatched": unmatched, "keys without effect": no_effect,
+        "turns measured": len(lat["Left"] + lat["Right"]),
+    }
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    p.add_argument("--display", type=int, required=True, help="X display number for Xvfb")
+    p.add_argument("--runs", type=int, default=3)
+    p.add_argument("--seconds", type=float, default=60, help="length of the play interval")
+    p.add_argument("--menu-seconds", type=float, default=20, help="length of the menu's wait")
+    p.add_argument("--fullscreen", action="store_true")
+    p.add_argument("--keep", metavar="DIR", help="keep the runs' files in DIR (new)")
+    p.add_argument("binary")
+    args = p.parse_args()
+    args.binary = os.path.abspath(args.binary)
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("window_bench: stopped"))
+    display = f":{args.display}"
+    if os.path.exists(f"/tmp/.X11-unix/X{args.display}"):
+        sys.exit(f"window_bench: display {display} is taken")
+    with tempfile.TemporaryDirectory(prefix="window_bench.") as work:
+        args.work = args.keep or work
+        xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten",
+                                 "tcp"], stderr=subprocess.DEVNULL)
+        try:
+            for _ in range(100):
+                if os.path.exists(f"/tmp/.X11-unix/X{args.display}"):
+                    break
+                time.sleep(0.1)
+            runs = [one_run(args, display, xvfb.pid, i) for i in range(args.runs)]
+        finally:
+            xvfb.terminate()
+            xvfb.wait()
+    print(f"{args.runs} runs, {args.seconds:.0f} s of play each, {args.menu_seconds:.0f} s of menu:")
+    print(f"  {'':28} {'min':>9} {'median':>9} {'max':>9}")
+    for name in runs[0]:
+        values = [r[name] for r in runs]
+        print(f"  {name:28} {min(values):9.3f} {statistics.median(values):9.3f} {max(values):9.3f}")
+
+
+if __name__ == "__main__":
+    main()
