@@ -272,13 +272,16 @@
   window.addEventListener("touchstart", useTouch, { once: true, passive: true });
 
   // Pause: the gate's, as the window's. The page pauses when the tab is hidden or
-  // loses the focus, on Pause or F9, and while the keys are shown; any key or tap
+  // loses the focus, on Pause or P, and while the keys are shown; any key or tap
   // plays on, and that key does not reach the game.
   const pausedCover = document.getElementById("paused");
   const help = document.getElementById("help");
   const lonePressNames = ["Shift", "Control", "Alt", "AltGraph", "Meta", "CapsLock", "Tab"];
   const pausable = () => flumb.state === "running" && (request.replay === undefined || request.pace === "real");
   let pausedHere = false;
+  // As the window's: Pause, or P for keyboards without one.
+  const pauseKey = (event) => event.key === "Pause"
+    || ((event.key === "p" || event.key === "P") && !event.ctrlKey && !event.altKey && !event.metaKey);
   function pauseGame(showKeys) {
     if (showKeys) help.hidden = false;
     if (pausedHere || !pausable()) return;
@@ -307,7 +310,7 @@
       event.preventDefault();
       event.stopPropagation();
       if (!event.repeat) playOn();
-    } else if (event.key === "Pause" || event.key === "F9" || event.key === "F1") {
+    } else if (event.key === "F1" || pauseKey(event)) {
       event.preventDefault();
       event.stopPropagation();
       if (!event.repeat) pauseGame(event.key === "F1");

@@ -475,7 +475,7 @@ describe("pausing on the page", () => {
     });
   }
 
-  test("F1 shows the keys and pauses; any key closes them and plays on; a tap plays on", async () => {
+  test("F1 shows the keys and pauses; any key closes them and plays on; P pauses, a tap plays on", async () => {
     const context = await browser.newContext({ hasTouch: true, isMobile: true, viewport: { width: 390, height: 844 } });
     const page = await openPage(context);
     await startGame(page);
@@ -488,8 +488,8 @@ describe("pausing on the page", () => {
     await waitFor(page, () => !flumb.paused(), "playing on");
     assert.ok(!(await page.isVisible("#help")), "the keys are gone");
 
-    await page.keyboard.press("F9");
-    await waitFor(page, () => flumb.paused(), "the pause on F9");
+    await page.keyboard.press("p");
+    await waitFor(page, () => flumb.paused(), "the pause on P");
     // A tap on Fire plays on, and fires nothing.
     await page.tap('.pad button[data-key=" "]');
     await waitFor(page, () => !flumb.paused(), "playing on after a tap");
