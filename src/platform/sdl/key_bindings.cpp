@@ -14,8 +14,9 @@ std::optional<Input> input_of_action(const std::string& action) {
   if (action == "escape") return key(27, 0);
   if (action == "fullscreen") return Input{InputKind::toggle_fullscreen, {}};
   if (action == "screenshot") return Input{InputKind::screenshot, {}};
+  if (action == "pause") return Input{InputKind::pause, {}};
   if (action == "help") return Input{InputKind::help, {}};
-  return std::nullopt;  // pause belongs to the window's pause
+  return std::nullopt;
 }
 
 }  // namespace

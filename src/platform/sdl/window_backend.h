@@ -25,7 +25,7 @@ namespace window_backend {
 using Steady = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-// Set by SIGINT and SIGTERM; read at the next tick.
+// Set by SIGINT, SIGTERM and SIGHUP; read at the next tick.
 extern volatile std::sig_atomic_t quit_signal;
 
 class WindowBackend : public Backend {
@@ -50,8 +50,10 @@ class WindowBackend : public Backend {
   void arrive(const Input& input);
   void ask_to_quit();
   // Display
+  // The game's picture, the surface, or what shows over it (paused, replaying).
   bool picture_changed() const {
     return screen.version != shown_version_ || surface_stale_ ||
+           input_gate().state_version() != shown_gate_state_ ||
            overlay_.version() != shown_overlay_;
   }
   void show_picture();
@@ -71,6 +73,7 @@ class WindowBackend : public Backend {
   std::optional<TickClock> clock_;
 
   uint64_t shown_version_ = ~uint64_t{0};
+  uint64_t shown_gate_state_ = 0;
   bool surface_stale_ = true;
   Steady::time_point last_shown_{};
   Steady::duration refresh_{milliseconds(16)};
@@ -100,7 +103,7 @@ class WindowBackend : public Backend {
   FrameLog frame_log_;  // for the benchmarks
 
   using SignalAction = struct sigaction;
-  SignalAction old_int_{}, old_term_{};
+  SignalAction old_int_{}, old_term_{}, old_hup_{};
   bool signals_set_ = false;
 };
 

@@ -2,8 +2,8 @@
 #include <ctime>
 #include <filesystem>
 
-#include "platform/png.h"
 #include "platform/game_directory.h"
+#include "platform/png.h"
 #include "platform/sdl/window_backend.h"
 #include "platform/sdl/window_manager.h"
 
@@ -29,10 +29,12 @@ std::filesystem::path screenshot_path(const std::filesystem::path& dir) {
 void WindowBackend::show_picture() {
   const uint64_t version = screen.version;
   const uint64_t overlay_version = overlay_.version();
-  if (!presenter_->present(screen, surface_stale_)) return;
+  const uint64_t gate_state = input_gate().state_version();
+  if (!presenter_->present(screen, surface_stale_ || gate_state != shown_gate_state_)) return;
   surface_stale_ = false;
   shown_overlay_ = overlay_version;
   shown_version_ = version;
+  shown_gate_state_ = gate_state;
   last_shown_ = Steady::now();
   frame_log_.note(input_gate().now());
 }

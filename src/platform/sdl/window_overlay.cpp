@@ -24,7 +24,7 @@ const std::vector<std::string>& help_lines() {
       "Window  F11         fullscreen",
       "        Alt+Enter   fullscreen",
       "        F12         save a picture",
-      "        Pause       pause",
+      "        Pause, P    pause",
       "        F1          this help",
       "",
       "Any key goes back to the game.",
