@@ -54,7 +54,9 @@ class Reader {
   static int line_of(const toml::key& k) { return static_cast<int>(k.source().begin.line); }
 
   void read_window(const toml::table& t, WindowSettings& s) {
-    for (auto&& [key, node] : t) {
+    for (auto&& entry : t) {
+      const toml::key& key = entry.first;
+      const toml::node& node = entry.second;
       const std::string name(key.str());
       const int line = line_of(key);
       auto whole = [&](int low, int high) -> std::optional<int> {
@@ -219,8 +221,14 @@ std::string settings_text(const WindowSettings& s) {
     std::string list;
     const auto it = s.keys.find(action);
     if (it != s.keys.end())
-      for (const KeyName& k : it->second) list += (list.empty() ? "" : ", ") + quoted(k.name);
-    t += action + " = [" + list + "]\n";
+      for (const KeyName& k : it->second) {
+        if (!list.empty()) list += ", ";
+        list += quoted(k.name);
+      }
+    t += action;
+    t += " = [";
+    t += list;
+    t += "]\n";
   }
   return t;
 }

@@ -207,12 +207,14 @@ void InputGate::note(const std::string& text) {
 void InputGate::pause() {
   if (paused_) return;
   paused_ = true;
+  note("pause at " + std::to_string(now_));
   changed();
 }
 
 void InputGate::resume() {
   if (!paused_) return;
   paused_ = false;
+  note("resume at " + std::to_string(now_));
   restart_pace_from_now();
   changed();
 }

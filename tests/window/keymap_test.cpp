@@ -69,6 +69,14 @@ TEST(KeyMap, KeysWithoutACharacterGiveTheirPcScanCode) {
       {press(SDL_SCANCODE_RETURN, KMOD_LALT, SDLK_RETURN, true), Input{}},
       {press(SDL_SCANCODE_F12), kind(InputKind::screenshot)},
       {press(SDL_SCANCODE_F12, KMOD_NONE, SDLK_F12, true), Input{}},
+      // Pause, and P for keyboards without one: by the letter, wherever the layout has it.
+      {press(SDL_SCANCODE_PAUSE), kind(InputKind::pause)},
+      {press(SDL_SCANCODE_PAUSE, KMOD_NONE, SDLK_PAUSE, true), Input{}},
+      {press(SDL_SCANCODE_P, KMOD_NONE, SDLK_p), kind(InputKind::pause)},
+      {press(SDL_SCANCODE_P, KMOD_LSHIFT, SDLK_p), kind(InputKind::pause)},
+      {press(SDL_SCANCODE_R, KMOD_NONE, SDLK_p), kind(InputKind::pause)},
+      {press(SDL_SCANCODE_P, KMOD_NONE, SDLK_r), Input{}},
+      {press(SDL_SCANCODE_P, KMOD_LCTRL, SDLK_p), key(16)},
   };
   for (const Case& c : cases) {
     const Input got = input_of_key_down(c.event);
@@ -84,6 +92,7 @@ TEST(KeyMap, TextGivesOneKeystrokeAPrintableCharacter) {
   EXPECT_EQ(keystrokes_of_text("/0"),
             (std::vector<Keystroke>{Keystroke{'/', 0}, Keystroke{'0', 0}}));
   EXPECT_TRUE(keystrokes_of_text("\xc3\xa9").empty());  // é: the game's font has only ASCII
+  EXPECT_TRUE(keystrokes_of_text("pP").empty());        // they pause instead
 }
 
 TEST(KeyMap, ControllerButtons) {

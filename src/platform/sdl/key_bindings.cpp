@@ -14,7 +14,8 @@ std::optional<Input> input_of_action(const std::string& action) {
   if (action == "escape") return key(27, 0);
   if (action == "fullscreen") return Input{InputKind::toggle_fullscreen, {}};
   if (action == "screenshot") return Input{InputKind::screenshot, {}};
-  return std::nullopt;  // pause and help belong to the window's pause
+  if (action == "pause") return Input{InputKind::pause, {}};
+  return std::nullopt;  // help belongs to the window's pause
 }
 
 }  // namespace

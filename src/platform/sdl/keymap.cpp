@@ -58,6 +58,8 @@ Input input_of_key_down(const SDL_KeyboardEvent& event) {
       return repeat ? Input{} : Input{InputKind::toggle_fullscreen, {}};
     case SDL_SCANCODE_F12:
       return repeat ? Input{} : Input{InputKind::screenshot, {}};
+    case SDL_SCANCODE_PAUSE:
+      return repeat ? Input{} : Input{InputKind::pause, {}};
     case SDL_SCANCODE_ESCAPE:
       return key(character(27));
     case SDL_SCANCODE_BACKSPACE:
@@ -100,8 +102,12 @@ Input input_of_key_down(const SDL_KeyboardEvent& event) {
     const Input nav = keypad_navigation(code);
     if (nav.kind != InputKind::nothing) return nav;
   }
-  // Ctrl with a letter types a control character, which text input leaves out.
+  // P pauses too, for keyboards without a Pause key; by the letter the layout
+  // prints, so that it is P wherever it is.
   const SDL_Keycode sym = event.keysym.sym;
+  if (sym == SDLK_p && !(mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)))
+    return repeat ? Input{} : Input{InputKind::pause, {}};
+  // Ctrl with a letter types a control character, which text input leaves out.
   if ((mod & KMOD_CTRL) && sym >= SDLK_a && sym <= SDLK_z)
     return key(character(static_cast<uint8_t>(sym - SDLK_a + 1)));
   return Input{};
@@ -111,7 +117,7 @@ std::vector<Keystroke> keystrokes_of_text(const char* utf8) {
   std::vector<Keystroke> keys;
   for (const char* p = utf8; *p != '\0'; ++p) {
     const auto c = static_cast<unsigned char>(*p);
-    if (c >= 32 && c < 127) keys.push_back(character(c));
+    if (c >= 32 && c < 127 && c != 'p' && c != 'P') keys.push_back(character(c));
   }
   return keys;
 }

@@ -8,7 +8,7 @@
 
 #include "platform/backend.h"
 
-enum class InputKind { nothing, keystroke, lone_modifier, toggle_fullscreen, screenshot };
+enum class InputKind { nothing, keystroke, lone_modifier, toggle_fullscreen, screenshot, pause };
 
 struct Input {
   InputKind kind = InputKind::nothing;
@@ -18,7 +18,8 @@ struct Input {
 
 // A key press (auto-repeats included) as what it means to the program.
 Input input_of_key_down(const SDL_KeyboardEvent& event);
-// Typed text (UTF-8): one keystroke a printable ASCII character.
+// Typed text (UTF-8): one keystroke a printable ASCII character; not P, which
+// pauses (the game never reads it).
 std::vector<Keystroke> keystrokes_of_text(const char* utf8);
 // A game controller button: the D-pad as the arrows, A Space, B "/", Start
 // Enter, Back Esc.

@@ -50,7 +50,11 @@ class WindowBackend : public Backend {
   void arrive(const Input& input);
   void ask_to_quit();
   // Display
-  bool picture_changed() const { return screen.version != shown_version_ || surface_stale_; }
+  // The game's picture, the surface, or what shows over it (paused, replaying).
+  bool picture_changed() const {
+    return screen.version != shown_version_ || surface_stale_ ||
+           input_gate().state_version() != shown_gate_state_;
+  }
   void show_picture();
   void save_screenshot();
   void toggle_fullscreen();
@@ -63,6 +67,7 @@ class WindowBackend : public Backend {
   std::optional<TickClock> clock_;
 
   uint64_t shown_version_ = ~uint64_t{0};
+  uint64_t shown_gate_state_ = 0;
   bool surface_stale_ = true;
   Steady::time_point last_shown_{};
   Steady::duration refresh_{milliseconds(16)};

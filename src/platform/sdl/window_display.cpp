@@ -26,9 +26,11 @@ std::string screenshot_name() {
 
 void WindowBackend::show_picture() {
   const uint64_t version = screen.version;
-  if (!presenter_->present(screen, surface_stale_)) return;
+  const uint64_t gate_state = input_gate().state_version();
+  if (!presenter_->present(screen, surface_stale_ || gate_state != shown_gate_state_)) return;
   surface_stale_ = false;
   shown_version_ = version;
+  shown_gate_state_ = gate_state;
   last_shown_ = Steady::now();
   frame_log_.note(input_gate().now());
 }

@@ -36,6 +36,10 @@ void WindowBackend::handle(const SDL_Event& e) {
           e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
           e.window.event == SDL_WINDOWEVENT_RESTORED)
         surface_stale_ = true;
+      if ((e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+           e.window.event == SDL_WINDOWEVENT_MINIMIZED) &&
+          options_.settings.pause_on_focus_loss)
+        input_gate().pause();
       break;
     case SDL_KEYDOWN:
       if (const std::optional<Input> bound = bindings_.find(e.key)) {
@@ -95,6 +99,9 @@ void WindowBackend::arrive(const Input& input) {
       return;
     case InputKind::screenshot:
       screenshot_wanted_ = true;
+      return;
+    case InputKind::pause:
+      input_gate().toggle_pause();
       return;
     case InputKind::keystroke:
     case InputKind::lone_modifier:

@@ -1,0 +1,160 @@
+// Pause in the window, on a private Xvfb display, typed at with xdotool: the
+// clock stands still while paused, so a session with pauses replays headless to
+// the same game; losing the focus pauses too.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "support/run_support.h"
+#include "window/xvfb_support.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Span {
+  uint64_t from, to;
+};
+
+// The "# pause at T" and "# resume at T" lines of a recording, in pairs.
+std::vector<Span> pauses_in(const std::string& recording) {
+  std::vector<Span> spans;
+  const std::regex line("# (pause|resume) at ([0-9]+)");
+  for (std::sregex_iterator m(recording.begin(), recording.end(), line), end; m != end; ++m) {
+    const uint64_t tick = std::stoull((*m)[2]);
+    if ((*m)[1] == "pause")
+      spans.push_back(Span{tick, 0});
+    else if (!spans.empty())
+      spans.back().to = tick;
+  }
+  return spans;
+}
+
+// The tick of each line of a play trace, with the level it is on.
+std::vector<std::pair<uint64_t, int>> passes_in(const std::string& trace) {
+  std::vector<std::pair<uint64_t, int>> passes;
+  std::istringstream in(trace);
+  std::string header, row;
+  std::getline(in, header);
+  std::vector<std::string> names;
+  std::istringstream columns(header);
+  for (std::string name; std::getline(columns, name, '\t');) names.push_back(name);
+  const auto column = [&](const std::string& n) {
+    return static_cast<size_t>(std::find(names.begin(), names.end(), n) - names.begin());
+  };
+  const size_t tick = column("tick"), level = column("level");
+  while (std::getline(in, row)) {
+    std::vector<std::string> cells;
+    std::istringstream fields(row);
+    for (std::string cell; std::getline(fields, cell, '\t');) cells.push_back(cell);
+    if (cells.size() > std::max(tick, level))
+      passes.emplace_back(std::stoull(cells[tick]), std::stoi(cells[level]));
+  }
+  return passes;
+}
+
+}  // namespace
+
+TEST(WindowPause, PausesInTheTitleMenuGameAndLevelEndReplayHeadlessToTheSameGame) {
+  SKIP_WITHOUT("Xvfb");
+  SKIP_WITHOUT("xdotool");
+  ScratchDir window_dir, replay_dir;
+  Xvfb x(window_dir.path());
+  ASSERT_FALSE(x.display.empty()) << read_file(window_dir / "xvfb.err");
+  Process game({FLUMB_BINARY, "--record", "rec.txt", "--trace", "trace.tsv"}, window_dir.path(),
+               environment_with({{"DISPLAY", x.display}, {"WAYLAND_DISPLAY", ""}}),
+               window_dir / "out.txt", window_dir / "err.txt");
+  ASSERT_TRUE(game.started());
+  ASSERT_TRUE(focus_game_window(x.display));
+  std::this_thread::sleep_for(800ms);
+  press(x.display, "p", 1000ms);       // in the title's scatter
+  press(x.display, "Pause", 300ms);    // the other key resumes too
+  press(x.display, "Return", 1200ms);  // the menu
+  press(x.display, "Pause", 800ms);
+  press(x.display, "Return", 300ms);  // dropped while paused
+  press(x.display, "Pause", 300ms);
+  // Mode 4, then a game with the hidden sequence: the level ends on its own.
+  press(x.display, "Down Down Down Down Return Return Return Up Up Up Up Return", 300ms);
+  press(x.display, "f i t", 1500ms);
+  press(x.display, "p", 1000ms);  // mid-game
+  press(x.display, "p", 23s);     // the level ends after 350 passes
+  press(x.display, "p", 1000ms);  // on the level-end screen
+  press(x.display, "p", 300ms);
+  press(x.display, "Return", 1500ms);  // level 2
+  press(x.display, "Escape", 1200ms);  // back to the menu
+  press(x.display, "Escape", 0ms);     // and out
+  ASSERT_EQ(game.wait(30s), 0) << read_file(window_dir / "err.txt");
+
+  const std::string rec = read_file(window_dir / "rec.txt");
+  const std::string trace = read_file(window_dir / "trace.tsv");
+  const std::vector<Span> pauses = pauses_in(rec);
+  const auto passes = passes_in(trace);
+  ASSERT_EQ(pauses.size(), 4u) << rec;
+  ASSERT_FALSE(passes.empty());
+  for (const Span& p : pauses) EXPECT_EQ(p.from, p.to) << "the clock moved while paused\n" << rec;
+  // Where each pause fell: before the first key, before the first pass, between
+  // two passes of level 1, and on the screen between levels 1 and 2 (after the
+  // pass that ended level 1, the first traced at level 2).
+  std::smatch first_key;
+  ASSERT_TRUE(std::regex_search(rec, first_key, std::regex("\n([0-9]+) Enter\n"))) << rec;
+  EXPECT_LT(pauses[0].from, std::stoull(first_key[1])) << rec;
+  EXPECT_GT(pauses[1].from, std::stoull(first_key[1])) << rec;
+  EXPECT_LT(pauses[1].from, passes.front().first) << rec;
+  const auto level_at = [&](uint64_t tick) {
+    int level = 0;
+    for (const auto& [t, l] : passes)
+      if (t <= tick) level = l;
+    return level;
+  };
+  const auto first_of_level_2 =
+      std::find_if(passes.begin(), passes.end(), [](const auto& p) { return p.second == 2; });
+  ASSERT_NE(first_of_level_2, passes.end()) << "the level should have ended";
+  ASSERT_NE(std::next(first_of_level_2), passes.end()) << "level 2 should have been played";
+  EXPECT_EQ(level_at(pauses[2].from), 1);
+  EXPECT_GT(pauses[2].from, passes.front().first);
+  EXPECT_GT(pauses[3].from, first_of_level_2->first) << rec;
+  EXPECT_LT(pauses[3].from, std::next(first_of_level_2)->first) << rec;
+
+  fs::copy_file(window_dir / "rec.txt", replay_dir / "rec.txt");
+  const RunResult replay =
+      run_flumberdash(replay_dir, {"--headless", "--replay", "rec.txt", "--trace", "trace.tsv"});
+  ASSERT_EQ(replay.status, 0) << replay.err;
+  EXPECT_EQ(replay.out, read_file(window_dir / "out.txt"));
+  EXPECT_EQ(read_file(replay_dir / "trace.tsv"), trace);
+  EXPECT_EQ(replay_dir.read("flumb.yah"), window_dir.read("flumb.yah"));
+}
+
+TEST(WindowPause, LosingTheFocusPausesUntilThePauseKey) {
+  SKIP_WITHOUT("Xvfb");
+  SKIP_WITHOUT("xdotool");
+  ScratchDir dir;
+  Xvfb x(dir.path());
+  ASSERT_FALSE(x.display.empty());
+  Process game({FLUMB_BINARY, "--record", "rec.txt"}, dir.path(),
+               environment_with({{"DISPLAY", x.display}, {"WAYLAND_DISPLAY", ""}}), dir / "out.txt",
+               dir / "err.txt");
+  ASSERT_TRUE(focus_game_window(x.display));
+  std::this_thread::sleep_for(800ms);
+  press(x.display, "Return", 1000ms);
+  // The focus goes to the desktop (the root window), then comes back.
+  xdotool(x.display,
+          "windowfocus --sync $(DISPLAY=" + x.display + " xdotool search --maxdepth 0 --name '')");
+  std::this_thread::sleep_for(1500ms);
+  ASSERT_TRUE(focus_game_window(x.display));
+  std::this_thread::sleep_for(500ms);
+  press(x.display, "Down", 500ms);  // dropped: still paused
+  press(x.display, "p", 500ms);
+  press(x.display, "Escape", 0ms);
+  ASSERT_EQ(game.wait(20s), 0) << read_file(dir / "err.txt");
+  const std::string rec = read_file(dir / "rec.txt");
+  const std::vector<Span> pauses = pauses_in(rec);
+  ASSERT_EQ(pauses.size(), 1u) << rec;
+  EXPECT_EQ(pauses[0].from, pauses[0].to) << rec;
+  EXPECT_EQ(rec.find(" Down\n"), std::string::npos) << rec;
+}
