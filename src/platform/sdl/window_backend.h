@@ -26,7 +26,7 @@ namespace window_backend {
 using Steady = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-// Set by SIGINT and SIGTERM; read at the next tick.
+// Set by SIGINT, SIGTERM and SIGHUP; read at the next tick.
 extern volatile std::sig_atomic_t quit_signal;
 
 class WindowBackend : public Backend {
@@ -91,7 +91,7 @@ class WindowBackend : public Backend {
   FrameLog frame_log_;  // for the benchmarks
 
   using SignalAction = struct sigaction;
-  SignalAction old_int_{}, old_term_{};
+  SignalAction old_int_{}, old_term_{}, old_hup_{};
   bool signals_set_ = false;
 };
 
