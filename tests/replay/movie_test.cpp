@@ -145,8 +145,8 @@ TEST(Movie, AHoldLongerThanAGifDelayGoesOnUnchanged) {
 
 // The README shows a frame of a movie: tick 400 of a stored game. Made again, after
 // a change to the sheet, with (from the top of the source tree):
-//   flumberdash --headless --replay tests/reliability/determinism.keys --data data \
-//     --until 401 --screenshot-at 400:docs/movie-frame.png
+//   flumberdash --headless --replay tests/reliability/determinism.keys --data data
+//     --until 401 --screenshot-at 400:docs/movie-frame.png   (one line)
 TEST(Movie, TheReadmeFrameIsAFrameOfTheMovie) {
   ScratchDir dir;
   const fs::path keys = fs::path(FLUMB_SOURCE_DIR) / "tests/reliability/determinism.keys";
