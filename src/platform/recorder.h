@@ -23,6 +23,8 @@ class KeyRecorder {
   // "T NAME" for a key that reached the key buffer at tick T, "T Shift" for a
   // lone modifier (nullopt).
   void key_arrived(uint64_t tick, std::optional<Keystroke> key);
+  // "T Quit": the session ended at tick T.
+  void quit(uint64_t tick);
   // A "# ..." line, for what a replay needs to know but does not play.
   void comment(const std::string& text);
   void close();
