@@ -3,6 +3,7 @@
 #include "app/cli.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -193,6 +194,18 @@ Options parse_options(int argc, char** argv) {
     throw UsageError{"--data goes with --headless; the window finds its own folder"};
   if (o.headless && o.record)
     throw UsageError{"--record records a window session; drop --headless"};
+  if (o.record) {
+    // Said before a window opens, like any other mistake on the command line.
+    std::error_code e;
+    const fs::path record(*o.record);
+    const fs::path folder = record.parent_path().empty() ? fs::path(".") : record.parent_path();
+    if (o.record->empty()) throw UsageError{"--record needs a file name"};
+    if (fs::is_directory(record, e))
+      throw UsageError{"--record: '" + shown(*o.record) + "' is a folder"};
+    if (!fs::is_directory(folder, e))
+      throw UsageError{"--record: no folder '" + shown(folder.string()) + "' for '" +
+                       shown(*o.record) + "'"};
+  }
   if (o.record && !o.record_over) {
     std::error_code e;
     const fs::file_type type = fs::symlink_status(*o.record, e).type();
@@ -211,6 +224,49 @@ Options parse_options(int argc, char** argv) {
       throw UsageError{"--movie-to must come after --movie-from"};
   }
   return o;
+}
+
+struct FileId {
+  dev_t device;
+  ino_t inode;
+};
+
+std::optional<FileId> id_of(const std::string& path) {
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return FileId{st.st_dev, st.st_ino};
+}
+
+// An output over one of the program's own inputs would destroy it before it is
+// read, or while: the sheet, the record, the replayed script. Told by device
+// and inode, so another name or a link for the same file is caught too.
+void refuse_outputs_over_inputs(const Options& o) {
+  std::vector<std::pair<const char*, std::string>> inputs{{"the sprite sheet", "flumb.spr"},
+                                                          {"the record", "flumb.yah"}};
+  if (o.replay) inputs.emplace_back("the key script replayed", *o.replay);
+  if (o.data) inputs.emplace_back("the sprite sheet", (fs::path(*o.data) / sprite_sheet_name));
+#ifdef FLUMB_HAVE_SDL
+  if (const std::optional<fs::path> user = user_data_directory(); user && !o.headless) {
+    inputs.emplace_back("the sprite sheet", (*user / "flumb.spr").string());
+    inputs.emplace_back("the record", (*user / "flumb.yah").string());
+  }
+#endif
+  std::vector<std::pair<const char*, std::string>> outputs;
+  if (o.trace) outputs.emplace_back("--trace", *o.trace);
+  if (o.record) outputs.emplace_back(o.record_over ? "--record-over" : "--record", *o.record);
+  if (o.screenshot) outputs.emplace_back("--screenshot", *o.screenshot);
+  for (const auto& [tick, path] : o.screenshots_at) outputs.emplace_back("--screenshot-at", path);
+  if (o.movie) outputs.emplace_back("--movie", o.movie->path);
+  for (const auto& [option, output] : outputs) {
+    const std::optional<FileId> out = id_of(output);
+    if (!out) continue;
+    for (const auto& [what, input] : inputs) {
+      const std::optional<FileId> in = id_of(input);
+      if (in && in->device == out->device && in->inode == out->inode)
+        throw UsageError{std::string(option) + " '" + shown(output) + "' is " + what +
+                         "; it would be overwritten"};
+    }
+  }
 }
 
 KeyScript load_script(const std::string& path) {
@@ -296,7 +352,7 @@ int run_program(const std::optional<std::string>& trace, const PrivateRecord& re
       }
     } catch (const ProgramEnd& end) {
       close_trace();
-      return end.status;
+      return final_status(end.status);
     } catch (const ReplayRestart&) {
       close_trace();
       restart_platform();
@@ -331,6 +387,7 @@ int run_command_line(int argc, char** argv) {
   std::optional<std::string> trace_path;  // where the trace starts over, after a change of folder
   try {
     Options o = parse_options(argc, argv);
+    refuse_outputs_over_inputs(o);
     if (o.trace) {
       std::error_code e;
       const fs::path whole = fs::absolute(*o.trace, e);
@@ -388,12 +445,13 @@ int run_command_line(int argc, char** argv) {
     }
     std::string error;
     if (!input_gate().start(*backend_in_use, std::move(gate), error)) {
-      std::fprintf(stderr, "flumberdash: %s\n", error.c_str());
-      return 1;
+      if (movie) movie->abandon();
+      throw UsageError{error};
     }
     if (o.trace && !open_trace(*o.trace)) {
+      const int reason = errno;
       if (movie) movie->abandon();
-      throw UsageError{"cannot write trace '" + shown(*o.trace) + "'"};
+      throw UsageError{"cannot write trace '" + shown(*o.trace) + "': " + std::strerror(reason)};
     }
 #ifdef FLUMB_HAVE_SDL
     // Files named on the command line are open: now the game's own folder.

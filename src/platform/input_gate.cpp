@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/png.h"
+#include "platform/program.h"
 #include "platform/screen.h"
 
 namespace {
@@ -20,8 +21,7 @@ constexpr double forever = std::numeric_limits<double>::infinity();
 
 void save_screen(const std::string& path) {
   std::string error;
-  if (!write_screen_png(path, screen, error))
-    std::fprintf(stderr, "flumberdash: %s\n", error.c_str());
+  if (!write_screen_png(path, screen, error)) report_output_failure(error);
 }
 }  // namespace
 
@@ -86,6 +86,12 @@ void InputGate::finish(int status) {
   if (backend_ == nullptr) return;
   if (options_.watcher != nullptr) options_.watcher->run_ended(now_);
   if (options_.screenshot_at_end) save_screen(*options_.screenshot_at_end);
+  // A screenshot asked for at a tick the run never reached is a failed output too.
+  for (size_t i = next_screenshot_; i < options_.screenshots_at.size(); ++i) {
+    const auto& [tick, path] = options_.screenshots_at[i];
+    report_output_failure("no screenshot " + path + ": the run ended at tick " +
+                          std::to_string(now_) + ", before tick " + std::to_string(tick));
+  }
   recorder_.reset();
   backend_->finish(status);
 }

@@ -53,10 +53,25 @@ TEST(CommandLine, BadInputGetsOneLineAndStatusTwo) {
       {{"--record", "new.keys", "--record-over", "keys.txt"},
        ok,
        "give one --record or --record-over"},
+      {{"--record", ""}, "", "--record needs a file name"},
+      {{"--record-over", "."}, "", "--record: '.' is a folder"},
+      {{"--record", "no/such/folder/r.keys"}, "", "--record: no folder 'no/such/folder' for"},
+      // outputs over the program's own inputs
+      {with({"--trace", "flumb.spr"}), ok, "--trace 'flumb.spr' is the sprite sheet"},
+      {with({"--trace", "./flumb.yah"}), ok, "--trace './flumb.yah' is the record"},
+      {with({"--trace", "keys.txt"}), ok, "--trace 'keys.txt' is the key script replayed"},
+      {with({"--screenshot", "flumb.yah"}), ok, "--screenshot 'flumb.yah' is the record"},
+      {with({"--screenshot-at", "3:keys.txt"}), ok,
+       "--screenshot-at 'keys.txt' is the key script replayed"},
+      {{"--replay", "keys.txt", "--record-over", "keys.txt"},
+       ok,
+       "--record-over 'keys.txt' is the key script replayed"},
       {{"--screenshot", "a.png"},
        "",
        "--screenshot, --screenshot-at, --until and --movie go with --headless"},
       {{"--movie", "m.gif"}, "", "--screenshot, --screenshot-at, --until and --movie go with"},
+      {{"--data", "."}, "", "--data goes with --headless"},
+      {with({"--data"}), ok, "--data needs a value"},
       {with({"--movie-from", "5"}), ok,
        "--movie-from, --movie-to and --movie-scale go with --movie GIF"},
       {with({"--movie", "m.gif", "--movie-scale", "0"}), ok,
@@ -143,7 +158,8 @@ TEST(CommandLine, AnUnwritableTraceIsAUsageErrorAndPlaysNothing) {
     const RunResult r = run_flumberdash(
         dir, {"--headless", "--replay", "keys.txt", "--trace", target, "--screenshot", "end.png"});
     EXPECT_EQ(r.status, 2) << target;
-    EXPECT_EQ(r.err, "flumberdash: cannot write trace '" + target + "'\n");
+    EXPECT_EQ(r.err.rfind("flumberdash: cannot write trace '" + target + "': ", 0), 0u) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(names_in(dir.path()), before) << target;
   }
@@ -218,4 +234,34 @@ TEST(CommandLine, AKeyScriptLargerThanMemoryIsOneLine) {
   const std::string said = dir.read(".stderr");
   EXPECT_EQ(status, 2) << said;
   EXPECT_EQ(said, "flumberdash: key script 'keys.txt' has more keys than memory holds\n");
+}
+
+// An output asked for that cannot be written is no success: one line names the
+// file and why, the run still plays (and keeps its record), and the exit status
+// is 3.
+TEST(CommandLine, AnOutputThatFailsIsSaidAndEndsWithStatusThree) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string says;
+  };
+  const std::string game = "start 0\n0 x\n12 Enter\n30 Esc\n45 Esc\n";  // level 1, then leave
+  const Case cases[] = {
+      {{"--trace", "/dev/full"}, "cannot write trace '/dev/full': No space left on device"},
+      {{"--screenshot", "/dev/full"}, "cannot write /dev/full: No space left on device"},
+      {{"--screenshot-at", "40:/dev/full"}, "cannot write /dev/full: No space left on device"},
+      {{"--screenshot-at", "50:late.png", "--until", "10"},
+       "no screenshot late.png: the run ended at tick 10, before tick 50"},
+      {{"--screenshot", "no/such/folder/end.png"},
+       "cannot write no/such/folder/end.png: No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    const RunResult r = run_script(dir, game, c.args);
+    EXPECT_EQ(r.status, 3) << c.says;
+    EXPECT_EQ(r.err, "flumberdash: " + c.says + "\n");
+    EXPECT_FALSE(fs::exists(dir / "late.png"));
+    if (c.args.size() == 2) {
+      EXPECT_EQ(dir.read("flumb.yah"), " 1             1 \r\n") << "the record is kept all the same";
+    }
+  }
 }

@@ -108,7 +108,7 @@ TEST(Movie, AClipThatNeverBeginsIsNoFile) {
   ScratchDir dir;
   const RunResult r =
       run_script(dir, "5 Enter\n", {"--until", "20", "--movie", "m.gif", "--movie-from", "50"});
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 3) << "an output asked for and not made";
   EXPECT_EQ(r.err,
             "flumberdash: no movie in m.gif: the run ended at tick 20, before the clip "
             "began\n");

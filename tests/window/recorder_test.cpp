@@ -43,5 +43,8 @@ TEST(KeyRecorder, AFileThatCannotBeWrittenIsOneLine) {
   KeyRecorder rec;
   std::string error;
   EXPECT_FALSE(rec.open("/nonexistent-folder/rec.txt", 0, error));
-  EXPECT_EQ(error, "cannot write key script '/nonexistent-folder/rec.txt'");
+  EXPECT_EQ(error,
+            "cannot write key script '/nonexistent-folder/rec.txt': No such file or directory");
+  EXPECT_FALSE(rec.open("/dev/full", 0, error)) << "the header does not fit";
+  EXPECT_EQ(error, "cannot write key script '/dev/full': No space left on device");
 }
