@@ -8,9 +8,8 @@ TEST(ReplayEnd, AQuitLineEndsTheRunThereAsUntilWould) {
   // A game running when the session was closed: its record is updated on the way out.
   const std::string keys = "start 0\n5 Enter\n25 Enter\n40 Right\n48 Space\n";
   quit_dir.write("keys.txt", "flumberdash-keys 2\n" + keys + "90 Quit\n500 Esc\n");
-  const RunResult quit =
-      run_flumberdash(quit_dir, {"--headless", "--replay", "keys.txt", "--trace", "trace.tsv",
-                                 "--screenshot", "end.png", "--screenshot-at", "95:late.png"});
+  const RunResult quit = run_flumberdash(quit_dir, {"--headless", "--replay", "keys.txt", "--trace",
+                                                    "trace.tsv", "--screenshot", "end.png"});
   ASSERT_EQ(quit.status, 0) << quit.err;
   const RunResult until = run_script(
       until_dir, keys, {"--until", "90", "--trace", "trace.tsv", "--screenshot", "end.png"});
@@ -19,12 +18,13 @@ TEST(ReplayEnd, AQuitLineEndsTheRunThereAsUntilWould) {
   EXPECT_EQ(quit_dir.read("trace.tsv"), until_dir.read("trace.tsv"));
   EXPECT_EQ(quit_dir.read("flumb.yah"), until_dir.read("flumb.yah"));
   EXPECT_TRUE(read_png(quit_dir / "end.png").index == read_png(until_dir / "end.png").index);
-  EXPECT_FALSE(std::filesystem::exists(quit_dir / "late.png")) << "the run went on past Quit";
 
-  // An earlier --until still ends it first.
+  // Nothing after the Quit plays; an earlier --until still ends the run first.
+  const RunResult late = run_flumberdash(
+      quit_dir, {"--headless", "--replay", "keys.txt", "--screenshot-at", "95:late.png"});
+  EXPECT_NE(late.err.find("the run ended at tick 90,"), std::string::npos) << late.err;
   const RunResult earlier = run_flumberdash(
       quit_dir,
       {"--headless", "--replay", "keys.txt", "--until", "30", "--screenshot-at", "60:late.png"});
-  ASSERT_EQ(earlier.status, 0) << earlier.err;
-  EXPECT_FALSE(std::filesystem::exists(quit_dir / "late.png"));
+  EXPECT_NE(earlier.err.find("the run ended at tick 30,"), std::string::npos) << earlier.err;
 }
