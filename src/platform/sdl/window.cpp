@@ -97,6 +97,7 @@ bool WindowBackend::open(std::string& error) {
     refresh_ = std::chrono::duration_cast<Steady::duration>(
         std::chrono::duration<double>(1.0 / mode.refresh_rate));
   presenter_ = std::make_unique<Presenter>(window_);
+  x_.emplace(window_);
   std::vector<std::string> complaints;
   bindings_.set(options_.settings, complaints);
   for (const std::string& c : complaints) std::fprintf(stderr, "flumberdash: %s\n", c.c_str());

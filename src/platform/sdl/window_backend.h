@@ -19,6 +19,7 @@
 #include "platform/sdl/present.h"
 #include "platform/sdl/tick_clock.h"
 #include "platform/sdl/window.h"
+#include "platform/sdl/x_connection.h"
 
 namespace window_backend {
 
@@ -71,6 +72,8 @@ class WindowBackend : public Backend {
   Steady::time_point last_shown_{};
   Steady::duration refresh_{milliseconds(16)};
   Steady::time_point last_events_{};
+  std::optional<XConnection> x_;  // to sleep on, under X11
+  Steady::time_point last_pumped_{};
 
   bool covering_display_ = false;  // fullscreen by hand, with no window manager
   SDL_Rect windowed_{};            // where the window was before fullscreen
