@@ -58,7 +58,7 @@ class WindowBackend : public Backend {
            overlay_.version() != shown_overlay_;
   }
   void show_picture();
-  void save_screenshot();
+  void save_screenshot(uint64_t tick);
   void toggle_fullscreen();
   void cover_display(bool cover);
   WindowPlace place_now() const;

@@ -39,7 +39,8 @@ void WindowBackend::show_picture() {
   frame_log_.note(input_gate().now());
 }
 
-void WindowBackend::save_screenshot() {
+// The picture --screenshot-at `tick` saves in a headless replay of the session.
+void WindowBackend::save_screenshot(uint64_t tick) {
   screenshot_wanted_ = false;
   namespace fs = std::filesystem;
   std::error_code e;
@@ -54,16 +55,19 @@ void WindowBackend::save_screenshot() {
   if (path.empty()) {
     path = screenshot_path(fs::current_path(e));
     if (!write_screen_png(path.string(), screen, error)) {
-      std::fprintf(stderr, "flumberdash: %s\n", error.c_str());
+      std::fprintf(stderr, "flumberdash: %s
+", error.c_str());
       show_message("No picture saved");
       return;
     }
   }
   const std::string name = path.filename().string();
-  std::fprintf(stderr, "flumberdash: screenshot saved to %s\n", path.string().c_str());
+  std::fprintf(stderr,
+               "flumberdash: screenshot saved to %s (tick %llu)
+               ", path.string().c_str(),
+               static_cast<unsigned long long>(tick));
   show_message("Saved " + name);
-  // A headless replay of the recording with --screenshot-at this tick saves the same picture.
-  input_gate().note("screenshot at " + std::to_string(input_gate().now()) + " " + name);
+  input_gate().note("screenshot at " + std::to_string(tick) + " " + name);
 }
 
 void WindowBackend::toggle_fullscreen() {
