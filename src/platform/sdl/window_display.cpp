@@ -55,16 +55,13 @@ void WindowBackend::save_screenshot(uint64_t tick) {
   if (path.empty()) {
     path = screenshot_path(fs::current_path(e));
     if (!write_screen_png(path.string(), screen, error)) {
-      std::fprintf(stderr, "flumberdash: %s
-", error.c_str());
+      std::fprintf(stderr, "flumberdash: %s\n", error.c_str());
       show_message("No picture saved");
       return;
     }
   }
   const std::string name = path.filename().string();
-  std::fprintf(stderr,
-               "flumberdash: screenshot saved to %s (tick %llu)
-               ", path.string().c_str(),
+  std::fprintf(stderr, "flumberdash: screenshot saved to %s (tick %llu)\n", path.string().c_str(),
                static_cast<unsigned long long>(tick));
   show_message("Saved " + name);
   input_gate().note("screenshot at " + std::to_string(tick) + " " + name);
