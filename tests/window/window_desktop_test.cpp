@@ -175,18 +175,18 @@ TEST(WindowDesktop, TheFarewellStaysUntilAKeyOrAClick) {
                  dir / "out.txt", dir / "err.txt");
     const std::string window = game_window(x.display);
     ASSERT_TRUE(focus_game_window(x.display));
-    std::this_thread::sleep_for(1s);
-    press(x.display, "Return", 2000ms);  // the menu
-    // Esc: the farewell. Pressed again only when it was lost (in the menu's
-    // first tenth of a second on a slow machine), well after it would have shown.
+    // Esc cuts the title short, then chooses the farewell in the menu; pressed
+    // again only while the farewell has not come for a while (a key can be lost
+    // in the menu's first tenth of a second).
     auto farewell_shown = [&] {
       return read_file(dir / "out.txt").find("FLUMB.TXT") != std::string::npos;
     };
-    for (int attempt = 0; attempt < 3 && !farewell_shown(); ++attempt) {
+    for (int attempt = 0; attempt < 8 && !farewell_shown(); ++attempt) {
       press(x.display, "Escape", 0ms);
-      for (int i = 0; i < 30 && !farewell_shown(); ++i) std::this_thread::sleep_for(100ms);
+      for (int i = 0; i < 20 && !farewell_shown(); ++i) std::this_thread::sleep_for(100ms);
     }
-    ASSERT_NE(read_file(dir / "out.txt").find("FLUMB.TXT"), std::string::npos) << ending;
+    ASSERT_NE(read_file(dir / "out.txt").find("FLUMB.TXT"), std::string::npos)
+        << ending << ": " << read_file(dir / "err.txt");
     EXPECT_EQ(game.wait(1500ms), -1) << ending << ": the window went with the farewell";
     if (ending == "click")
       xdotool(x.display, "mousemove --window " + window + " 50 50 click 1");
