@@ -11,6 +11,7 @@
 //   flumb.record()     the bytes of flumb.yah as a string (null when missing)
 //   flumb.recording()  the key script of the session played on the page so far
 //   flumb.tick()       the program's clock: ticks since it started
+//   flumb.paused()     true while the gate holds the clock (the page is paused)
 //   flumb.trace()      with &trace=1, the play trace as --trace writes it, once the
 //                      program has ended (null before); also offered as a download
 //   flumb.timing       milliseconds from navigation to the first frame and first title frame
@@ -270,6 +271,75 @@
   if (navigator.maxTouchPoints > 0 || matchMedia("(any-pointer: coarse)").matches) useTouch();
   window.addEventListener("touchstart", useTouch, { once: true, passive: true });
 
+  // Pause: the gate's, as the window's. The page pauses when the tab is hidden or
+  // loses the focus, on Pause or P, and while the keys are shown; any key or tap
+  // plays on, and that key does not reach the game.
+  const pausedCover = document.getElementById("paused");
+  const help = document.getElementById("help");
+  const lonePressNames = ["Shift", "Control", "Alt", "AltGraph", "Meta", "CapsLock", "Tab"];
+  const pausable = () => flumb.state === "running" && (request.replay === undefined || request.pace === "real");
+  let pausedHere = false;
+  // As the window's: Pause, or P for keyboards without one.
+  const pauseKey = (event) => event.key === "Pause"
+    || ((event.key === "p" || event.key === "P") && !event.ctrlKey && !event.altKey && !event.metaKey);
+  function pauseGame(showKeys) {
+    if (showKeys) help.hidden = false;
+    if (pausedHere || !pausable()) return;
+    pausedHere = true;
+    Module._flumb_pause();
+    pausedCover.hidden = !help.hidden;
+    wakeNow();
+  }
+  function playOn() {
+    help.hidden = true;
+    if (!pausedHere) return;
+    pausedHere = false;
+    pausedCover.hidden = true;
+    Module._flumb_resume();
+    wakeNow();
+  }
+  flumb.paused = () => flumb.state === "running" && Module._flumb_paused() === 1;
+  document.addEventListener("visibilitychange", () => {
+    if (document.hidden) pauseGame(false);
+  });
+  window.addEventListener("blur", () => pauseGame(false));
+  // Before the game's own key handler on the picture.
+  window.addEventListener("keydown", (event) => {
+    if (pausedHere || !help.hidden) {
+      if (lonePressNames.includes(event.key)) return;
+      event.preventDefault();
+      event.stopPropagation();
+      if (!event.repeat) playOn();
+    } else if (event.key === "F1" || pauseKey(event)) {
+      event.preventDefault();
+      event.stopPropagation();
+      if (!event.repeat) pauseGame(event.key === "F1");
+    }
+  }, true);
+  window.addEventListener("pointerdown", (event) => {
+    if (!pausedHere && help.hidden) return;
+    event.preventDefault();
+    event.stopPropagation();
+    playOn();
+  }, true);
+  document.getElementById("help-button").addEventListener("click", (event) => {
+    event.stopPropagation();
+    pauseGame(true);
+  });
+
+  // The session's keys as a key script, to keep or to replay with --replay.
+  const saveRecording = document.getElementById("save-recording");
+  saveRecording.addEventListener("click", () => {
+    const text = flumb.recording();
+    if (text === null) return;
+    const link = document.createElement("a");
+    link.href = URL.createObjectURL(new Blob([text], { type: "text/plain" }));
+    const stamp = new Date().toISOString().slice(0, 19).replace(/[-:]/g, "").replace("T", "-");
+    link.download = `flumberdash-${stamp}.keys`;
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+  });
+
   window.Module = {
     print: (line) => console.log(line),
     printErr: (line) => console.warn(line),
@@ -277,6 +347,7 @@
     onRuntimeInitialized() {
       flumb.state = "running";
       show(request.replay === undefined ? "" : `Replaying ${request.replay}\u2026`);
+      saveRecording.hidden = request.replay !== undefined;
       canvas.focus();
       updateCover();
     },

@@ -3,6 +3,7 @@
 #include "app/cli.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -193,6 +194,18 @@ Options parse_options(int argc, char** argv) {
     throw UsageError{"--data goes with --headless; the window finds its own folder"};
   if (o.headless && o.record)
     throw UsageError{"--record records a window session; drop --headless"};
+  if (o.record) {
+    // Said before a window opens, like any other mistake on the command line.
+    std::error_code e;
+    const fs::path record(*o.record);
+    const fs::path folder = record.parent_path().empty() ? fs::path(".") : record.parent_path();
+    if (o.record->empty()) throw UsageError{"--record needs a file name"};
+    if (fs::is_directory(record, e))
+      throw UsageError{"--record: '" + shown(*o.record) + "' is a folder"};
+    if (!fs::is_directory(folder, e))
+      throw UsageError{"--record: no folder '" + shown(folder.string()) + "' for '" +
+                       shown(*o.record) + "'"};
+  }
   if (o.record && !o.record_over) {
     std::error_code e;
     const fs::file_type type = fs::symlink_status(*o.record, e).type();
@@ -211,6 +224,50 @@ Options parse_options(int argc, char** argv) {
       throw UsageError{"--movie-to must come after --movie-from"};
   }
   return o;
+}
+
+struct FileId {
+  dev_t device;
+  ino_t inode;
+};
+
+std::optional<FileId> id_of(const std::string& path) {
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return FileId{st.st_dev, st.st_ino};
+}
+
+// An output over one of the program's own inputs would destroy it before it is
+// read, or while: the sheet, the record, the replayed script. Told by device
+// and inode, so another name or a link for the same file is caught too.
+void refuse_outputs_over_inputs(const Options& o) {
+  std::vector<std::pair<const char*, std::string>> inputs{{"the sprite sheet", "flumb.spr"},
+                                                          {"the record", "flumb.yah"}};
+  if (o.replay) inputs.emplace_back("the key script replayed", *o.replay);
+  if (o.data) inputs.emplace_back("the sprite sheet", (fs::path(*o.data) / sprite_sheet_name));
+#ifdef FLUMB_HAVE_SDL
+  // The game's own folder: the window plays there, a headless run may read its sheet.
+  if (const std::optional<fs::path> user = user_data_directory()) {
+    inputs.emplace_back("the sprite sheet", (*user / "flumb.spr").string());
+    inputs.emplace_back("the record", (*user / "flumb.yah").string());
+  }
+#endif
+  std::vector<std::pair<const char*, std::string>> outputs;
+  if (o.trace) outputs.emplace_back("--trace", *o.trace);
+  if (o.record) outputs.emplace_back(o.record_over ? "--record-over" : "--record", *o.record);
+  if (o.screenshot) outputs.emplace_back("--screenshot", *o.screenshot);
+  for (const auto& [tick, path] : o.screenshots_at) outputs.emplace_back("--screenshot-at", path);
+  if (o.movie) outputs.emplace_back("--movie", o.movie->path);
+  for (const auto& [option, output] : outputs) {
+    const std::optional<FileId> out = id_of(output);
+    if (!out) continue;
+    for (const auto& [what, input] : inputs) {
+      const std::optional<FileId> in = id_of(input);
+      if (in && in->device == out->device && in->inode == out->inode)
+        throw UsageError{std::string(option) + " '" + shown(output) + "' is " + what +
+                         "; it would be overwritten"};
+    }
+  }
 }
 
 KeyScript load_script(const std::string& path) {
@@ -250,24 +307,60 @@ class PrivateRecord {
       return false;
     }
     keep_file_at(record_name, copy.string());
+    copy_ = copy;
+    std::error_code ignored;
+    original_ = fs::exists(copy, ignored) ? read_file_bytes(copy) : std::nullopt;
     return true;
   }
 
+  // The copy as it was made: a replay that starts over finds the record it started with.
+  void put_back() const {
+    if (copy_.empty()) return;
+    std::error_code ignored;
+    fs::remove(copy_, ignored);
+    if (!original_) return;
+    if (std::FILE* out = std::fopen(copy_.c_str(), "wb")) {
+      std::fwrite(original_->data(), 1, original_->size(), out);
+      std::fclose(out);
+    }
+  }
+
  private:
+  static std::optional<std::string> read_file_bytes(const fs::path& path) {
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (in == nullptr) return std::nullopt;
+    std::string bytes;
+    char chunk[4096];
+    for (size_t n = 0; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) bytes.append(chunk, n);
+    std::fclose(in);
+    return bytes;
+  }
+
   static constexpr const char* record_name = "flumb.yah";
-  fs::path folder_;
+  fs::path folder_, copy_;
+  std::optional<std::string> original_;
 };
 
-int run_program() {
-  try {
+// A replay that goes back starts the program over: everything as it was at
+// the start, the trace too, and the gate replays up to the tick jumped to.
+int run_program(const std::optional<std::string>& trace, const PrivateRecord& record) {
+  for (;;) {
     try {
-      run_game_program();
-    } catch (const std::bad_alloc&) {
-      fatal_error("Out of memory");
+      try {
+        run_game_program();
+      } catch (const std::bad_alloc&) {
+        fatal_error("Out of memory");
+      }
+    } catch (const ProgramEnd& end) {
+      close_trace();
+      return final_status(end.status);
+    } catch (const ReplayRestart&) {
+      close_trace();
+      restart_platform();
+      reset_run_state();
+      record.put_back();
+      if (trace) open_trace(*trace);
     }
-  } catch (const ProgramEnd& end) {
-    close_trace();
-    return end.status;
   }
 }
 
@@ -292,8 +385,15 @@ int run_command_line(int argc, char** argv) {
   bool keep_settings = false;
 #endif
   PrivateRecord private_record;
+  std::optional<std::string> trace_path;  // where the trace starts over, after a change of folder
   try {
     Options o = parse_options(argc, argv);
+    refuse_outputs_over_inputs(o);
+    if (o.trace) {
+      std::error_code e;
+      const fs::path whole = fs::absolute(*o.trace, e);
+      trace_path = e ? *o.trace : whole.string();
+    }
     GateOptions gate;
     if (o.replay) gate.script = load_script(*o.replay);
     if (o.headless) {
@@ -346,12 +446,13 @@ int run_command_line(int argc, char** argv) {
     }
     std::string error;
     if (!input_gate().start(*backend_in_use, std::move(gate), error)) {
-      std::fprintf(stderr, "flumberdash: %s\n", error.c_str());
-      return 1;
+      if (movie) movie->abandon();
+      throw UsageError{error};
     }
     if (o.trace && !open_trace(*o.trace)) {
+      const int reason = errno;
       if (movie) movie->abandon();
-      throw UsageError{"cannot write trace '" + shown(*o.trace) + "'"};
+      throw UsageError{"cannot write trace '" + shown(*o.trace) + "': " + std::strerror(reason)};
     }
 #ifdef FLUMB_HAVE_SDL
     // Files named on the command line are open: now the game's own folder.
@@ -365,7 +466,7 @@ int run_command_line(int argc, char** argv) {
     std::fprintf(stderr, "flumberdash: %s\n", e.message.c_str());
     return bad_usage;
   }
-  const int status = run_program();
+  const int status = run_program(trace_path, private_record);
 #ifdef FLUMB_HAVE_SDL
   backend_in_use.reset();
   // The window's size, place and fullscreen, for the next start.

@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/program.h"
+
 namespace {
 
 // The PC timer: 1193182 / 65536 ticks a second.
@@ -295,7 +297,7 @@ void MovieWriter::tick_reached(uint64_t tick, const Screen& picture) {
 
 void MovieWriter::run_ended(uint64_t tick) {
   std::string error;
-  if (!finish(tick, error)) std::fprintf(stderr, "flumberdash: %s\n", error.c_str());
+  if (!finish(tick, error)) report_output_failure(error);
 }
 
 bool MovieWriter::finish(uint64_t tick, std::string& error) {

@@ -2,7 +2,9 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -14,15 +16,15 @@ png_byte to_8_bits(uint8_t c6) {
 bool write_png_file(const std::string& path, const Screen& picture, std::string& error) {
   std::FILE* out = std::fopen(path.c_str(), "wb");
   if (out == nullptr) {
-    error = "cannot write " + path;
+    error = "cannot write " + path + ": " + std::strerror(errno);
     return false;
   }
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   if (info == nullptr || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
+    error = "cannot write " + path + ": " + std::strerror(errno != 0 ? errno : EIO);
     std::fclose(out);
-    error = "cannot write " + path;
     return false;
   }
   png_init_io(png, out);
@@ -39,7 +41,9 @@ bool write_png_file(const std::string& path, const Screen& picture, std::string&
     png_write_row(png, &picture.pixels[static_cast<size_t>(y * screen_width)]);
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
+  const bool flushed = std::fflush(out) == 0;
+  if (!flushed) error = "cannot write " + path + ": " + std::strerror(errno);
   const bool closed = std::fclose(out) == 0;
-  if (!closed) error = "cannot write " + path;
-  return closed;
+  if (flushed && !closed) error = "cannot write " + path + ": " + std::strerror(errno);
+  return flushed && closed;
 }

@@ -3,10 +3,12 @@
 #include "game/trace.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -14,20 +16,32 @@
 #include "game/trace_pass.h"
 #include "platform/key_script.h"
 #include "platform/keyboard.h"
+#include "platform/program.h"
 #include "platform/shortest_float.h"
 
 struct PlayTrace {
   std::FILE* file = nullptr;
+  std::string path;
   std::string buffer;
   uint64_t pass_tick = 0;
 
+  // A trace that cannot be written (a full disk) is said once and then only
+  // kept from growing; the run goes on.
+  void fail() {
+    report_output_failure("cannot write trace '" + path + "': " + std::strerror(errno));
+    std::fclose(file);
+    file = nullptr;
+  }
   void flush() {
-    std::fwrite(buffer.data(), 1, buffer.size(), file);
+    if (file != nullptr && std::fwrite(buffer.data(), 1, buffer.size(), file) != buffer.size())
+      fail();
     buffer.clear();
   }
   ~PlayTrace() {
     flush();
-    std::fclose(file);
+    if (file != nullptr && std::fflush(file) != 0) fail();
+    if (file != nullptr && std::fclose(file) != 0)
+      report_output_failure("cannot write trace '" + path + "': " + std::strerror(errno));
   }
 };
 
@@ -64,6 +78,7 @@ bool open_trace(const std::string& path) {
   if (!file) return false;
   open_play_trace = std::make_unique<PlayTrace>();
   open_play_trace->file = file;
+  open_play_trace->path = path;
   open_play_trace->buffer.reserve(flush_size + 1024);
   open_play_trace->buffer = header;
   play_trace = open_play_trace.get();

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 #include <memory>
 
 #include "platform/png.h"
+#include "platform/program.h"
 #include "platform/screen.h"
 
 namespace {
@@ -19,8 +21,7 @@ constexpr double forever = std::numeric_limits<double>::infinity();
 
 void save_screen(const std::string& path) {
   std::string error;
-  if (!write_screen_png(path, screen, error))
-    std::fprintf(stderr, "flumberdash: %s\n", error.c_str());
+  if (!write_screen_png(path, screen, error)) report_output_failure(error);
 }
 }  // namespace
 
@@ -85,6 +86,12 @@ void InputGate::finish(int status) {
   if (backend_ == nullptr) return;
   if (options_.watcher != nullptr) options_.watcher->run_ended(now_);
   if (options_.screenshot_at_end) save_screen(*options_.screenshot_at_end);
+  // A screenshot asked for at a tick the run never reached is a failed output too.
+  for (size_t i = next_screenshot_; i < options_.screenshots_at.size(); ++i) {
+    const auto& [tick, path] = options_.screenshots_at[i];
+    report_output_failure("no screenshot " + path + ": the run ended at tick " +
+                          std::to_string(now_) + ", before tick " + std::to_string(tick));
+  }
   recorder_.reset();
   backend_->finish(status);
 }
@@ -105,6 +112,13 @@ void InputGate::restart_pace_from_now() {
 
 bool InputGate::next_tick() {
   for (;;) {
+    if (restart_to_) throw ReplayRestart{};
+    if (fast_to_) {
+      if (now_ + 1 < *fast_to_) return move_to(now_ + 1);
+      fast_to_.reset();
+      restart_pace_from_now();
+      changed();  // the picture of the tick jumped to shows
+    }
     if (paused_ && !step_wanted_ && !quit_due_) {
       wake_ = false;
       backend_->wait_until(forever);
@@ -141,6 +155,7 @@ bool InputGate::move_to(uint64_t tick) {
     quit_due_.reset();
     quitting_ = true;
     note("quit at " + std::to_string(now_));
+    if (recorder_) recorder_->quit(now_);
     quit_requested();
   }
   if (options_.until && now_ >= *options_.until) quit_requested();
@@ -160,6 +175,11 @@ bool InputGate::deliver_due_keys() {
   bool arrived = false;
   for (; next_scripted_ < script_.size() && script_[next_scripted_].tick <= now_;
        ++next_scripted_) {
+    // The recorded session closed here: so does this one, at this boundary.
+    if (script_[next_scripted_].quit) {
+      if (!quit_due_ && !quitting_) quit_due_ = now_;
+      continue;
+    }
     deliver(script_[next_scripted_].key, false);
     arrived = true;
   }
@@ -242,6 +262,68 @@ void InputGate::set_pace(double ticks_per_wall_tick) {
 void InputGate::changed() {
   ++state_version_;
   wake_ = true;
+}
+
+namespace {
+constexpr double paces[] = {1, 2, 4, 8, std::numeric_limits<double>::infinity()};
+constexpr uint64_t ten_seconds = 182;  // ticks
+}  // namespace
+
+void InputGate::control_replay(ReplayControl control) {
+  if (!replaying_ || recorder_) return;
+  size_t pace = 0;
+  while (pace + 1 < std::size(paces) && paces[pace] < pace_) ++pace;
+  switch (control) {
+    case ReplayControl::pause:
+      toggle_pause();
+      break;
+    case ReplayControl::step:
+      step();
+      break;
+    case ReplayControl::faster:
+      set_pace(paces[std::min(pace + 1, std::size(paces) - 1)]);
+      break;
+    case ReplayControl::slower:
+      set_pace(paces[pace == 0 ? 0 : pace - 1]);
+      break;
+    case ReplayControl::back:
+      jump_to(picture_tick() > ten_seconds ? picture_tick() - ten_seconds : 0);
+      break;
+    case ReplayControl::forward:
+      jump_to(picture_tick() + ten_seconds);
+      break;
+    case ReplayControl::to_start:
+      jump_to(0);
+      break;
+  }
+}
+
+void InputGate::jump_to(uint64_t tick) {
+  if (tick > picture_tick())
+    fast_to_ = tick;
+  else
+    restart_to_ = tick;
+  wake_ = true;
+}
+
+void InputGate::restart() {
+  const uint64_t target = restart_to_.value_or(0);
+  now_ = 0;
+  in_boundary_ = false;
+  next_scripted_ = 0;
+  replaying_ = !script_.empty();
+  pending_.clear();
+  next_screenshot_ = 0;
+  quit_due_.reset();
+  quitting_ = false;
+  step_wanted_ = false;
+  restart_to_.reset();
+  fast_to_.reset();
+  if (target > 1) fast_to_ = target;
+  restart_pace_from_now();
+  take_due_screenshots();
+  deliver_due_keys();
+  changed();
 }
 
 void InputGate::schedule_key(uint64_t tick, std::optional<Keystroke> key) {

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/input_gate.h"
@@ -17,6 +18,7 @@ EndHandler end_handler = nullptr;
 bool reporting_error = false;
 bool quitting = false;
 std::string fatal_message;
+std::vector<std::string> failed_outputs;
 
 // The text screen stays in the terminal: its rows up to the last one in use.
 void print_text_screen() {
@@ -39,7 +41,19 @@ const std::string& last_fatal_message() {
   return fatal_message;
 }
 
+void report_output_failure(const std::string& message) {
+  for (const std::string& told : failed_outputs)
+    if (told == message) return;
+  failed_outputs.push_back(message);
+  std::fprintf(stderr, "flumberdash: %s\n", message.c_str());
+}
+
+int final_status(int status) {
+  return status == 0 && !failed_outputs.empty() ? status_output_failed : status;
+}
+
 void reset_program_state() {
+  failed_outputs.clear();
   quit_handler = nullptr;
   reporting_error = false;
   quitting = false;

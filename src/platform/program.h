@@ -1,5 +1,6 @@
 // The two ways the program ends.
 #pragma once
+#include <string>
 #include <string_view>
 
 // Thrown to unwind to main with the exit status; nothing else catches it.
@@ -24,3 +25,19 @@ void set_end_handler(EndHandler handler);
 // decides how to leave (update the record, say farewell).
 using QuitHandler = void (*)();
 void set_quit_handler(QuitHandler handler);
+
+// Exit statuses besides 0, 1 (a run-time error) and 2 (a bad command line).
+// A run that went as it should but could not write an output it was asked
+// for (a trace, a screenshot, the recording, the movie):
+constexpr int status_output_failed = 3;
+// The connection to the display was lost (the X server went away, or the
+// window was killed from outside); the game ended as closing the window ends
+// it, the record kept and the farewell printed.
+constexpr int status_display_lost = 4;
+
+// Says on stderr in one line which output failed and why (each failure once);
+// the program plays on and ends with status_output_failed where it would have
+// ended with 0.
+void report_output_failure(const std::string& message);
+// The status the program ends with, failed outputs counted.
+int final_status(int status);

@@ -1,6 +1,10 @@
 #include "platform/recorder.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "platform/key_script.h"
+#include "platform/program.h"
 
 KeyRecorder::~KeyRecorder() {
   close();
@@ -8,26 +12,45 @@ KeyRecorder::~KeyRecorder() {
 
 bool KeyRecorder::open(const std::string& path, uint32_t start_tick_of_day, std::string& error) {
   close();
+  path_ = path;
+  error = "cannot write key script '" + path + "': ";
+  if (path.empty()) {
+    error += "no file name";
+    return false;
+  }
   out_ = std::fopen(path.c_str(), "w");
   if (out_ == nullptr) {
-    error = "cannot write key script '" + path + "'";
+    error += std::strerror(errno);
     return false;
   }
   const std::string header = key_script_header(start_tick_of_day);
-  std::fputs(header.c_str(), out_);
-  std::fflush(out_);
+  if (std::fputs(header.c_str(), out_) < 0 || std::fflush(out_) != 0) {
+    error += std::strerror(errno);
+    std::fclose(out_);
+    out_ = nullptr;
+    return false;
+  }
   return true;
+}
+
+void KeyRecorder::fail() {
+  report_output_failure("cannot write key script '" + path_ + "': " + std::strerror(errno));
+  std::fclose(out_);
+  out_ = nullptr;
 }
 
 void KeyRecorder::write_line(const std::string& line) {
   if (out_ == nullptr) return;
-  std::fputs(line.c_str(), out_);
-  std::fputc('\n', out_);
-  std::fflush(out_);
+  if (std::fputs(line.c_str(), out_) < 0 || std::fputc('\n', out_) == EOF || std::fflush(out_) != 0)
+    fail();
 }
 
 void KeyRecorder::key_arrived(uint64_t tick, std::optional<Keystroke> key) {
   write_line(std::to_string(tick) + " " + (key ? key_name(*key) : "Shift"));
+}
+
+void KeyRecorder::quit(uint64_t tick) {
+  write_line(std::to_string(tick) + " Quit");
 }
 
 void KeyRecorder::comment(const std::string& text) {
@@ -35,6 +58,7 @@ void KeyRecorder::comment(const std::string& text) {
 }
 
 void KeyRecorder::close() {
-  if (out_ != nullptr) std::fclose(out_);
+  if (out_ != nullptr && std::fclose(out_) != 0)
+    report_output_failure("cannot write key script '" + path_ + "': " + std::strerror(errno));
   out_ = nullptr;
 }

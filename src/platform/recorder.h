@@ -21,13 +21,18 @@ class KeyRecorder {
   bool open(const std::string& path, uint32_t start_tick_of_day, std::string& error);
   bool is_open() const { return out_ != nullptr; }
   // "T NAME" for a key that reached the key buffer at tick T, "T Shift" for a
-  // lone modifier (nullopt).
+  // lone modifier (nullopt). A line that cannot be written is said once on
+  // stderr (the program's exit status says so too), and the recording stops.
   void key_arrived(uint64_t tick, std::optional<Keystroke> key);
+  // "T Quit": the session ended at tick T.
+  void quit(uint64_t tick);
   // A "# ..." line, for what a replay needs to know but does not play.
   void comment(const std::string& text);
   void close();
 
  private:
   void write_line(const std::string& line);
+  void fail();
   std::FILE* out_ = nullptr;
+  std::string path_;
 };

@@ -53,10 +53,25 @@ TEST(CommandLine, BadInputGetsOneLineAndStatusTwo) {
       {{"--record", "new.keys", "--record-over", "keys.txt"},
        ok,
        "give one --record or --record-over"},
+      {{"--record", ""}, "", "--record needs a file name"},
+      {{"--record-over", "."}, "", "--record: '.' is a folder"},
+      {{"--record", "no/such/folder/r.keys"}, "", "--record: no folder 'no/such/folder' for"},
+      // outputs over the program's own inputs
+      {with({"--trace", "flumb.spr"}), ok, "--trace 'flumb.spr' is the sprite sheet"},
+      {with({"--trace", "./flumb.yah"}), ok, "--trace './flumb.yah' is the record"},
+      {with({"--trace", "keys.txt"}), ok, "--trace 'keys.txt' is the key script replayed"},
+      {with({"--screenshot", "flumb.yah"}), ok, "--screenshot 'flumb.yah' is the record"},
+      {with({"--screenshot-at", "3:keys.txt"}), ok,
+       "--screenshot-at 'keys.txt' is the key script replayed"},
+      {{"--replay", "keys.txt", "--record-over", "keys.txt"},
+       ok,
+       "--record-over 'keys.txt' is the key script replayed"},
       {{"--screenshot", "a.png"},
        "",
        "--screenshot, --screenshot-at, --until and --movie go with --headless"},
       {{"--movie", "m.gif"}, "", "--screenshot, --screenshot-at, --until and --movie go with"},
+      {{"--data", "."}, "", "--data goes with --headless"},
+      {with({"--data"}), ok, "--data needs a value"},
       {with({"--movie-from", "5"}), ok,
        "--movie-from, --movie-to and --movie-scale go with --movie GIF"},
       {with({"--movie", "m.gif", "--movie-scale", "0"}), ok,
@@ -85,7 +100,7 @@ TEST(CommandLine, BadInputGetsOneLineAndStatusTwo) {
       {{"--headless", "--replay", "bad\nname"}, "", "cannot read key script 'bad?name'"},
       {replay, "\n", "keys.txt: line 1: not a key script"},
       {replay, "hello\n", "keys.txt: line 1: not a key script"},
-      {replay, "flumberdash-keys 2\n5 Enter\n", "keys.txt: line 1: not a key script"},
+      {replay, "flumberdash-keys 3\n5 Enter\n", "keys.txt: line 1: not a key script"},
       {replay, "FLUMBERDASH-KEYS 1\n", "keys.txt: line 1: not a key script"},
       {replay, std::string("flumberdash-keys 1\n5 En\0ter\n", 28), "keys.txt: line 2: NUL byte"},
       {replay, std::string("\0flumberdash-keys 1\n", 20), "keys.txt: line 1: NUL byte"},
@@ -143,7 +158,8 @@ TEST(CommandLine, AnUnwritableTraceIsAUsageErrorAndPlaysNothing) {
     const RunResult r = run_flumberdash(
         dir, {"--headless", "--replay", "keys.txt", "--trace", target, "--screenshot", "end.png"});
     EXPECT_EQ(r.status, 2) << target;
-    EXPECT_EQ(r.err, "flumberdash: cannot write trace '" + target + "'\n");
+    EXPECT_EQ(r.err.rfind("flumberdash: cannot write trace '" + target + "': ", 0), 0u) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(names_in(dir.path()), before) << target;
   }
@@ -218,4 +234,53 @@ TEST(CommandLine, AKeyScriptLargerThanMemoryIsOneLine) {
   const std::string said = dir.read(".stderr");
   EXPECT_EQ(status, 2) << said;
   EXPECT_EQ(said, "flumberdash: key script 'keys.txt' has more keys than memory holds\n");
+}
+
+// An output asked for that cannot be written is no success: one line names the
+// file and why, the run still plays (and keeps its record), and the exit status
+// is 3.
+TEST(CommandLine, AnOutputThatFailsIsSaidAndEndsWithStatusThree) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string says;
+  };
+  const std::string game = "start 0\n0 x\n12 Enter\n30 Esc\n45 Esc\n";  // level 1, then leave
+  const Case cases[] = {
+      {{"--trace", "/dev/full"}, "cannot write trace '/dev/full': No space left on device"},
+      {{"--screenshot", "/dev/full"}, "cannot write /dev/full: No space left on device"},
+      {{"--screenshot-at", "40:/dev/full"}, "cannot write /dev/full: No space left on device"},
+      {{"--screenshot-at", "50:late.png", "--until", "10"},
+       "no screenshot late.png: the run ended at tick 10, before tick 50"},
+      {{"--screenshot", "no/such/folder/end.png"},
+       "cannot write no/such/folder/end.png: No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    const RunResult r = run_script(dir, game, c.args);
+    EXPECT_EQ(r.status, 3) << c.says;
+    EXPECT_EQ(r.err, "flumberdash: " + c.says + "\n");
+    EXPECT_FALSE(fs::exists(dir / "late.png"));
+    if (c.args.size() == 2) {
+      EXPECT_EQ(dir.read("flumb.yah"), " 1             1 \r\n")
+          << "the record is kept all the same";
+    }
+  }
+}
+
+// A trace that fills its disk mid-run (here the file size limit, with the
+// signal it sends ignored): said once, the run plays on, and the status says so.
+TEST(CommandLine, ATraceThatFillsItsDiskIsSaidOnce) {
+  ScratchDir dir;
+  fs::copy_file(fs::path(FLUMB_SOURCE_DIR) / "tests/replay/game_level_complete.keys",
+                dir / "keys.txt");
+  const fs::path out = dir / ".stdout", err = dir / ".stderr";
+  Process program({"/bin/sh", "-c",
+                   "trap '' XFSZ; ulimit -f 16 && exec \"$0\" --headless --replay keys.txt "
+                   "--until 410 --trace trace.tsv",
+                   FLUMB_BINARY},
+                  dir.path(), current_environment(), out, err);
+  ASSERT_TRUE(program.started());
+  EXPECT_EQ(program.wait(std::chrono::seconds(60)), 3);
+  EXPECT_EQ(dir.read(".stderr"), "flumberdash: cannot write trace 'trace.tsv': File too large\n");
+  EXPECT_EQ(dir.read("flumb.yah"), " 2             4 \r\n") << "the record is kept all the same";
 }

@@ -192,13 +192,13 @@ TEST(MenuReplay, PointerStopsAtBothEnds) {
 TEST(MenuReplay, EscLeavesFromEveryLineAsExitDoes) {
   ScratchDir exit_dir;
   const RunResult exit_run = run_keys(exit_dir, cut_title + downs(20, 5) + "30 Enter\n", {60});
-  EXPECT_EQ(exit_run.status, 0);
+  EXPECT_EQ(exit_run.status, 3) << "the screenshot at tick 60 was never taken";
   EXPECT_EQ(exit_run.out, farewell_screen);
   EXPECT_FALSE(has_shot(exit_dir, 60));  // ended at the key, not at the end of the script
   for (int line = 0; line < 6; line++) {
     ScratchDir dir;
     const RunResult run = run_keys(dir, cut_title + downs(20, line) + "30 Esc\n", {60});
-    EXPECT_EQ(run.status, 0) << line;
+    EXPECT_EQ(run.status, 3) << line;
     EXPECT_EQ(run.out, exit_run.out) << line;
     EXPECT_FALSE(has_shot(dir, 60)) << line;
   }

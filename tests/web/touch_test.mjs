@@ -157,7 +157,7 @@ describe("touch buttons", () => {
       for (const b of buttons) {
         assert.ok(b.width >= 48 && b.height >= 48, `a button of ${b.width}x${b.height}`);
         assert.ok(!overlaps(b, stage), "a button over the picture");
-        assert.ok(b.left >= 0 && b.top >= 0 && b.right <= window.width && b.bottom <= window.height, "a button off the screen");
+        assert.ok(b.left >= 0 && b.top >= 0 && b.right <= window.width && b.bottom <= window.height, `a button off the screen: ${JSON.stringify(b)}`);
       }
       assert.ok(Math.abs(stage.width / stage.height - 4 / 3) < 0.01, `a picture of ${stage.width}x${stage.height}`);
       const portrait = window.height > window.width;

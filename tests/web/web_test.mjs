@@ -329,7 +329,7 @@ describe("playing on the page", () => {
       palette: flumb.palette(), record: flumb.record(),
     }));
     await context.close();
-    assert.match(session.recording, /^flumberdash-keys 1\nstart [0-9]+\n/);
+    assert.match(session.recording, /^flumberdash-keys 2\nstart [0-9]+\n/);
     assert.ok(session.recording.split("\n").filter((line) => / (Enter|Space|Left|Right|Esc)$/.test(line)).length >= 9,
       session.recording);
 
@@ -395,6 +395,113 @@ describe("playing on the page", () => {
     await waitFor(page, () => document.fullscreenElement === null, "the page again", 3000);
     await page.keyboard.press("Alt+Enter");
     await waitFor(page, () => document.fullscreenElement !== null, "fullscreen by key", 3000);
+    await context.close();
+  });
+});
+
+// --- Pause ---------------------------------------------------------------------------------
+
+const keyLines = (recording) => recording.split("\n").filter((line) => /^[0-9]+ /.test(line)).length;
+
+describe("pausing on the page", () => {
+  // The tab hidden (as the browser says when another tab is shown) or the page's
+  // window losing the focus to another one.
+  const ways = [
+    {
+      how: "a hidden tab",
+      leave: (page) => page.evaluate(() => {
+        Object.defineProperty(document, "hidden", { value: true, configurable: true });
+        Object.defineProperty(document, "visibilityState", { value: "hidden", configurable: true });
+        document.dispatchEvent(new Event("visibilitychange"));
+      }),
+      comeBack: (page) => page.evaluate(() => {
+        delete document.hidden;
+        delete document.visibilityState;
+        document.dispatchEvent(new Event("visibilitychange"));
+      }),
+    },
+    {
+      how: "a blurred window",
+      leave: async (page) => {
+        const cdp = await page.context().newCDPSession(page);
+        await cdp.send("Emulation.setFocusEmulationEnabled", { enabled: false });
+        const other = await page.context().newPage();
+        await other.bringToFront();
+      },
+      comeBack: (page) => page.bringToFront(),
+    },
+  ];
+  for (const { how, leave, comeBack } of ways) {
+    test(`${how} pauses the game; a key plays on, and the recording replays to the same game`, async () => {
+      const context = await browser.newContext();
+      const page = await openPage(context);
+      await startGame(page);
+      await leave(page);
+      await waitFor(page, () => flumb.paused(), "the pause");
+      assert.ok(await page.isVisible("#paused"), "the page says it is paused");
+      const held = await page.evaluate(() => ({ tick: flumb.tick(), pixels: Array.from(flumb.pixels()) }));
+      await page.waitForTimeout(700);
+      await comeBack(page);
+      await page.waitForTimeout(300);
+      const still = await page.evaluate(() => ({ tick: flumb.tick(), pixels: Array.from(flumb.pixels()) }));
+      assert.equal(still.tick, held.tick, "the clock stands still");
+      assert.equal(firstDifference(still.pixels, held.pixels), -1, "the picture stands still");
+
+      // The key that plays on does not reach the game; the next one does.
+      const keys = keyLines(await page.evaluate(() => flumb.recording()));
+      await page.keyboard.press("ArrowRight");
+      await waitFor(page, () => !flumb.paused() && document.getElementById("paused").hidden, "playing on");
+      await page.waitForFunction((tick) => flumb.tick() > tick + 3, held.tick, { polling: 50 });
+      assert.equal(keyLines(await page.evaluate(() => flumb.recording())), keys, "the key that played on");
+      await page.keyboard.press("ArrowLeft");
+      await page.waitForFunction((n) => flumb.recording().split("\n").filter((l) => /^[0-9]+ /.test(l)).length > n,
+        keys, { polling: 50 });
+
+      const session = await page.evaluate(() => ({
+        recording: flumb.recording(), tick: flumb.tick(), pixels: Array.from(flumb.pixels()), palette: flumb.palette(),
+      }));
+      await context.close();
+      const dir = mkdtempSync(join(tmpdir(), "flumb-web-pause-"));
+      const script = join(dir, "session.keys");
+      writeFileSync(script, session.recording);
+      const next = session.tick + 1;
+      const native = runNative(script, ["--screenshot-at", `${next}:now.png`, "--until", `${next + 1}`]);
+      try {
+        assertSamePicture(session, native.picture("now.png"), `tick ${next}`);
+      } finally {
+        native.remove();
+        rmSync(dir, { recursive: true, force: true });
+      }
+    });
+  }
+
+  test("F1 shows the keys and pauses; any key closes them and plays on; P pauses, a tap plays on", async () => {
+    const context = await browser.newContext({ hasTouch: true, isMobile: true, viewport: { width: 390, height: 844 } });
+    const page = await openPage(context);
+    await startGame(page);
+    await page.keyboard.press("F1");
+    await waitFor(page, () => flumb.paused(), "the pause");
+    assert.ok(await page.isVisible("#help"), "the keys are shown");
+    assert.match(await page.textContent("#help"), /Power move/);
+    const keys = keyLines(await page.evaluate(() => flumb.recording()));
+    await page.keyboard.press("Escape");
+    await waitFor(page, () => !flumb.paused(), "playing on");
+    assert.ok(!(await page.isVisible("#help")), "the keys are gone");
+
+    await page.keyboard.press("p");
+    await waitFor(page, () => flumb.paused(), "the pause on P");
+    // A tap on Fire plays on, and fires nothing.
+    await page.tap('.pad button[data-key=" "]');
+    await waitFor(page, () => !flumb.paused(), "playing on after a tap");
+    await page.waitForTimeout(200);
+    assert.equal(keyLines(await page.evaluate(() => flumb.recording())), keys, "neither Esc nor the tap reached the game");
+    assert.ok(await page.evaluate(() => flumb.pixels().filter((c) => c === 2).length > 30000), "still in the game");
+
+    // The session so far, as a key script to keep.
+    const [download] = await Promise.all([page.waitForEvent("download"), page.tap("#save-recording")]);
+    assert.match(download.suggestedFilename(), /^flumberdash-[0-9-]+\.keys$/);
+    const saved = readFileSync(await download.path(), "utf8");
+    assert.equal(saved, await page.evaluate(() => flumb.recording()));
     await context.close();
   });
 });

@@ -6,12 +6,23 @@ namespace window_backend {
 
 namespace {
 constexpr milliseconds dpad_repeat_delay{400};
+// SDL finds a controller plugged in only while it pumps events.
+constexpr milliseconds controller_search{1000};
 }  // namespace
 
+// On X the events are pumped only when the connection has something, or a
+// controller is open (its buttons come through the pump), or now and then to
+// see one plugged in.
 void WindowBackend::take_events() {
-  last_events_ = Steady::now();
+  const Steady::time_point now = Steady::now();
+  last_events_ = now;
+  if (!x_ || !x_->usable() || controller_ != nullptr || x_->has_input() ||
+      now - last_pumped_ >= controller_search) {
+    SDL_PumpEvents();
+    last_pumped_ = now;
+  }
   SDL_Event e;
-  while (SDL_PollEvent(&e)) handle(e);
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(e);
   if (quit_signal) ask_to_quit();
 }
 
@@ -87,13 +98,24 @@ void WindowBackend::arrive(const Input& input) {
       toggle_fullscreen();
       return;
     case InputKind::screenshot:
-      screenshot_wanted_ = true;
+      // While paused no tick boundary comes: the picture as it stands.
+      if (input_gate().paused())
+        save_screenshot(input_gate().picture_tick());
+      else
+        screenshot_wanted_ = true;
       return;
     case InputKind::pause:
       input_gate().toggle_pause();
       return;
     case InputKind::keystroke:
     case InputKind::lone_modifier:
+      // The script plays the game: these keys steer the replay.
+      if (input_gate().replaying()) {
+        if (input.kind == InputKind::keystroke)
+          if (const auto control = replay_control_of(input.key))
+            input_gate().control_replay(*control);
+        return;
+      }
       input_gate().press(input.kind == InputKind::keystroke ? std::optional(input.key)
                                                             : std::nullopt);
       return;
@@ -108,7 +130,7 @@ void WindowBackend::ask_to_quit() {
 // At each tick: F12's screenshot, then a D-pad direction held down repeats, as
 // a held key would.
 void WindowBackend::at_tick_boundary(uint64_t /*tick*/) {
-  if (screenshot_wanted_) save_screenshot();
+  if (screenshot_wanted_) save_screenshot(input_gate().now());
   if (held_button_ && Steady::now() - held_since_ >= dpad_repeat_delay)
     arrive(Input{InputKind::keystroke, *held_button_});
 }

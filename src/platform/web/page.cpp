@@ -118,6 +118,25 @@ extern "C" EMSCRIPTEN_KEEPALIVE double flumb_current_tick() {
   return static_cast<double>(input_gate().now());
 }
 
+// The page's own pause and replay controls act at the gate, as the window's
+// keys do; the page then ends the program's wait so that it sees them.
+extern "C" EMSCRIPTEN_KEEPALIVE void flumb_pause() {
+  input_gate().pause();
+}
+extern "C" EMSCRIPTEN_KEEPALIVE void flumb_resume() {
+  input_gate().resume();
+}
+extern "C" EMSCRIPTEN_KEEPALIVE int flumb_paused() {
+  return input_gate().paused() ? 1 : 0;
+}
+extern "C" EMSCRIPTEN_KEEPALIVE void flumb_step() {
+  input_gate().step();
+}
+// Ticks of the program a tick of the page's clock; 0: as fast as it goes.
+extern "C" EMSCRIPTEN_KEEPALIVE void flumb_set_pace(double pace) {
+  input_gate().set_pace(pace > 0 ? pace : InputGate::fastest());
+}
+
 void expose_recording_to_page(const char* path) {
   expose_recording_js(path);
 }
