@@ -9,6 +9,8 @@ namespace {
 // The browser gets its turn this often, so the page stays alive and shows the run.
 constexpr double ms_between_turns = 30;
 constexpr double ms_per_tick = 65536000.0 / 1193182.0;
+// A paused replay looks at the page this often at most.
+constexpr double longest_pause_turn_ms = 500;
 }  // namespace
 
 ReplayBackend::ReplayBackend(std::optional<uint64_t> stop, bool real_pace)
@@ -39,7 +41,18 @@ void ReplayBackend::show_progress(uint64_t tick) {
 }
 
 double ReplayBackend::wait_until(double until) {
-  if (std::isfinite(until) && until > 0) {
+  // Paused: the page has its turn until it plays on, and the real pace then
+  // goes on from where it stood.
+  if (!std::isfinite(until)) {
+    present_screen();
+    const double from = page_steady_ms();
+    wait_on_page(longest_pause_turn_ms);
+    const double paused = page_steady_ms() - from;
+    start_ms_ += paused;
+    last_turn_ms_ += paused;
+    return VirtualClock::wait_until(until);
+  }
+  if (until > 0) {
     const auto tick = static_cast<uint64_t>(std::ceil(until));
     hold_if_stop_reached(tick);
     show_progress(tick);

@@ -43,6 +43,7 @@ std::unique_ptr<Backend> open_replay(const PageRequest& request) {
   auto replay = std::make_unique<ReplayBackend>(request.stop, request.real_pace);
   std::string error;
   input_gate().start(*replay, std::move(gate), error);
+  expose_recording_to_page(recording_path);  // no recording, but the clock
   return replay;
 }
 
