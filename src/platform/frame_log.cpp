@@ -7,18 +7,23 @@
 
 namespace {
 
-// FNV-1a over 64-bit words: a few microseconds for the whole screen.
+// FNV-1a over 64-bit words in four lanes, so that it keeps the processor
+// busy: a couple of microseconds for the whole screen.
 struct Digest {
   uint64_t h = 0xcbf29ce484222325u;
   void add(const void* data, size_t size) {
+    constexpr uint64_t prime = 0x100000001b3u;
     const auto* bytes = static_cast<const uint8_t*>(data);
+    uint64_t lane[4] = {h, h ^ 1, h ^ 2, h ^ 3};
     size_t i = 0;
-    for (; i + 8 <= size; i += 8) {
-      uint64_t w = 0;
-      std::memcpy(&w, bytes + i, 8);
-      h = (h ^ w) * 0x100000001b3u;
-    }
-    for (; i < size; ++i) h = (h ^ bytes[i]) * 0x100000001b3u;
+    for (; i + 32 <= size; i += 32)
+      for (size_t k = 0; k < 4; ++k) {
+        uint64_t w = 0;
+        std::memcpy(&w, bytes + i + 8 * k, 8);
+        lane[k] = (lane[k] ^ w) * prime;
+      }
+    for (const uint64_t l : lane) h = (h ^ l) * prime;
+    for (; i < size; ++i) h = (h ^ bytes[i]) * prime;
   }
 };
 

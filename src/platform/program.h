@@ -24,6 +24,10 @@ void set_quit_handler(QuitHandler handler);
 // A run that went as it should but could not write an output it was asked
 // for (a trace, a screenshot, the recording, the movie):
 constexpr int status_output_failed = 3;
+// The connection to the display was lost (the X server went away, or the
+// window was killed from outside); the game ended as closing the window ends
+// it, the record kept and the farewell printed.
+constexpr int status_display_lost = 4;
 
 // Says on stderr in one line which output failed and why (each failure once);
 // the program plays on and ends with status_output_failed where it would have

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "platform/headless.h"
 #include "platform/input_gate.h"
@@ -23,7 +24,7 @@ class FuzzBackend : public VirtualClock {
   uint64_t waits = 0;
 };
 
-FuzzBackend fuzz_backend;
+std::optional<FuzzBackend> fuzz_backend;
 std::filesystem::path scratch;
 
 void remove_scratch() {
@@ -53,9 +54,9 @@ void fail(const std::string& what) {
 void start_fuzz_platform() {
   enter_scratch_directory();
   reset_platform();
-  fuzz_backend = FuzzBackend{};
+  fuzz_backend.emplace();
   std::string error;
-  input_gate().start(fuzz_backend, GateOptions{}, error);
+  input_gate().start(*fuzz_backend, GateOptions{}, error);
 }
 
 std::optional<std::string> fatal_message_during(const std::function<void()>& body) {

@@ -261,7 +261,8 @@ TEST(CommandLine, AnOutputThatFailsIsSaidAndEndsWithStatusThree) {
     EXPECT_EQ(r.err, "flumberdash: " + c.says + "\n");
     EXPECT_FALSE(fs::exists(dir / "late.png"));
     if (c.args.size() == 2) {
-      EXPECT_EQ(dir.read("flumb.yah"), " 1             1 \r\n") << "the record is kept all the same";
+      EXPECT_EQ(dir.read("flumb.yah"), " 1             1 \r\n")
+          << "the record is kept all the same";
     }
   }
 }

@@ -143,7 +143,10 @@ TEST(Movie, AHoldLongerThanAGifDelayGoesOnUnchanged) {
   EXPECT_EQ(frames[2].picture.palette[1], (std::array<uint8_t, 3>{255, 0, 0}));
 }
 
-// The README shows a frame of a movie: tick 400 of a stored game.
+// The README shows a frame of a movie: tick 400 of a stored game. Made again, after
+// a change to the sheet, with (from the top of the source tree):
+//   flumberdash --headless --replay tests/reliability/determinism.keys --data data
+//     --until 401 --screenshot-at 400:docs/movie-frame.png   (one line)
 TEST(Movie, TheReadmeFrameIsAFrameOfTheMovie) {
   ScratchDir dir;
   const fs::path keys = fs::path(FLUMB_SOURCE_DIR) / "tests/reliability/determinism.keys";

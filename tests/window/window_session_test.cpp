@@ -112,6 +112,47 @@ TEST(WindowSession, ASignalEndsTheSessionAsClosingTheWindowWould) {
   EXPECT_EQ(replay_dir.read("flumb.yah"), window_dir.read("flumb.yah"));
 }
 
+// However the session dies while a game runs (the terminal closed, the X server
+// gone, the window killed from outside), it ends as closing the window does:
+// the record updated, the farewell on stdout. A lost display says so in the
+// exit status.
+TEST(WindowSession, ADyingSessionKeepsTheRecord) {
+  SKIP_WITHOUT("Xvfb");
+  SKIP_WITHOUT("xdotool");
+  struct Case {
+    const char* what;
+    void (*end)(Process& game, Xvfb& x);
+    int status;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"SIGHUP", [](Process& game, Xvfb&) { game.signal(SIGHUP); }, 0, ""},
+      {"the X server killed", [](Process&, Xvfb& x) { ASSERT_TRUE(x.stop()); }, 4,
+       "flumberdash: the connection to the display was lost\n"},
+      {"the window killed from outside",
+       [](Process&, Xvfb& x) { xdotool(x.display, "search --name Flumberdash windowkill"); }, 4,
+       "flumberdash: the connection to the display was lost\n"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    const std::string old_record = dir.read("flumb.yah");
+    Xvfb x(dir.path());
+    ASSERT_FALSE(x.display.empty());
+    Process game({FLUMB_BINARY}, dir.path(), environment_with({{"DISPLAY", x.display}}),
+                 dir / "out.txt", dir / "err.txt");
+    ASSERT_TRUE(focus_game_window(x.display)) << c.what;
+    std::this_thread::sleep_for(1s);
+    press(x.display, "Return", 1200ms);
+    press(x.display, "Return", 1000ms);  // a game of level 1 runs, above the record of level 0
+    c.end(game, x);
+    EXPECT_EQ(game.wait(20s), c.status) << c.what << ": " << read_file(dir / "err.txt");
+    EXPECT_EQ(read_file(dir / "err.txt"), c.says) << c.what;
+    EXPECT_NE(read_file(dir / "out.txt").find("FLUMB.TXT"), std::string::npos) << c.what;
+    EXPECT_EQ(dir.read("flumb.yah"), " 1             1 \r\n")
+        << c.what << " (was " << old_record << ")";
+  }
+}
+
 // A key script played in the window, from a folder without the game's files:
 // the game plays in its own folder, filled from the source tree's data.
 TEST(WindowSession, AReplayInTheWindowPlaysTheSameGameInTheGamesOwnFolder) {

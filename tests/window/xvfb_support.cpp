@@ -1,6 +1,7 @@
 #include "window/xvfb_support.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -33,6 +34,12 @@ Xvfb::Xvfb(const fs::path& dir) {
   while (::poll(&p, 1, 15000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
   ::close(fds[0]);
   if (!number.empty()) display = ":" + number;
+}
+
+bool Xvfb::stop() {
+  if (!server_ || !server_->started()) return false;
+  server_->signal(SIGKILL);
+  return server_->wait(std::chrono::seconds(10)) != -1;
 }
 
 std::string read_file(const fs::path& p) {

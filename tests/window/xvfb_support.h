@@ -17,6 +17,8 @@ class Xvfb {
  public:
   explicit Xvfb(const std::filesystem::path& dir);
   std::string display;
+  // Ends the server (by its process id), as a display that goes away; true when it ended.
+  bool stop();
 
  private:
   std::unique_ptr<Process> server_;

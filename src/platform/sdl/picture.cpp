@@ -1,6 +1,7 @@
 #include "platform/sdl/picture.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/font8x8.h"
 
@@ -93,8 +94,10 @@ bool ScreenPicture::update(Screen& s, std::vector<Band>& changed) {
   mode_ = s.display_mode;
   if (whole) {
     render_screen(s, picture_);
-    if (s.display_mode == DisplayMode::graphics)
+    if (s.display_mode == DisplayMode::graphics) {
       for (size_t i = 0; i < 256; ++i) colours_[i] = rgb_of(s.palette[i]);
+      std::copy(s.pixels.begin(), s.pixels.end(), indices_.begin());
+    }
     s.forget_touched();
     return true;
   }
@@ -115,26 +118,22 @@ bool ScreenPicture::update(Screen& s, std::vector<Band>& changed) {
     s.forget_touched();
     return false;
   }
-  static const std::array<Span, screen_height> every_column = [] {
-    std::array<Span, screen_height> a{};
-    a.fill(Span{0, screen_width - 1});
-    return a;
-  }();
-  if (s.touched_all)
+  if (s.touched_all) {
     for (size_t i = 0; i < 256; ++i) colours_[i] = rgb_of(s.palette[i]);
-  update_rows(s, s.touched_all ? every_column.data() : s.touched.data(), changed);
+    update_all_rows(s, changed);
+  } else {
+    update_touched(s, changed);
+  }
   s.forget_touched();
   return false;
 }
 
-void ScreenPicture::update_rows(const Screen& s, const Span* spans, std::vector<Band>& changed) {
+void ScreenPicture::update_all_rows(const Screen& s, std::vector<Band>& changed) {
   for (int y = 0; y < screen_height; ++y) {
-    const Span span = spans[y];
-    if (span.x0 > span.x1) continue;
     const uint8_t* in = &s.pixels[static_cast<size_t>(y * screen_width)];
     uint32_t* out = &picture_.pixels[static_cast<size_t>(y * screen_width)];
     int first = -1, last = -1;
-    for (int x = span.x0; x <= span.x1; ++x) {
+    for (int x = 0; x < screen_width; ++x) {
       const uint32_t c = colours_[in[x]];
       if (c == out[x]) continue;
       out[x] = c;
@@ -142,5 +141,28 @@ void ScreenPicture::update_rows(const Screen& s, const Span* spans, std::vector<
       last = x;
     }
     if (first >= 0) add_band(changed, y, first, last + 1);
+  }
+  std::copy(s.pixels.begin(), s.pixels.end(), indices_.begin());
+}
+
+// Most of what is drawn is drawn again as it was (a sprite in its place, the
+// same text): the indices tell, a byte a pixel, before anything is converted.
+void ScreenPicture::update_touched(const Screen& s, std::vector<Band>& changed) {
+  for (int y = 0; y < screen_height; ++y) {
+    const Span span = s.touched[static_cast<size_t>(y)];
+    if (span.x0 > span.x1) continue;
+    const size_t row = static_cast<size_t>(y * screen_width);
+    const uint8_t* in = &s.pixels[row];
+    uint8_t* was = &indices_[row];
+    int first = span.x0, last = span.x1;
+    if (std::memcmp(in + first, was + first, static_cast<size_t>(last - first + 1)) == 0) continue;
+    while (in[first] == was[first]) ++first;
+    while (in[last] == was[last]) --last;
+    uint32_t* out = &picture_.pixels[row];
+    for (int x = first; x <= last; ++x) {
+      out[x] = colours_[in[x]];
+      was[x] = in[x];
+    }
+    add_band(changed, y, first, last + 1);
   }
 }

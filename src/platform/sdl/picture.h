@@ -40,9 +40,14 @@ class ScreenPicture {
   const Picture32& picture() const { return picture_; }
 
  private:
-  void update_rows(const Screen& s, const Span* spans, std::vector<Band>& changed);
+  // Every row again, compared by colour (the palette may have changed).
+  void update_all_rows(const Screen& s, std::vector<Band>& changed);
+  // The touched spans, compared by palette index first.
+  void update_touched(const Screen& s, std::vector<Band>& changed);
 
   Picture32 picture_;
   std::optional<DisplayMode> mode_;
   std::array<uint32_t, 256> colours_{};
+  // In the graphics mode, the palette indices the picture shows.
+  std::array<uint8_t, screen_width * screen_height> indices_{};
 };

@@ -2,8 +2,10 @@
 #include "platform/sdl/window.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
+#include "platform/sdl/display_loss.h"
 #include "platform/sdl/window_backend.h"
 #include "platform/sdl/window_icon.h"
 
@@ -63,6 +65,9 @@ bool WindowBackend::open(std::string& error) {
     return false;
   }
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // no controller support is no reason to stop
+  if (const char* driver = SDL_GetCurrentVideoDriver();
+      driver != nullptr && std::strcmp(driver, "x11") == 0)
+    leave_quietly_if_display_lost();
 
   // As large as fits comfortably, in whole steps of 320x240 (logical units).
   int scale = 3;
@@ -92,6 +97,7 @@ bool WindowBackend::open(std::string& error) {
     refresh_ = std::chrono::duration_cast<Steady::duration>(
         std::chrono::duration<double>(1.0 / mode.refresh_rate));
   presenter_ = std::make_unique<Presenter>(window_);
+  x_.emplace(window_);
   std::vector<std::string> complaints;
   bindings_.set(options_.settings, complaints);
   for (const std::string& c : complaints) std::fprintf(stderr, "flumberdash: %s\n", c.c_str());
@@ -106,6 +112,7 @@ bool WindowBackend::open(std::string& error) {
   sigemptyset(&quit_action.sa_mask);
   sigaction(SIGINT, &quit_action, &old_int_);
   sigaction(SIGTERM, &quit_action, &old_term_);
+  sigaction(SIGHUP, &quit_action, &old_hup_);  // the terminal closed: leave as on SIGTERM
   signals_set_ = true;
   return true;
 }
@@ -114,8 +121,10 @@ void WindowBackend::close() {
   if (signals_set_) {
     sigaction(SIGINT, &old_int_, nullptr);
     sigaction(SIGTERM, &old_term_, nullptr);
+    sigaction(SIGHUP, &old_hup_, nullptr);
     signals_set_ = false;
   }
+  if (display_is_lost()) return;  // SDL would only call into the lost connection again
   presenter_.reset();
   if (controller_ != nullptr) SDL_GameControllerClose(controller_);
   controller_ = nullptr;

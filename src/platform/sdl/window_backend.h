@@ -19,13 +19,14 @@
 #include "platform/sdl/present.h"
 #include "platform/sdl/tick_clock.h"
 #include "platform/sdl/window.h"
+#include "platform/sdl/x_connection.h"
 
 namespace window_backend {
 
 using Steady = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-// Set by SIGINT and SIGTERM; read at the next tick.
+// Set by SIGINT, SIGTERM and SIGHUP; read at the next tick.
 extern volatile std::sig_atomic_t quit_signal;
 
 class WindowBackend : public Backend {
@@ -71,6 +72,8 @@ class WindowBackend : public Backend {
   Steady::time_point last_shown_{};
   Steady::duration refresh_{milliseconds(16)};
   Steady::time_point last_events_{};
+  std::optional<XConnection> x_;  // to sleep on, under X11
+  Steady::time_point last_pumped_{};
 
   bool covering_display_ = false;  // fullscreen by hand, with no window manager
   SDL_Rect windowed_{};            // where the window was before fullscreen
@@ -88,7 +91,7 @@ class WindowBackend : public Backend {
   FrameLog frame_log_;  // for the benchmarks
 
   using SignalAction = struct sigaction;
-  SignalAction old_int_{}, old_term_{};
+  SignalAction old_int_{}, old_term_{}, old_hup_{};
   bool signals_set_ = false;
 };
 

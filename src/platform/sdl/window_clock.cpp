@@ -33,9 +33,15 @@ double WindowBackend::wait_until(double until) {
     if (gate.wake_wanted()) return clock_->position_at(now);
     Steady::time_point wake = std::min(boundary, now + longest_sleep);
     if (picture_changed()) wake = std::min(wake, last_shown_ + refresh_);
-    const auto left = std::chrono::ceil<milliseconds>(wake - now).count();
+    const int left =
+        static_cast<int>(std::max<int64_t>(std::chrono::ceil<milliseconds>(wake - now).count(), 1));
+    if (x_ && x_->usable()) {
+      // A controller's buttons come only through SDL's pump: a tick at most.
+      x_->wait(controller_ != nullptr ? std::min(left, 55) : left);
+      continue;
+    }
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, static_cast<int>(std::max<int64_t>(left, 1)))) handle(e);
+    if (SDL_WaitEventTimeout(&e, left)) handle(e);
   }
 }
 

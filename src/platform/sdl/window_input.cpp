@@ -6,12 +6,23 @@ namespace window_backend {
 
 namespace {
 constexpr milliseconds dpad_repeat_delay{400};
+// SDL finds a controller plugged in only while it pumps events.
+constexpr milliseconds controller_search{1000};
 }  // namespace
 
+// On X the events are pumped only when the connection has something, or a
+// controller is open (its buttons come through the pump), or now and then to
+// see one plugged in.
 void WindowBackend::take_events() {
-  last_events_ = Steady::now();
+  const Steady::time_point now = Steady::now();
+  last_events_ = now;
+  if (!x_ || !x_->usable() || controller_ != nullptr || x_->has_input() ||
+      now - last_pumped_ >= controller_search) {
+    SDL_PumpEvents();
+    last_pumped_ = now;
+  }
   SDL_Event e;
-  while (SDL_PollEvent(&e)) handle(e);
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(e);
   if (quit_signal) ask_to_quit();
 }
 

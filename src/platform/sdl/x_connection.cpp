@@ -1,0 +1,30 @@
+#include "platform/sdl/x_connection.h"
+
+#include <SDL_syswm.h>
+#include <poll.h>
+
+XConnection::XConnection(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+  display_ = info.info.x11.display;
+  fd_ = ConnectionNumber(info.info.x11.display);
+#else
+  (void)window;
+#endif
+}
+
+bool XConnection::has_input() const {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  // Replies the last request waited for may have brought events along.
+  if (QLength(static_cast<Display*>(display_)) > 0) return true;
+#endif
+  pollfd p{fd_, POLLIN, 0};
+  return poll(&p, 1, 0) > 0;
+}
+
+void XConnection::wait(int ms) const {
+  pollfd p{fd_, POLLIN, 0};
+  poll(&p, 1, ms);
+}

@@ -1,0 +1,21 @@
+// The X server connection under an SDL window, so that the window sleeps on
+// it and asks SDL for events only when there are some: SDL's own event pump
+// reads and polls the connection a score of times a call, wanted or not.
+// Kept apart because the X headers define names such as None and Status.
+#pragma once
+#include <SDL.h>
+
+class XConnection {
+ public:
+  // Not an X11 window (Wayland): not usable, and events are pumped as before.
+  explicit XConnection(SDL_Window* window);
+  bool usable() const { return display_ != nullptr; }
+  // Events wait in Xlib's queue or on the socket.
+  bool has_input() const;
+  // Sleeps until the connection has input or `ms` milliseconds passed.
+  void wait(int ms) const;
+
+ private:
+  void* display_ = nullptr;
+  int fd_ = -1;
+};
