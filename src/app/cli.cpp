@@ -306,24 +306,60 @@ class PrivateRecord {
       return false;
     }
     keep_file_at(record_name, copy.string());
+    copy_ = copy;
+    std::error_code ignored;
+    original_ = fs::exists(copy, ignored) ? read_file_bytes(copy) : std::nullopt;
     return true;
   }
 
+  // The copy as it was made: a replay that starts over finds the record it started with.
+  void put_back() const {
+    if (copy_.empty()) return;
+    std::error_code ignored;
+    fs::remove(copy_, ignored);
+    if (!original_) return;
+    if (std::FILE* out = std::fopen(copy_.c_str(), "wb")) {
+      std::fwrite(original_->data(), 1, original_->size(), out);
+      std::fclose(out);
+    }
+  }
+
  private:
+  static std::optional<std::string> read_file_bytes(const fs::path& path) {
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (in == nullptr) return std::nullopt;
+    std::string bytes;
+    char chunk[4096];
+    for (size_t n = 0; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) bytes.append(chunk, n);
+    std::fclose(in);
+    return bytes;
+  }
+
   static constexpr const char* record_name = "flumb.yah";
-  fs::path folder_;
+  fs::path folder_, copy_;
+  std::optional<std::string> original_;
 };
 
-int run_program() {
-  try {
+// A replay that goes back starts the program over: everything as it was at
+// the start, the trace too, and the gate replays up to the tick jumped to.
+int run_program(const std::optional<std::string>& trace, const PrivateRecord& record) {
+  for (;;) {
     try {
-      run_game_program();
-    } catch (const std::bad_alloc&) {
-      fatal_error("Out of memory");
+      try {
+        run_game_program();
+      } catch (const std::bad_alloc&) {
+        fatal_error("Out of memory");
+      }
+    } catch (const ProgramEnd& end) {
+      close_trace();
+      return final_status(end.status);
+    } catch (const ReplayRestart&) {
+      close_trace();
+      restart_platform();
+      reset_run_state();
+      record.put_back();
+      if (trace) open_trace(*trace);
     }
-  } catch (const ProgramEnd& end) {
-    close_trace();
-    return final_status(end.status);
   }
 }
 
@@ -348,9 +384,15 @@ int run_command_line(int argc, char** argv) {
   bool keep_settings = false;
 #endif
   PrivateRecord private_record;
+  std::optional<std::string> trace_path;  // where the trace starts over, after a change of folder
   try {
     Options o = parse_options(argc, argv);
     refuse_outputs_over_inputs(o);
+    if (o.trace) {
+      std::error_code e;
+      const fs::path whole = fs::absolute(*o.trace, e);
+      trace_path = e ? *o.trace : whole.string();
+    }
     GateOptions gate;
     if (o.replay) gate.script = load_script(*o.replay);
     if (o.headless) {
@@ -423,7 +465,7 @@ int run_command_line(int argc, char** argv) {
     std::fprintf(stderr, "flumberdash: %s\n", e.message.c_str());
     return bad_usage;
   }
-  const int status = run_program();
+  const int status = run_program(trace_path, private_record);
 #ifdef FLUMB_HAVE_SDL
   backend_in_use.reset();
   // The window's size, place and fullscreen, for the next start.

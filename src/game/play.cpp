@@ -52,6 +52,11 @@ bool game_in_progress() {
   return game_running;
 }
 
+void reset_play_state() {
+  game = GameState{};
+  game_running = false;
+}
+
 // The level reached counts, won or not; only a strictly higher one is kept.
 void update_record() {
   game_running = false;

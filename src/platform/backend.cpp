@@ -17,6 +17,16 @@ void deliver_key(Keystroke key) {
   key_buffer.push_back(key);
 }
 
+void restart_platform() {
+  screen = Screen{};
+  key_buffer.clear();
+  reset_keyboard_state();
+  reset_random_state();
+  reset_file_state();
+  reset_program_state();
+  input_gate().restart();
+}
+
 void reset_platform() {
   screen = Screen{};
   key_buffer.clear();

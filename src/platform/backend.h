@@ -57,3 +57,6 @@ const std::string& last_fatal_message();
 
 // Forgets all platform state (screen, keys, gate, files, generator); for tests.
 void reset_platform();
+// The platform as the program found it, but the gate keeps its run and starts
+// it over (InputGate::restart): a replay that goes back.
+void restart_platform();

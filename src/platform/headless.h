@@ -25,6 +25,6 @@ class VirtualClock : public Backend {
   FrameLog frame_log_;
 };
 
-// A run on the virtual clock ends at `until`, or 1000 ticks after the script's
-// last key.
+// A run on the virtual clock ends at the script's Quit, or `until` when that
+// comes first; without either, 1000 ticks after the script's last key.
 uint64_t headless_end(const KeyScript& script, std::optional<uint64_t> until);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 #include <memory>
 
@@ -111,6 +112,13 @@ void InputGate::restart_pace_from_now() {
 
 bool InputGate::next_tick() {
   for (;;) {
+    if (restart_to_) throw ReplayRestart{};
+    if (fast_to_) {
+      if (now_ + 1 < *fast_to_) return move_to(now_ + 1);
+      fast_to_.reset();
+      restart_pace_from_now();
+      changed();  // the picture of the tick jumped to shows
+    }
     if (paused_ && !step_wanted_ && !quit_due_) {
       wake_ = false;
       backend_->wait_until(forever);
@@ -147,6 +155,7 @@ bool InputGate::move_to(uint64_t tick) {
     quit_due_.reset();
     quitting_ = true;
     note("quit at " + std::to_string(now_));
+    if (recorder_) recorder_->quit(now_);
     quit_requested();
   }
   if (options_.until && now_ >= *options_.until) quit_requested();
@@ -166,6 +175,11 @@ bool InputGate::deliver_due_keys() {
   bool arrived = false;
   for (; next_scripted_ < script_.size() && script_[next_scripted_].tick <= now_;
        ++next_scripted_) {
+    // The recorded session closed here: so does this one, at this boundary.
+    if (script_[next_scripted_].quit) {
+      if (!quit_due_ && !quitting_) quit_due_ = now_;
+      continue;
+    }
     deliver(script_[next_scripted_].key, false);
     arrived = true;
   }
@@ -248,6 +262,68 @@ void InputGate::set_pace(double ticks_per_wall_tick) {
 void InputGate::changed() {
   ++state_version_;
   wake_ = true;
+}
+
+namespace {
+constexpr double paces[] = {1, 2, 4, 8, std::numeric_limits<double>::infinity()};
+constexpr uint64_t ten_seconds = 182;  // ticks
+}  // namespace
+
+void InputGate::control_replay(ReplayControl control) {
+  if (!replaying_ || recorder_) return;
+  size_t pace = 0;
+  while (pace + 1 < std::size(paces) && paces[pace] < pace_) ++pace;
+  switch (control) {
+    case ReplayControl::pause:
+      toggle_pause();
+      break;
+    case ReplayControl::step:
+      step();
+      break;
+    case ReplayControl::faster:
+      set_pace(paces[std::min(pace + 1, std::size(paces) - 1)]);
+      break;
+    case ReplayControl::slower:
+      set_pace(paces[pace == 0 ? 0 : pace - 1]);
+      break;
+    case ReplayControl::back:
+      jump_to(picture_tick() > ten_seconds ? picture_tick() - ten_seconds : 0);
+      break;
+    case ReplayControl::forward:
+      jump_to(picture_tick() + ten_seconds);
+      break;
+    case ReplayControl::to_start:
+      jump_to(0);
+      break;
+  }
+}
+
+void InputGate::jump_to(uint64_t tick) {
+  if (tick > picture_tick())
+    fast_to_ = tick;
+  else
+    restart_to_ = tick;
+  wake_ = true;
+}
+
+void InputGate::restart() {
+  const uint64_t target = restart_to_.value_or(0);
+  now_ = 0;
+  in_boundary_ = false;
+  next_scripted_ = 0;
+  replaying_ = !script_.empty();
+  pending_.clear();
+  next_screenshot_ = 0;
+  quit_due_.reset();
+  quitting_ = false;
+  step_wanted_ = false;
+  restart_to_.reset();
+  fast_to_.reset();
+  if (target > 1) fast_to_ = target;
+  restart_pace_from_now();
+  take_due_screenshots();
+  deliver_due_keys();
+  changed();
 }
 
 void InputGate::schedule_key(uint64_t tick, std::optional<Keystroke> key) {

@@ -23,6 +23,7 @@
 #include "platform/backend.h"
 #include "platform/key_script.h"
 #include "platform/recorder.h"
+#include "platform/replay_keys.h"
 
 struct Screen;
 
@@ -44,6 +45,11 @@ struct GateOptions {
   std::optional<std::string> screenshot_at_end;
   TickWatcher* watcher = nullptr;
 };
+
+// Thrown by the gate, caught at the program's entry, when a replay goes back:
+// the program starts over (restart_platform and the rest of its state) and the
+// gate replays the script on the virtual clock up to the tick jumped to.
+struct ReplayRestart {};
 
 class InputGate {
  public:
@@ -103,6 +109,19 @@ class InputGate {
   // moves whenever paused(), replaying() or pace() changes.
   bool replaying() const { return replaying_; }
   uint64_t state_version() const { return state_version_; }
+  // The tick whose picture is on the screen while the program waits: the one
+  // --screenshot-at saves when the clock gets there.
+  uint64_t picture_tick() const { return now_ + 1; }
+
+  // A replay steered while its script drives the game (not while recording).
+  void control_replay(ReplayControl control);
+  // Shows the picture of `tick` (as picture_tick()): on at once, without
+  // waiting, or back by starting over.
+  void jump_to(uint64_t tick);
+  // The program started over for a jump back: the clock at tick 0 again, the
+  // script from its start, on at once to the tick jumped to. The key buffer
+  // must be empty.
+  void restart();
 
   // Unit tests: a key that arrives when the clock reaches `tick` (at once when
   // it has).
@@ -151,6 +170,8 @@ class InputGate {
   double base_wall_ = 0;    // the pace counts from this wall time ...
   uint64_t base_tick_ = 0;  // ... at this tick
   uint64_t state_version_ = 0;
+  std::optional<uint64_t> fast_to_;     // on without waiting while below this tick
+  std::optional<uint64_t> restart_to_;  // start over, then on to this tick
 };
 
 // The program's one gate.

@@ -84,7 +84,7 @@ std::string key_text_name(const std::string& key_text) {
 }
 
 std::string key_script_header(uint32_t start_tick) {
-  return "flumberdash-keys 1\nstart " + std::to_string(start_tick) + "\n";
+  return "flumberdash-keys 2\nstart " + std::to_string(start_tick) + "\n";
 }
 
 std::optional<std::string> take_key_script_line(KeyScriptReading& r, std::string_view line) {
@@ -93,8 +93,9 @@ std::optional<std::string> take_key_script_line(KeyScriptReading& r, std::string
   line = trim(line);
   if (line.find('\0') != std::string_view::npos) return where() + "NUL byte in the line";
   if (!r.header_seen) {
-    if (line != "flumberdash-keys 1")
-      return where() + "not a key script (the first line must be 'flumberdash-keys 1')";
+    if (line != "flumberdash-keys 1" && line != "flumberdash-keys 2")
+      return where() + "not a key script (the first line must be 'flumberdash-keys 1' or 2)";
+    r.version = line.back() - '0';
     r.header_seen = true;
     return std::nullopt;
   }
@@ -125,7 +126,9 @@ std::optional<std::string> take_key_script_line(KeyScriptReading& r, std::string
            std::to_string(keys.back().tick);
   ScriptedKey k;
   k.tick = static_cast<uint32_t>(tick);
-  if (!is_modifier_name(second)) {
+  if (r.version >= 2 && second == "Quit") {
+    k.quit = true;
+  } else if (!is_modifier_name(second)) {
     k.key = key_from_name(second);
     if (!k.key) return where() + "unknown key '" + shown(second) + "'";
   }

@@ -1,8 +1,13 @@
 // Key scripts: the keys of a session with the tick each one arrives at.
 //
-//   flumberdash-keys 1
+//   flumberdash-keys 2
 //   start 0
 //   50 Enter
+//   51 Right
+//   90 Quit
+//
+// Version 2 adds Quit, the end of the recorded session (a closed window, a
+// signal): a replay ends there. Version 1 scripts read as they always did.
 //   51 Right
 #pragma once
 #include <cstdint>
@@ -17,7 +22,8 @@
 // Eight bytes a key: a long script costs memory by its keys, not its text.
 struct ScriptedKey {
   uint32_t tick = 0;             // since program start, never decreasing
-  std::optional<Keystroke> key;  // empty: a modifier pressed alone
+  std::optional<Keystroke> key;  // empty: a modifier pressed alone, or Quit
+  bool quit = false;             // the session ended here
 };
 
 struct KeyScript {
@@ -35,6 +41,7 @@ struct KeyScriptReading {
   KeyScript script;
   size_t line_number = 0;
   bool header_seen = false;
+  int version = 1;
   bool start_allowed = true;
 };
 std::optional<std::string> take_key_script_line(KeyScriptReading& reading, std::string_view line);

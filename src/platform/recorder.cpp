@@ -49,6 +49,10 @@ void KeyRecorder::key_arrived(uint64_t tick, std::optional<Keystroke> key) {
   write_line(std::to_string(tick) + " " + (key ? key_name(*key) : "Shift"));
 }
 
+void KeyRecorder::quit(uint64_t tick) {
+  write_line(std::to_string(tick) + " Quit");
+}
+
 void KeyRecorder::comment(const std::string& text) {
   write_line("# " + text);
 }

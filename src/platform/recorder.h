@@ -24,6 +24,8 @@ class KeyRecorder {
   // lone modifier (nullopt). A line that cannot be written is said once on
   // stderr (the program's exit status says so too), and the recording stops.
   void key_arrived(uint64_t tick, std::optional<Keystroke> key);
+  // "T Quit": the session ended at tick T.
+  void quit(uint64_t tick);
   // A "# ..." line, for what a replay needs to know but does not play.
   void comment(const std::string& text);
   void close();

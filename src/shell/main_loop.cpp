@@ -41,6 +41,12 @@ void reset_game_state() {
   g.level = 1;
 }
 
+// The sprites stay: the title loads them again before anything draws them.
+void reset_run_state() {
+  reset_play_state();
+  title_print_count = 0;
+}
+
 namespace {
 // Closing the window (or the end of a headless run) leaves as Esc and EXIT! would.
 void leave_on_request() {

@@ -5,3 +5,6 @@
 void reset_game_state();
 // Seeds the generator, runs the title and then the main loop; never returns.
 [[noreturn]] void run_game_program();
+// The game's and the shell's state as at the program's start: a replay that
+// goes back starts the program over.
+void reset_run_state();

@@ -31,14 +31,20 @@ void check_script(const KeyScript& script) {
 std::string lines_of(const KeyScript& script) {
   std::string text = key_script_header(script.start_tick);
   for (const ScriptedKey& k : script.keys)
-    text += std::to_string(k.tick) + " " + (k.key ? key_name(*k.key) : "Shift") + "\n";
+    text += std::to_string(k.tick) + " " +
+            (k.quit  ? "Quit"
+             : k.key ? key_name(*k.key)
+                     : "Shift") +
+            "\n";
   return text;
 }
 
 bool same_scripts(const KeyScript& a, const KeyScript& b) {
   if (a.start_tick != b.start_tick || a.keys.size() != b.keys.size()) return false;
   for (size_t i = 0; i < a.keys.size(); ++i)
-    if (a.keys[i].tick != b.keys[i].tick || a.keys[i].key != b.keys[i].key) return false;
+    if (a.keys[i].tick != b.keys[i].tick || a.keys[i].key != b.keys[i].key ||
+        a.keys[i].quit != b.keys[i].quit)
+      return false;
   return true;
 }
 

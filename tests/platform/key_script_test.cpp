@@ -18,6 +18,21 @@ TEST(KeyScript, ReadsStartTicksKeysAndModifiers) {
   EXPECT_EQ(s.keys[5].key, (Keystroke{0, 71}));
 }
 
+TEST(KeyScript, VersionTwoEndsWithQuitAndVersionOneKnowsNoQuit) {
+  auto parsed = parse_key_script("flumberdash-keys 2\nstart 7\n5 Enter\n90 Quit\n");
+  ASSERT_TRUE(std::holds_alternative<KeyScript>(parsed)) << std::get<std::string>(parsed);
+  const KeyScript& s = std::get<KeyScript>(parsed);
+  ASSERT_EQ(s.keys.size(), 2u);
+  EXPECT_FALSE(s.keys[0].quit);
+  EXPECT_TRUE(s.keys[1].quit);
+  EXPECT_EQ(s.keys[1].tick, 90u);
+  EXPECT_FALSE(s.keys[1].key.has_value());
+  auto old = parse_key_script("flumberdash-keys 1\n90 Quit\n");
+  ASSERT_TRUE(std::holds_alternative<std::string>(old));
+  EXPECT_EQ(std::get<std::string>(old), "line 2: unknown key 'Quit'");
+  EXPECT_EQ(key_script_header(7), "flumberdash-keys 2\nstart 7\n");
+}
+
 TEST(KeyScript, RejectsBadLinesWithTheirNumberAndReason) {
   struct Case {
     std::string text;
@@ -26,6 +41,7 @@ TEST(KeyScript, RejectsBadLinesWithTheirNumberAndReason) {
   const Case cases[] = {
       {"", "line 1: empty file"},
       {"keys\n", "line 1: not a key script"},
+      {"flumberdash-keys 3\n", "line 1: not a key script"},
       {"flumberdash-keys 1\n5 Foo\n", "line 2: unknown key 'Foo'"},
       {"flumberdash-keys 1\n5 Up\n4 Up\n", "line 3: tick 4 goes back before tick 5"},
       {"flumberdash-keys 1\n-1 Up\n", "line 2: tick '-1' is not a whole number"},

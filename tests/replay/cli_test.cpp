@@ -100,7 +100,7 @@ TEST(CommandLine, BadInputGetsOneLineAndStatusTwo) {
       {{"--headless", "--replay", "bad\nname"}, "", "cannot read key script 'bad?name'"},
       {replay, "\n", "keys.txt: line 1: not a key script"},
       {replay, "hello\n", "keys.txt: line 1: not a key script"},
-      {replay, "flumberdash-keys 2\n5 Enter\n", "keys.txt: line 1: not a key script"},
+      {replay, "flumberdash-keys 3\n5 Enter\n", "keys.txt: line 1: not a key script"},
       {replay, "FLUMBERDASH-KEYS 1\n", "keys.txt: line 1: not a key script"},
       {replay, std::string("flumberdash-keys 1\n5 En\0ter\n", 28), "keys.txt: line 2: NUL byte"},
       {replay, std::string("\0flumberdash-keys 1\n", 20), "keys.txt: line 1: NUL byte"},

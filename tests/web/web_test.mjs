@@ -329,7 +329,7 @@ describe("playing on the page", () => {
       palette: flumb.palette(), record: flumb.record(),
     }));
     await context.close();
-    assert.match(session.recording, /^flumberdash-keys 1\nstart [0-9]+\n/);
+    assert.match(session.recording, /^flumberdash-keys 2\nstart [0-9]+\n/);
     assert.ok(session.recording.split("\n").filter((line) => / (Enter|Space|Left|Right|Esc)$/.test(line)).length >= 9,
       session.recording);
 

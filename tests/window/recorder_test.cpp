@@ -24,7 +24,7 @@ TEST(KeyRecorder, WritesAKeyScriptThatReadsBackAsTheSameKeys) {
   // Flushed as it goes: readable before the recorder is closed.
   const std::string text = dir.read("rec.txt");
   EXPECT_EQ(text.substr(0, text.find('\n', text.find('\n') + 1) + 1),
-            "flumberdash-keys 1\nstart 1234\n");
+            "flumberdash-keys 2\nstart 1234\n");
   EXPECT_NE(text.find("# screenshot at 20 flumb-x.png\n20 Shift\n20 Esc\n"), std::string::npos)
       << text;
   auto parsed = parse_key_script(text);

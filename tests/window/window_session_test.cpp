@@ -153,6 +153,19 @@ TEST(WindowSession, ADyingSessionKeepsTheRecord) {
   }
 }
 
+// A recording that cannot be written is said, as any other command-line mistake.
+TEST(WindowSession, ARecordingThatCannotBeWrittenIsOneLineAndStatusTwo) {
+  SKIP_WITHOUT("Xvfb");
+  ScratchDir dir;
+  Xvfb x(dir.path());
+  ASSERT_FALSE(x.display.empty());
+  Process game({FLUMB_BINARY, "--record-over", "/dev/full"}, dir.path(),
+               environment_with({{"DISPLAY", x.display}}), dir / "out.txt", dir / "err.txt");
+  EXPECT_EQ(game.wait(20s), 2);
+  EXPECT_EQ(read_file(dir / "err.txt"),
+            "flumberdash: cannot write key script '/dev/full': No space left on device\n");
+}
+
 // A key script played in the window, from a folder without the game's files:
 // the game plays in its own folder, filled from the source tree's data.
 TEST(WindowSession, AReplayInTheWindowPlaysTheSameGameInTheGamesOwnFolder) {

@@ -56,7 +56,7 @@ class WindowBackend : public Backend {
            input_gate().state_version() != shown_gate_state_;
   }
   void show_picture();
-  void save_screenshot();
+  void save_screenshot(uint64_t tick);
   void toggle_fullscreen();
   void cover_display(bool cover);
   WindowPlace place_now() const;

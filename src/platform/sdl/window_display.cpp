@@ -35,7 +35,8 @@ void WindowBackend::show_picture() {
   frame_log_.note(input_gate().now());
 }
 
-void WindowBackend::save_screenshot() {
+// The picture --screenshot-at `tick` saves in a headless replay of the session.
+void WindowBackend::save_screenshot(uint64_t tick) {
   screenshot_wanted_ = false;
   const std::string name = screenshot_name();
   std::string error;
@@ -45,10 +46,9 @@ void WindowBackend::save_screenshot() {
   }
   std::error_code e;
   const std::filesystem::path where = std::filesystem::absolute(name, e);
-  std::fprintf(stderr, "flumberdash: screenshot saved to %s\n",
-               (e ? name : where.string()).c_str());
-  // A headless replay of the recording with --screenshot-at this tick saves the same picture.
-  input_gate().note("screenshot at " + std::to_string(input_gate().now()) + " " + name);
+  std::fprintf(stderr, "flumberdash: screenshot saved to %s (tick %llu)\n",
+               (e ? name : where.string()).c_str(), static_cast<unsigned long long>(tick));
+  input_gate().note("screenshot at " + std::to_string(tick) + " " + name);
 }
 
 void WindowBackend::toggle_fullscreen() {

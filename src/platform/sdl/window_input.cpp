@@ -98,13 +98,24 @@ void WindowBackend::arrive(const Input& input) {
       toggle_fullscreen();
       return;
     case InputKind::screenshot:
-      screenshot_wanted_ = true;
+      // While paused no tick boundary comes: the picture as it stands.
+      if (input_gate().paused())
+        save_screenshot(input_gate().picture_tick());
+      else
+        screenshot_wanted_ = true;
       return;
     case InputKind::pause:
       input_gate().toggle_pause();
       return;
     case InputKind::keystroke:
     case InputKind::lone_modifier:
+      // The script plays the game: these keys steer the replay.
+      if (input_gate().replaying()) {
+        if (input.kind == InputKind::keystroke)
+          if (const auto control = replay_control_of(input.key))
+            input_gate().control_replay(*control);
+        return;
+      }
       input_gate().press(input.kind == InputKind::keystroke ? std::optional(input.key)
                                                             : std::nullopt);
       return;
@@ -119,7 +130,7 @@ void WindowBackend::ask_to_quit() {
 // At each tick: F12's screenshot, then a D-pad direction held down repeats, as
 // a held key would.
 void WindowBackend::at_tick_boundary(uint64_t /*tick*/) {
-  if (screenshot_wanted_) save_screenshot();
+  if (screenshot_wanted_) save_screenshot(input_gate().now());
   if (held_button_ && Steady::now() - held_since_ >= dpad_repeat_delay)
     arrive(Input{InputKind::keystroke, *held_button_});
 }

@@ -1,0 +1,97 @@
+// A replay in the window, on a private Xvfb display: it closes where the
+// recorded session closed, and its keys move through it, the picture after a
+// jump being the one a headless run saves at that tick.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <regex>
+#include <thread>
+#include <vector>
+
+#include "support/run_support.h"
+#include "window/xvfb_support.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+TEST(WindowReplay, ClosesWhereTheRecordedSessionClosed) {
+  SKIP_WITHOUT("Xvfb");
+  ScratchDir dir, headless;
+  Xvfb x(dir.path());
+  ASSERT_FALSE(x.display.empty());
+  // In a game when the recorded window was closed.
+  const std::string keys = "start 1000\n5 Enter\n25 Enter\n40 Right\n48 Space\n";
+  dir.write("keys.txt", "flumberdash-keys 2\n" + keys + "90 Quit\n");
+  const auto started = std::chrono::steady_clock::now();
+  Process game(
+      {FLUMB_BINARY, "--replay", "keys.txt", "--record", "again.txt", "--trace", "trace.tsv"},
+      dir.path(), environment_with({{"DISPLAY", x.display}, {"WAYLAND_DISPLAY", ""}}),
+      dir / "out.txt", dir / "err.txt");
+  ASSERT_EQ(game.wait(30s), 0) << read_file(dir / "err.txt");
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  EXPECT_GT(seconds, 90 / 18.2065 - 0.2) << "a window replay plays at the real pace";
+  const std::string again = read_file(dir / "again.txt");
+  EXPECT_NE(again.find("\n90 Quit\n"), std::string::npos) << again;
+
+  const RunResult replay = run_script(headless, keys, {"--until", "90", "--trace", "trace.tsv"});
+  ASSERT_EQ(replay.status, 0) << replay.err;
+  EXPECT_EQ(replay.out, read_file(dir / "out.txt"));
+  EXPECT_EQ(headless.read("trace.tsv"), dir.read("trace.tsv"));
+}
+
+TEST(WindowReplay, AJumpShowsThePictureAHeadlessRunSavesAtThatTick) {
+  SKIP_WITHOUT("Xvfb");
+  SKIP_WITHOUT("xdotool");
+  ScratchDir dir, headless;
+  Xvfb x(dir.path());
+  ASSERT_FALSE(x.display.empty());
+  const fs::path script = fs::path(FLUMB_SOURCE_DIR) / "tests/replay/game_over.keys";
+  Process game({FLUMB_BINARY, "--replay", script.string()}, dir.path(),
+               environment_with({{"DISPLAY", x.display},
+                                 {"WAYLAND_DISPLAY", ""},
+                                 {"XDG_DATA_HOME", (dir / "xdg").string()}}),
+               dir / "out.txt", dir / "err.txt");
+  ASSERT_TRUE(focus_game_window(x.display));
+  std::this_thread::sleep_for(3s);
+  press(x.display, "space", 400ms);  // paused: the keys steer the replay, not the game
+  press(x.display, "F12", 400ms);
+  press(x.display, "Right", 600ms);  // 10 s on
+  press(x.display, "F12", 400ms);
+  press(x.display, "Left", 800ms);  // and back, by starting over
+  press(x.display, "F12", 400ms);
+  press(x.display, "Home", 800ms);  // the start
+  press(x.display, "period period period", 400ms);
+  press(x.display, "F12", 400ms);
+  press(x.display, "Up Up space", 1500ms);  // x4 from there
+  press(x.display, "space F12", 400ms);
+  game.signal(SIGTERM);
+  ASSERT_EQ(game.wait(20s), 0) << read_file(dir / "err.txt");
+
+  const std::string err = read_file(dir / "err.txt");
+  std::vector<std::pair<std::string, uint64_t>> shots;
+  const std::regex saved("screenshot saved to (\\S+) \\(tick ([0-9]+)\\)");
+  for (std::sregex_iterator m(err.begin(), err.end(), saved), end; m != end; ++m)
+    shots.emplace_back((*m)[1], std::stoull((*m)[2]));
+  ASSERT_EQ(shots.size(), 5u) << err;
+  EXPECT_EQ(shots[1].second, shots[0].second + 182) << err;
+  EXPECT_EQ(shots[2].second, shots[0].second) << err;
+  EXPECT_EQ(shots[3].second, 4u) << "the start, then three ticks on\n" << err;
+  EXPECT_GT(shots[4].second, shots[3].second + 36) << err;
+
+  std::vector<std::string> args{"--headless", "--replay", script.string()};
+  for (size_t i = 0; i < shots.size(); ++i) {
+    args.push_back("--screenshot-at");
+    args.push_back(std::to_string(shots[i].second) + ":at" + std::to_string(i) + ".png");
+  }
+  const RunResult replay = run_flumberdash(headless, args);
+  ASSERT_EQ(replay.status, 0) << replay.err;
+  for (size_t i = 0; i < shots.size(); ++i) {
+    const Picture in_window = read_png(shots[i].first);
+    const Picture at_tick = read_png(headless / ("at" + std::to_string(i) + ".png"));
+    EXPECT_TRUE(in_window.index == at_tick.index) << "tick " << shots[i].second;
+    EXPECT_EQ(in_window.palette, at_tick.palette) << "tick " << shots[i].second;
+  }
+}
