@@ -459,6 +459,8 @@
       show(request.replay === undefined ? "" : `Replaying ${request.replay}\u2026`);
       saveRecording.hidden = request.replay !== undefined;
       replayControls.hidden = !watching();
+      // The pause and the clock as they stand, also while nothing is drawn.
+      if (watching()) setInterval(() => showReplayState(true), 250);
       canvas.focus();
       updateCover();
     },

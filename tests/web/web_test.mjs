@@ -544,7 +544,8 @@ describe("watching a replay on the page", () => {
     await Promise.all([page.waitForEvent("load"), page.keyboard.press("Home")]);
     await pausedAt(page, 0);
     const start = await look(page);
-    assert.match(await page.textContent("#replay-state"), /paused, x4 /);
+    await page.waitForFunction(() => /paused, x4 /.test(document.getElementById("replay-state").textContent),
+      null, { polling: 50 });
     await context.close();
 
     const native = runNative("game_until.keys", [0, t + 1, t + 183].flatMap((n) => ["--screenshot-at", `${n + 1}:at${n}.png`]));
