@@ -6,6 +6,7 @@ replayed headless. Times are min / median / max over many runs; /bin/true,
 started the same way, shows what the spawning itself costs.
 
 usage: bench/start_bench.py [--runs 200] BINARY
+Needs python3 and GNU time (the Debian package time).
 """
 import argparse
 import os

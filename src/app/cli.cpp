@@ -246,7 +246,8 @@ void refuse_outputs_over_inputs(const Options& o) {
   if (o.replay) inputs.emplace_back("the key script replayed", *o.replay);
   if (o.data) inputs.emplace_back("the sprite sheet", (fs::path(*o.data) / sprite_sheet_name));
 #ifdef FLUMB_HAVE_SDL
-  if (const std::optional<fs::path> user = user_data_directory(); user && !o.headless) {
+  // The game's own folder: the window plays there, a headless run may read its sheet.
+  if (const std::optional<fs::path> user = user_data_directory()) {
     inputs.emplace_back("the sprite sheet", (*user / "flumb.spr").string());
     inputs.emplace_back("the record", (*user / "flumb.yah").string());
   }

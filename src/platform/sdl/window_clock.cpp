@@ -37,7 +37,13 @@ double WindowBackend::wait_until(double until) {
         static_cast<int>(std::max<int64_t>(std::chrono::ceil<milliseconds>(wake - now).count(), 1));
     if (x_ && x_->usable()) {
       // A controller's buttons come only through SDL's pump: a tick at most.
-      x_->wait(controller_ != nullptr ? std::min(left, 55) : left);
+      const bool input = x_->wait(controller_ != nullptr ? std::min(left, 55) : left);
+      // Nothing came in and nothing waits to be shown: the tick is due as it is.
+      now = Steady::now();
+      if (!input && controller_ == nullptr && !picture_changed() && now >= boundary) {
+        if (quit_signal) ask_to_quit();
+        return std::max(clock_->position_at(now), until);
+      }
       continue;
     }
     SDL_Event e;

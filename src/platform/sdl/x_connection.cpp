@@ -24,7 +24,7 @@ bool XConnection::has_input() const {
   return poll(&p, 1, 0) > 0;
 }
 
-void XConnection::wait(int ms) const {
+bool XConnection::wait(int ms) const {
   pollfd p{fd_, POLLIN, 0};
-  poll(&p, 1, ms);
+  return poll(&p, 1, ms) > 0;
 }

@@ -12,8 +12,8 @@ class XConnection {
   bool usable() const { return display_ != nullptr; }
   // Events wait in Xlib's queue or on the socket.
   bool has_input() const;
-  // Sleeps until the connection has input or `ms` milliseconds passed.
-  void wait(int ms) const;
+  // Sleeps until the connection has input (true) or `ms` milliseconds passed.
+  bool wait(int ms) const;
 
  private:
   void* display_ = nullptr;
