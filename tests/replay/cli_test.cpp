@@ -266,3 +266,21 @@ TEST(CommandLine, AnOutputThatFailsIsSaidAndEndsWithStatusThree) {
     }
   }
 }
+
+// A trace that fills its disk mid-run (here the file size limit, with the
+// signal it sends ignored): said once, the run plays on, and the status says so.
+TEST(CommandLine, ATraceThatFillsItsDiskIsSaidOnce) {
+  ScratchDir dir;
+  fs::copy_file(fs::path(FLUMB_SOURCE_DIR) / "tests/replay/game_level_complete.keys",
+                dir / "keys.txt");
+  const fs::path out = dir / ".stdout", err = dir / ".stderr";
+  Process program({"/bin/sh", "-c",
+                   "trap '' XFSZ; ulimit -f 16 && exec \"$0\" --headless --replay keys.txt "
+                   "--until 410 --trace trace.tsv",
+                   FLUMB_BINARY},
+                  dir.path(), current_environment(), out, err);
+  ASSERT_TRUE(program.started());
+  EXPECT_EQ(program.wait(std::chrono::seconds(60)), 3);
+  EXPECT_EQ(dir.read(".stderr"), "flumberdash: cannot write trace 'trace.tsv': File too large\n");
+  EXPECT_EQ(dir.read("flumb.yah"), " 2             4 \r\n") << "the record is kept all the same";
+}

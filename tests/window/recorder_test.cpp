@@ -2,11 +2,15 @@
 #include "platform/recorder.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <fstream>
 #include <sstream>
 
+#include "platform/backend.h"
 #include "platform/key_script.h"
+#include "platform/program.h"
 #include "support/run_support.h"
 
 TEST(KeyRecorder, WritesAKeyScriptThatReadsBackAsTheSameKeys) {
@@ -47,4 +51,32 @@ TEST(KeyRecorder, AFileThatCannotBeWrittenIsOneLine) {
             "cannot write key script '/nonexistent-folder/rec.txt': No such file or directory");
   EXPECT_FALSE(rec.open("/dev/full", 0, error)) << "the header does not fit";
   EXPECT_EQ(error, "cannot write key script '/dev/full': No space left on device");
+}
+
+// A recording that stops being written mid-session (a full disk; here the file
+// size limit) is said once, and the program's exit status says so at the end.
+TEST(KeyRecorder, ALineThatCannotBeWrittenIsSaidAndCounted) {
+  ScratchDir dir(false);
+  reset_platform();
+  KeyRecorder rec;
+  std::string error;
+  ASSERT_TRUE(rec.open((dir / "rec.txt").string(), 0, error)) << error;
+  rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto old_signal = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  testing::internal::CaptureStderr();
+  for (uint64_t tick = 0; tick < 2000; ++tick) rec.key_arrived(tick, Keystroke{13, 0});
+  rec.close();
+  const std::string said = testing::internal::GetCapturedStderr();
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, old_signal);
+  EXPECT_EQ(said, "flumberdash: cannot write key script '" + (dir / "rec.txt").string() +
+                      "': File too large\n");
+  EXPECT_EQ(final_status(0), status_output_failed);
+  EXPECT_EQ(final_status(1), 1);
+  reset_platform();
+  EXPECT_EQ(final_status(0), 0);
 }
