@@ -14,6 +14,7 @@
 
 namespace {
 QuitHandler quit_handler = nullptr;
+EndHandler end_handler = nullptr;
 bool reporting_error = false;
 bool quitting = false;
 std::string fatal_message;
@@ -63,10 +64,15 @@ void set_quit_handler(QuitHandler handler) {
   quit_handler = handler;
 }
 
+void set_end_handler(EndHandler handler) {
+  end_handler = handler;
+}
+
 void leave_program(int status) {
   reset_file_state();
   if (screen.display_mode == DisplayMode::text) print_text_screen();
   input_gate().finish(status);
+  if (end_handler != nullptr) end_handler(status);
   throw ProgramEnd{status};
 }
 

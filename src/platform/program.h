@@ -8,6 +8,12 @@ struct ProgramEnd {
   int status;
 };
 
+// Called at the very end, once the backend has finished, in place of throwing
+// ProgramEnd; it does not return. For a build that catches no exceptions (the
+// page's, which is smaller without them).
+using EndHandler = void (*)(int status);
+void set_end_handler(EndHandler handler);
+
 // Closes files, leaves the display as it is (the text mode after the farewell), exit 0.
 [[noreturn]] void end_program();
 
