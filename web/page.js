@@ -40,7 +40,7 @@
     mode: () => null,
     record: () => page.readRecord(),
     recording: () => page.readRecording(),
-    tick: () => (window.Module?._flumb_current_tick ? Module._flumb_current_tick() : null),
+    tick: () => page.readTick(),
     trace: () => null,
   };
   window.flumb = flumb;

@@ -590,3 +590,27 @@ describe("watching a replay on the page", () => {
     });
   }
 });
+
+describe("pausing a replay on the page", () => {
+  test("a replay at the real pace holds its tick while paused, then ends as the headless run", async () => {
+    const native = runNative("game_until.keys", ["--until", "300", "--screenshot", "end.png"]);
+    const context = await browser.newContext();
+    try {
+      const page = await openPage(context);
+      await page.goto(`${server.url}/index.html?replay=game_until.keys&until=300&pace=real`);
+      await waitFor(page, () => flumb.state === "running" && flumb.tick() > 20, "the replay");
+      await page.keyboard.press("p");
+      await waitFor(page, () => flumb.paused(), "the pause");
+      const held = await page.evaluate(() => flumb.tick());
+      await page.waitForTimeout(800);
+      assert.equal(await page.evaluate(() => flumb.tick()), held, "the clock stood still");
+      await page.keyboard.press("p");
+      assert.equal(await page.evaluate(() => flumb.done), "finished");
+      const web = await page.evaluate(() => ({ pixels: Array.from(flumb.pixels()), palette: flumb.palette() }));
+      assertSamePicture(web, native.picture("end.png"), "final picture");
+    } finally {
+      await context.close();
+      native.remove();
+    }
+  });
+});

@@ -51,6 +51,7 @@ std::unique_ptr<Backend> open_replay(const PageRequest& request) {
   // A jump back is this page again, run from the start to the tick jumped to.
   if (request.from) replay->run_fast_to(*request.from, request.paused_at_from);
   watched_replay = replay.get();
+  expose_recording_to_page(recording_path);  // no recording, but the clock
   return replay;
 }
 
