@@ -25,6 +25,10 @@ bool XConnection::has_input() const {
 }
 
 bool XConnection::wait(int ms) const {
+  // Events already read (along with a reply) would not wake the poll.
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (QLength(static_cast<Display*>(display_)) > 0) return true;
+#endif
   pollfd p{fd_, POLLIN, 0};
   return poll(&p, 1, ms) > 0;
 }
