@@ -95,3 +95,31 @@ TEST(WindowReplay, AJumpShowsThePictureAHeadlessRunSavesAtThatTick) {
     EXPECT_EQ(in_window.palette, at_tick.palette) << "tick " << shots[i].second;
   }
 }
+
+TEST(WindowReplay, AsFastAsItGoesPlaysTheSameGame) {
+  SKIP_WITHOUT("Xvfb");
+  SKIP_WITHOUT("xdotool");
+  ScratchDir dir, headless;
+  Xvfb x(dir.path());
+  ASSERT_FALSE(x.display.empty());
+  // A game of 730 ticks, some 40 s at the real pace.
+  const fs::path script = fs::path(FLUMB_SOURCE_DIR) / "tests/replay/game_over.keys";
+  Process game({FLUMB_BINARY, "--replay", script.string(), "--trace", "trace.tsv"}, dir.path(),
+               environment_with({{"DISPLAY", x.display},
+                                 {"WAYLAND_DISPLAY", ""},
+                                 {"XDG_DATA_HOME", (dir / "xdg").string()}}),
+               dir / "out.txt", dir / "err.txt");
+  ASSERT_TRUE(focus_game_window(x.display));
+  press(x.display, "Up Up Up Up", 6s);  // x2, x4, x8, as fast as it goes
+  game.signal(SIGTERM);
+  ASSERT_EQ(game.wait(20s), 0) << read_file(dir / "err.txt");
+  const std::string trace = read_file(dir / "trace.tsv");
+  const size_t last_line = trace.rfind('\n', trace.size() - 2) + 1;
+  ASSERT_LT(last_line, trace.size());
+  EXPECT_GE(std::stoull(trace.substr(last_line)), 730u) << "the game should have been played out";
+
+  const RunResult replay = run_flumberdash(
+      headless, {"--headless", "--replay", script.string(), "--trace", "trace.tsv"});
+  ASSERT_EQ(replay.status, 0) << replay.err;
+  EXPECT_EQ(headless.read("trace.tsv"), trace);
+}

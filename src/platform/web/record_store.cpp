@@ -32,8 +32,11 @@ EM_JS(void, expose_record_js, (const char* path), {
   const levelOf = function(text) {
     if (text === null || !plain(text)) return null;
     const fields = text.trim().split(" ").filter(function(f) { return f !== ""; });
-    const number = /^-?[0-9]+$/;
-    if (fields.length !== 2 || !number.test(fields[0]) || !number.test(fields[1])) return null;
+    const whole = function(f) {
+      const m = /^-?[0-9]+/.exec(f);
+      return m !== null && m[0] === f;
+    };
+    if (fields.length !== 2 || !whole(fields[0]) || !whole(fields[1])) return null;
     return Number(fields[0]);
   };
   flumbPage.putStoredRecord = function() {
