@@ -439,6 +439,7 @@ int run_command_line(int argc, char** argv) {
       gate.start_tick_of_day = backend_in_use->start_tick_of_day();
       gate.keyboard_after_script = true;
       gate.record = o.record;
+      gate.record_over = o.record_over;
 #else
       std::fprintf(stderr, "flumberdash: built without the window backend; use --headless\n");
       return 1;

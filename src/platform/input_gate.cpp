@@ -48,7 +48,7 @@ bool InputGate::start(Backend& backend, GateOptions options, std::string& error)
   }
   if (options_.record) {
     recorder_ = std::make_unique<KeyRecorder>();
-    if (!recorder_->open(*options_.record, start_tick_of_day_, error)) {
+    if (!recorder_->open(*options_.record, start_tick_of_day_, options_.record_over, error)) {
       recorder_.reset();
       return false;
     }

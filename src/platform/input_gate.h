@@ -41,6 +41,7 @@ struct GateOptions {
   bool keyboard_after_script = false;  // the keyboard takes over when it has played out
   std::optional<uint64_t> until;       // a quit due at this tick
   std::optional<std::string> record;   // write the keys as a key script here
+  bool record_over = false;            // ... replacing a file already there
   std::vector<std::pair<uint64_t, std::string>> screenshots_at;  // tick, PNG file
   std::optional<std::string> screenshot_at_end;
   TickWatcher* watcher = nullptr;

@@ -10,7 +10,8 @@ KeyRecorder::~KeyRecorder() {
   close();
 }
 
-bool KeyRecorder::open(const std::string& path, uint32_t start_tick_of_day, std::string& error) {
+bool KeyRecorder::open(const std::string& path, uint32_t start_tick_of_day, bool replace,
+                       std::string& error) {
   close();
   path_ = path;
   error = "cannot write key script '" + path + "': ";
@@ -18,7 +19,9 @@ bool KeyRecorder::open(const std::string& path, uint32_t start_tick_of_day, std:
     error += "no file name";
     return false;
   }
-  out_ = std::fopen(path.c_str(), "w");
+  // Exclusive unless asked: a file that appeared since the command line was
+  // read is not replaced either.
+  out_ = std::fopen(path.c_str(), replace ? "w" : "wx");
   if (out_ == nullptr) {
     error += std::strerror(errno);
     return false;

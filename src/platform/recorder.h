@@ -16,9 +16,9 @@ class KeyRecorder {
   KeyRecorder(const KeyRecorder&) = delete;
   KeyRecorder& operator=(const KeyRecorder&) = delete;
 
-  // Creates the file and writes the header. False, with a one-line reason, if
-  // it cannot be written.
-  bool open(const std::string& path, uint32_t start_tick_of_day, std::string& error);
+  // Creates the file (replacing one already there only when asked) and writes
+  // the header. False, with a one-line reason, if it cannot be written.
+  bool open(const std::string& path, uint32_t start_tick_of_day, bool replace, std::string& error);
   bool is_open() const { return out_ != nullptr; }
   // "T NAME" for a key that reached the key buffer at tick T, "T Shift" for a
   // lone modifier (nullopt). A line that cannot be written is said once on

@@ -18,7 +18,7 @@ TEST(KeyRecorder, WritesAKeyScriptThatReadsBackAsTheSameKeys) {
   const std::string path = (dir / "rec.txt").string();
   KeyRecorder rec;
   std::string error;
-  ASSERT_TRUE(rec.open(path, 1234, error)) << error;
+  ASSERT_TRUE(rec.open(path, 1234, false, error)) << error;
   const Keystroke keys[] = {{13, 0}, {0, 'M'}, {' ', 0}, {'/', 0}, {'#', 0}, {3, 0}, {0, 59}};
   uint64_t tick = 5;
   for (const Keystroke& k : keys) rec.key_arrived(tick++, k);
@@ -46,10 +46,10 @@ TEST(KeyRecorder, WritesAKeyScriptThatReadsBackAsTheSameKeys) {
 TEST(KeyRecorder, AFileThatCannotBeWrittenIsOneLine) {
   KeyRecorder rec;
   std::string error;
-  EXPECT_FALSE(rec.open("/nonexistent-folder/rec.txt", 0, error));
+  EXPECT_FALSE(rec.open("/nonexistent-folder/rec.txt", 0, false, error));
   EXPECT_EQ(error,
             "cannot write key script '/nonexistent-folder/rec.txt': No such file or directory");
-  EXPECT_FALSE(rec.open("/dev/full", 0, error)) << "the header does not fit";
+  EXPECT_FALSE(rec.open("/dev/full", 0, true, error)) << "the header does not fit";
   EXPECT_EQ(error, "cannot write key script '/dev/full': No space left on device");
 }
 
@@ -60,7 +60,7 @@ TEST(KeyRecorder, ALineThatCannotBeWrittenIsSaidAndCounted) {
   reset_platform();
   KeyRecorder rec;
   std::string error;
-  ASSERT_TRUE(rec.open((dir / "rec.txt").string(), 0, error)) << error;
+  ASSERT_TRUE(rec.open((dir / "rec.txt").string(), 0, false, error)) << error;
   rlimit old{};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
   const auto old_signal = std::signal(SIGXFSZ, SIG_IGN);
