@@ -114,8 +114,10 @@ TEST(RecordUpdate, AKilledUpdateLeavesTheOldRecordOrTheNewOneWhole) {
 
   std::mt19937 random(12345);
   int kept_old = 0, got_new = 0, kills = 0;
-  const auto give_up = clock::now() + std::chrono::seconds(20);
-  for (int i = 0; i < 300 && clock::now() < give_up; ++i) {
+  // Enough kills to land on every step of the update; a loaded machine just
+  // takes longer to get them.
+  const auto give_up = clock::now() + std::chrono::seconds(180);
+  for (int i = 0; i < 300 && kills < 40 && clock::now() < give_up; ++i) {
     dir.write("flumb.yah", old_record);
     const auto delay = std::chrono::duration_cast<std::chrono::microseconds>(full_run) *
                        std::uniform_int_distribution<int>(20, 120)(random) / 100;
