@@ -10,7 +10,7 @@
 //   flumb.mode()       "graphics", "hires" or "text"
 //   flumb.record()     the bytes of flumb.yah as a string (null when missing)
 //   flumb.recording()  the key script of the session played on the page so far
-//   flumb.tick()       the program's clock: ticks since it started
+//   flumb.tick()       the program's clock: ticks since it started (live or replayed)
 //   flumb.paused()     true while the gate holds the clock (the page is paused)
 //   flumb.trace()      with &trace=1, the play trace as --trace writes it, once the
 //                      program has ended (null before); also offered as a download
@@ -56,7 +56,7 @@
   // The address: ?replay=NAME.keys[&until=T][&stop=T][&pace=real][&trace=1]
   const params = new URLSearchParams(location.search);
   const request = {};
-  for (const name of ["until", "stop"]) {
+  for (const name of ["until", "stop", "from"]) {
     const value = params.get(name);
     if (value === null) continue;
     if (!/^[0-9]{1,10}$/.test(value)) {
@@ -68,6 +68,21 @@
   if (params.has("replay")) request.replay = params.get("replay");
   if (params.has("pace")) request.pace = params.get("pace");
   if (params.has("trace")) request.trace = params.get("trace");
+  // A jump back in a watched replay is the page again, from the start to the
+  // tick jumped to, with the pace and the pause it had.
+  const controlsKey = "flumberdash:replay-controls";
+  const speeds = [1, 2, 4, 8, 0];
+  let speedIndex = 0;
+  if (request.from !== undefined) {
+    try {
+      const kept = JSON.parse(sessionStorage.getItem(controlsKey) ?? "{}");
+      speedIndex = speeds[kept.speed] !== undefined ? kept.speed : 0;
+      request.pausedAtFrom = kept.paused ? "1" : "0";
+    } catch (e) {
+      // played on from the start as it is
+    }
+  }
+  request.speed = String(speeds[speedIndex]);
 
   // The program's waits: one at a time, ended by the timer, a key or the page going.
   let pendingWake = null;
@@ -98,6 +113,7 @@
       const data = new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length);
       context.putImageData(new ImageData(data, width, height), 0, 0);
       ++flumb.frames;
+      showReplayState();
       const now = performance.now();
       if (flumb.timing.firstFrame === null) flumb.timing.firstFrame = now;
       if (flumb.timing.firstTitleFrame === null && anyNonZero(rgba)) flumb.timing.firstTitleFrame = now;
@@ -172,6 +188,7 @@
     finished(status) {
       flumb.status = status;
       if (request.replay !== undefined) {
+        replayControls.hidden = true;
         end("finished", `Replay of ${request.replay} finished (status ${status}).`);
       } else {
         end("finished", status === 0 ? "Thanks for playing." : "The game stopped on an error.");
@@ -303,8 +320,75 @@
     if (document.hidden) pauseGame(false);
   });
   window.addEventListener("blur", () => pauseGame(false));
+  // Watching a replay at the timer's pace: keys and buttons steer the replay.
+  const watching = () => flumb.state === "running" && request.replay !== undefined && request.pace === "real";
+  const replayControls = document.getElementById("replay-controls");
+  const replayState = document.getElementById("replay-state");
+  const jumpTicks = 182; // 10 s
+  const replayKeys = { " ": "pause", Pause: "pause", p: "pause", P: "pause", ".": "step", "+": "faster",
+    "=": "faster", "-": "slower", ArrowLeft: "back", ArrowRight: "forward", Home: "start" };
+  let stateShownAt = 0;
+  function showReplayState(now) {
+    if (!watching()) return;
+    const at = performance.now();
+    if (!now && at - stateShownAt < 200) return;
+    stateShownAt = at;
+    const tick = flumb.tick();
+    const seconds = Math.floor(tick / 18.2065);
+    const pace = speeds[speedIndex] === 0 ? "as fast as it goes" : `x${speeds[speedIndex]}`;
+    replayState.textContent = `${flumb.paused() ? "paused, " : ""}${pace} \u00b7 ${Math.floor(seconds / 60)}:${String(seconds % 60).padStart(2, "0")} (tick ${tick})`;
+  }
+  function jumpBack(tick, paused) {
+    try {
+      sessionStorage.setItem(controlsKey, JSON.stringify({ speed: speedIndex, paused }));
+    } catch (e) {
+      // the jump plays on at x1
+    }
+    params.set("from", String(tick));
+    location.replace(`?${params}`);
+  }
+  function control(action) {
+    const paused = flumb.paused();
+    const tick = flumb.tick();
+    if (action === "pause") {
+      pausedHere = false;
+      pausedCover.hidden = true;
+      if (paused) Module._flumb_resume();
+      else Module._flumb_pause();
+    } else if (action === "step") {
+      Module._flumb_step();
+    } else if (action === "faster" || action === "slower") {
+      speedIndex = Math.min(speeds.length - 1, Math.max(0, speedIndex + (action === "faster" ? 1 : -1)));
+      Module._flumb_set_pace(speeds[speedIndex]);
+    } else if (action === "forward") {
+      Module._flumb_run_fast_to(tick + jumpTicks, paused ? 1 : 0);
+    } else {
+      jumpBack(action === "start" ? 0 : Math.max(0, tick - jumpTicks), paused);
+      return;
+    }
+    wakeNow();
+    showReplayState(true);
+  }
+  for (const button of replayControls.querySelectorAll("button")) {
+    button.addEventListener("click", () => {
+      if (watching()) control(button.dataset.control);
+    });
+  }
+
   // Before the game's own key handler on the picture.
   window.addEventListener("keydown", (event) => {
+    if (watching() && help.hidden && !lonePressNames.includes(event.key)) {
+      const action = replayKeys[event.key];
+      if (event.key === "F1") {
+        event.preventDefault();
+        pauseGame(true);
+      } else if (action !== undefined && !event.ctrlKey && !event.altKey && !event.metaKey) {
+        event.preventDefault();
+        event.stopPropagation();
+        if (!event.repeat || action === "step") control(action);
+      }
+      return;
+    }
     if (pausedHere || !help.hidden) {
       if (lonePressNames.includes(event.key)) return;
       event.preventDefault();
@@ -318,6 +402,7 @@
   }, true);
   window.addEventListener("pointerdown", (event) => {
     if (!pausedHere && help.hidden) return;
+    if (help.hidden && replayControls.contains(event.target)) return;
     event.preventDefault();
     event.stopPropagation();
     playOn();
@@ -340,6 +425,31 @@
     setTimeout(() => URL.revokeObjectURL(link.href), 10000);
   });
 
+  // A key script picked with the button or dropped on the page is played at the
+  // timer's pace, from this tab's session storage (a jump back reads it again).
+  const pickedKey = "flumberdash:picked";
+  function playScript(file) {
+    if (!file) return;
+    file.text().then((text) => {
+      try {
+        sessionStorage.setItem(pickedKey, JSON.stringify({ name: file.name, text }));
+      } catch (e) {
+        show(`${file.name} is too large to play here.`);
+        return;
+      }
+      location.assign(`?replay=${encodeURIComponent(file.name)}&pace=real&picked=1`);
+    });
+  }
+  document.getElementById("pick-script").addEventListener("change", (event) => playScript(event.target.files[0]));
+  document.addEventListener("dragover", (event) => {
+    if (event.dataTransfer.types.includes("Files")) event.preventDefault();
+  });
+  document.addEventListener("drop", (event) => {
+    if (event.dataTransfer.files.length === 0) return;
+    event.preventDefault();
+    playScript(event.dataTransfer.files[0]);
+  });
+
   window.Module = {
     print: (line) => console.log(line),
     printErr: (line) => console.warn(line),
@@ -348,6 +458,9 @@
       flumb.state = "running";
       show(request.replay === undefined ? "" : `Replaying ${request.replay}\u2026`);
       saveRecording.hidden = request.replay !== undefined;
+      replayControls.hidden = !watching();
+      // The pause and the clock as they stand, also while nothing is drawn.
+      if (watching()) setInterval(() => showReplayState(true), 250);
       canvas.focus();
       updateCover();
     },
@@ -392,6 +505,19 @@
     end("failed", "Browsers load the game only from a web server: run python3 -m http.server in this folder.");
   } else if (request.replay === undefined) {
     startModule();
+  } else if (params.get("picked") === "1") {
+    let picked = null;
+    try {
+      picked = JSON.parse(sessionStorage.getItem(pickedKey));
+    } catch (e) {
+      // as if missing
+    }
+    if (picked === null || picked.name !== request.replay) {
+      end("failed", `${request.replay} is no longer here: pick or drop it again.`);
+    } else {
+      request.replayText = picked.text;
+      startModule();
+    }
   } else {
     fetch(request.replay)
       .then((response) => {

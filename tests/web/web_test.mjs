@@ -506,6 +506,91 @@ describe("pausing on the page", () => {
   });
 });
 
+// --- Watching a replay ---------------------------------------------------------------------
+
+describe("watching a replay on the page", () => {
+  // Paused, the program waits for the next tick: the picture --screenshot-at
+  // saves when the clock gets there.
+  const look = (page) => page.evaluate(() => ({
+    tick: flumb.tick(), pixels: Array.from(flumb.pixels()), palette: flumb.palette(),
+  }));
+  const pausedAt = (page, tick) => page.waitForFunction(
+    (t) => flumb.state === "running" && flumb.paused() && flumb.tick() === t, tick, { polling: 50 });
+
+  test("it pauses, steps and jumps on and back to the pictures --screenshot-at saves", async () => {
+    const context = await browser.newContext();
+    const page = await openPage(context);
+    await page.goto(`${server.url}/index.html?replay=game_until.keys&pace=real`);
+    await waitFor(page, () => flumb.state === "running" && flumb.tick() > 3, "the replay");
+    assert.ok(await page.isVisible("#replay-controls"));
+    await page.keyboard.press("p");
+    await waitFor(page, () => flumb.paused(), "the pause");
+    const t = (await look(page)).tick;
+    await page.waitForTimeout(300);
+    assert.equal((await look(page)).tick, t, "the clock stands still");
+    await page.keyboard.press(".");
+    await pausedAt(page, t + 1);
+    await page.keyboard.press("ArrowRight");
+    await pausedAt(page, t + 183);
+    const ahead = await look(page);
+    await Promise.all([page.waitForEvent("load"), page.click('#replay-controls [data-control="back"]')]);
+    await pausedAt(page, t + 1);
+    const back = await look(page);
+    // Faster and slower, and the pace kept through a jump back.
+    for (const [key, pace] of [["+", "x2"], ["+", "x4"], ["-", "x2"], ["+", "x4"]]) {
+      await page.keyboard.press(key);
+      assert.match(await page.textContent("#replay-state"), new RegExp(`paused, ${pace} `));
+    }
+    await Promise.all([page.waitForEvent("load"), page.keyboard.press("Home")]);
+    await pausedAt(page, 0);
+    const start = await look(page);
+    await page.waitForFunction(() => /paused, x4 /.test(document.getElementById("replay-state").textContent),
+      null, { polling: 50 });
+    await context.close();
+
+    const native = runNative("game_until.keys", [0, t + 1, t + 183].flatMap((n) => ["--screenshot-at", `${n + 1}:at${n}.png`]));
+    try {
+      assertSamePicture(ahead, native.picture(`at${t + 183}.png`), `on to tick ${t + 183}`);
+      assertSamePicture(back, native.picture(`at${t + 1}.png`), `back to tick ${t + 1}`);
+      assertSamePicture(start, native.picture("at0.png"), "back to the start");
+    } finally {
+      native.remove();
+    }
+  });
+
+  const ways = {
+    picked: (page, text) => page.setInputFiles("#pick-script", { name: "mine.keys", mimeType: "text/plain", buffer: Buffer.from(text) }),
+    dropped: async (page, text) => {
+      const files = await page.evaluateHandle((body) => {
+        const transfer = new DataTransfer();
+        transfer.items.add(new File([body], "mine.keys", { type: "text/plain" }));
+        return transfer;
+      }, text);
+      await page.dispatchEvent("body", "drop", { dataTransfer: files });
+    },
+  };
+  for (const [how, give] of Object.entries(ways)) {
+    test(`a key script ${how} on the page plays at the timer's pace, as headless`, async () => {
+      const context = await browser.newContext();
+      const page = await openPage(context);
+      await page.goto(`${server.url}/index.html`);
+      await waitFor(page, () => flumb.state === "running", "the game");
+      await Promise.all([page.waitForURL(/replay=mine\.keys&pace=real&picked=1/), give(page, readFileSync(join(here, "game_until.keys"), "utf8"))]);
+      await waitFor(page, () => flumb.state === "running" && flumb.tick() > 2, "the replay");
+      await page.keyboard.press(" ");
+      await waitFor(page, () => flumb.paused(), "the pause");
+      const seen = await look(page);
+      await context.close();
+      const native = runNative("game_until.keys", ["--screenshot-at", `${seen.tick + 1}:now.png`]);
+      try {
+        assertSamePicture(seen, native.picture("now.png"), `tick ${seen.tick}`);
+      } finally {
+        native.remove();
+      }
+    });
+  }
+});
+
 describe("pausing a replay on the page", () => {
   test("a replay at the real pace holds its tick while paused, then ends as the headless run", async () => {
     const native = runNative("game_until.keys", ["--until", "300", "--screenshot", "end.png"]);

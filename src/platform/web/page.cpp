@@ -103,6 +103,10 @@ PageRequest read_page_request() {
   r.until = request_tick("until");
   r.stop = request_tick("stop");
   r.real_pace = request_text("pace") == "real";
+  r.from = request_tick("from");
+  r.paused_at_from = request_text("pausedAtFrom") == "1";
+  // The page sets it from one of its own speeds.
+  if (const auto speed = request_text("speed")) r.speed = std::stod(*speed);
   r.trace = request_text("trace") == "1";
   return r;
 }

@@ -26,7 +26,10 @@ struct PageRequest {
   std::optional<uint64_t> until;
   std::optional<uint64_t> stop;
   bool real_pace = false;
-  bool trace = false;  // the play trace, as --trace writes it
+  std::optional<uint64_t> from;  // with real_pace: as fast as it goes to this tick first
+  bool paused_at_from = false;   // and paused there
+  double speed = 1;              // with real_pace: ticks a tick of the page; 0: at once
+  bool trace = false;            // the play trace, as --trace writes it
 };
 PageRequest read_page_request();
 

@@ -1,20 +1,62 @@
 #include "platform/web/replay_backend.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "platform/input_gate.h"
 #include "platform/web/page.h"
 #include "platform/web/presenter.h"
 
 namespace {
-// The browser gets its turn this often, so the page stays alive and shows the run.
+// The browser gets its turn this often while the run goes as fast as it can, so
+// the page stays alive and shows the run.
 constexpr double ms_between_turns = 30;
 constexpr double ms_per_tick = 65536000.0 / 1193182.0;
 // A paused replay looks at the page this often at most.
-constexpr double longest_pause_turn_ms = 500;
+constexpr double longest_sleep_ms = 500;
 }  // namespace
 
 ReplayBackend::ReplayBackend(std::optional<uint64_t> stop, bool real_pace)
-    : stop_(stop), real_pace_(real_pace), start_ms_(page_steady_ms()), last_turn_ms_(start_ms_) {}
+    : stop_(stop),
+      real_pace_(real_pace),
+      was_fast_(!real_pace),
+      start_ms_(page_steady_ms()),
+      last_turn_ms_(start_ms_) {}
+
+bool ReplayBackend::fast() const {
+  return !real_pace_ || input_gate().now() < fast_to_;
+}
+
+// Going paced, the page's clock goes on from the wall time the fast run reached,
+// so the gate's due times stay where they were.
+void ReplayBackend::follow_fast_or_paced() {
+  const bool now_fast = fast();
+  if (now_fast == was_fast_) return;
+  if (now_fast) {
+    wall_ = (page_steady_ms() - start_ms_) / ms_per_tick;
+  } else {
+    start_ms_ = page_steady_ms() - wall_ * ms_per_tick;
+    if (pause_there_) input_gate().pause();
+    pause_there_ = false;
+  }
+  was_fast_ = now_fast;
+}
+
+double ReplayBackend::wall_ticks() {
+  follow_fast_or_paced();
+  return was_fast_ ? wall_ : (page_steady_ms() - start_ms_) / ms_per_tick;
+}
+
+void ReplayBackend::run_fast_to(uint64_t tick, bool pause_there) {
+  if (!real_pace_) return;
+  if (tick <= input_gate().now()) {
+    if (pause_there) input_gate().pause();
+    return;
+  }
+  fast_to_ = tick;
+  pause_there_ = pause_there;
+  input_gate().resume();
+}
 
 // The clock is about to reach `tick`: the picture is the one --screenshot-at
 // saves there.
@@ -25,39 +67,47 @@ void ReplayBackend::hold_if_stop_reached(uint64_t tick) {
   for (;;) wait_on_page(1e9);
 }
 
-void ReplayBackend::show_progress(uint64_t tick) {
-  const double now = page_steady_ms();
-  if (real_pace_) {
-    const double due = start_ms_ + static_cast<double>(tick) * ms_per_tick;
-    if (now >= due) return;
-    present_screen();
-    wait_on_page(due - now);
-    return;
-  }
-  if (now - last_turn_ms_ < ms_between_turns) return;
+void ReplayBackend::give_page_a_turn_now_and_then() {
+  if (page_steady_ms() - last_turn_ms_ < ms_between_turns) return;
   present_screen();
   wait_on_page(0);
   last_turn_ms_ = page_steady_ms();
 }
 
-double ReplayBackend::wait_until(double until) {
-  // Paused: the page has its turn until it plays on, and the real pace then
-  // goes on from where it stood.
-  if (!std::isfinite(until)) {
+// Returns `until` once the page's clock has passed it, never later: a replay
+// that fell behind catches up tick by tick, with no tick skipped.
+double ReplayBackend::wait_on_page_until(double until) {
+  for (;;) {
+    const double now = wall_ticks();
+    if (now >= until || fast()) {
+      give_page_a_turn_now_and_then();
+      wall_ = std::max(wall_, until);
+      return until;
+    }
+    if (input_gate().wake_wanted()) return now;
     present_screen();
-    const double from = page_steady_ms();
-    wait_on_page(longest_pause_turn_ms);
-    const double paused = page_steady_ms() - from;
-    start_ms_ += paused;
-    last_turn_ms_ += paused;
-    return VirtualClock::wait_until(until);
+    wait_on_page(std::min(longest_sleep_ms, (until - now) * ms_per_tick));
+    last_turn_ms_ = page_steady_ms();
   }
-  if (until > 0) {
-    const auto tick = static_cast<uint64_t>(std::ceil(until));
-    hold_if_stop_reached(tick);
-    show_progress(tick);
+}
+
+double ReplayBackend::wait_while_paused() {
+  for (;;) {
+    const double now = wall_ticks();
+    if (input_gate().wake_wanted()) return now;
+    present_screen();
+    wait_on_page(longest_sleep_ms);
   }
-  return VirtualClock::wait_until(until);
+}
+
+double ReplayBackend::wait_until(double until) {
+  follow_fast_or_paced();
+  if (!std::isfinite(until)) return wait_while_paused();
+  hold_if_stop_reached(input_gate().now() + 1);
+  if (!fast()) return wait_on_page_until(until);
+  give_page_a_turn_now_and_then();
+  wall_ = std::max(wall_, until);
+  return wall_;
 }
 
 void ReplayBackend::finish(int status) {

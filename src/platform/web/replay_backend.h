@@ -1,28 +1,41 @@
-// A key script played on the page: the headless runner's virtual clock itself,
-// so the picture and the record end exactly as in `--headless --replay`; the
-// page is shown the picture now and then while it runs.
+// A key script played on the page with the gate of the headless runner, so the
+// picture and the record end exactly as in `--headless --replay`; the page is
+// shown the picture now and then while it runs.
 #pragma once
 #include <cstdint>
 #include <optional>
 
-#include "platform/headless.h"
+#include "platform/backend.h"
 
-class ReplayBackend : public VirtualClock {
+class ReplayBackend : public Backend {
  public:
-  // stop: hold the picture when the clock reaches this tick, as
-  // --screenshot-at would save it, and run no further. real_pace: one tick of
-  // the virtual clock every 1/18.2 s of the page's, to watch; otherwise as fast
-  // as it goes.
+  // stop: hold the picture when the clock reaches this tick, as --screenshot-at
+  // would save it, and run no further. real_pace: to watch, at the gate's pace
+  // against the page's clock, so that the gate's pause, step and speeds act;
+  // otherwise on a virtual clock, as fast as it goes.
   ReplayBackend(std::optional<uint64_t> stop, bool real_pace);
+  double wall_ticks() override;
   double wait_until(double until) override;
   void finish(int status) override;
 
+  // A jump forward: as fast as it goes up to `tick`, then at the pace again,
+  // paused there if asked. Ticks already passed are not gone back to.
+  void run_fast_to(uint64_t tick, bool pause_there);
+
  private:
+  bool fast() const;
+  void follow_fast_or_paced();
   void hold_if_stop_reached(uint64_t tick);
-  void show_progress(uint64_t tick);
+  void give_page_a_turn_now_and_then();
+  double wait_on_page_until(double until);
+  double wait_while_paused();
 
   std::optional<uint64_t> stop_;
   bool real_pace_ = false;
-  double start_ms_ = 0;
+  uint64_t fast_to_ = 0;
+  bool pause_there_ = false;
+  bool was_fast_ = true;
+  double wall_ = 0;      // wall ticks while fast
+  double start_ms_ = 0;  // the page's clock at wall tick 0 while paced
   double last_turn_ms_ = 0;
 };

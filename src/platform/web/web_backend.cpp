@@ -1,5 +1,6 @@
 #include "platform/web/web_backend.h"
 
+#include <emscripten.h>
 #include <emscripten/html5.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,6 +29,8 @@ EM_BOOL on_key_down(int /*event_type*/, const EmscriptenKeyboardEvent* event, vo
   return key.kind == PageKeyKind::keystroke ? EM_TRUE : EM_FALSE;
 }
 
+ReplayBackend* watched_replay = nullptr;
+
 // The page's session is recorded here, outside the game's folder.
 constexpr const char* recording_path = "/session.keys";
 
@@ -43,6 +46,11 @@ std::unique_ptr<Backend> open_replay(const PageRequest& request) {
   auto replay = std::make_unique<ReplayBackend>(request.stop, request.real_pace);
   std::string error;
   input_gate().start(*replay, std::move(gate), error);
+  if (request.real_pace && request.speed != 1)
+    input_gate().set_pace(request.speed > 0 ? request.speed : InputGate::fastest());
+  // A jump back is this page again, run from the start to the tick jumped to.
+  if (request.from) replay->run_fast_to(*request.from, request.paused_at_from);
+  watched_replay = replay.get();
   expose_recording_to_page(recording_path);  // no recording, but the clock
   return replay;
 }
@@ -79,4 +87,10 @@ std::unique_ptr<Backend> open_page_backend() {
   // A replay starts from the shipped record and leaves the player's alone.
   if (request.replay_name) return open_replay(request);
   return open_live();
+}
+
+// The page's jump forward in a replay it watches.
+extern "C" EMSCRIPTEN_KEEPALIVE void flumb_run_fast_to(double tick, int pause_there) {
+  if (watched_replay != nullptr && tick >= 0)
+    watched_replay->run_fast_to(static_cast<uint64_t>(tick), pause_there != 0);
 }
