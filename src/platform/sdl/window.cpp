@@ -173,21 +173,28 @@ void WindowBackend::hold_text_screen() {
     update_overlay();
     if (picture_changed()) show_picture();
     if (quit_signal) return;
+    // Asleep on the X connection when there is one, as the waits are: SDL's
+    // own wait would wake a window this is about to close.
+    if (x_ && x_->usable())
+      x_->wait(500);
+    else
+      SDL_Delay(50);
     SDL_Event e;
-    if (!SDL_WaitEventTimeout(&e, 500)) continue;
-    switch (e.type) {
-      case SDL_QUIT:
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_CONTROLLERBUTTONDOWN:
-        return;
-      case SDL_KEYDOWN:
-        if (e.key.repeat == 0) return;
-        break;
-      case SDL_WINDOWEVENT:
-        surface_stale_ = true;
-        break;
-      default:
-        break;
+    while (SDL_PollEvent(&e)) {
+      switch (e.type) {
+        case SDL_QUIT:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONDOWN:
+          return;
+        case SDL_KEYDOWN:
+          if (e.key.repeat == 0) return;
+          break;
+        case SDL_WINDOWEVENT:
+          surface_stale_ = true;
+          break;
+        default:
+          break;
+      }
     }
   }
 }
