@@ -2,19 +2,16 @@
 // 170 (the first game under way) to 1262, at scale 1 and 2, against the same
 // run without a movie. The counter is the size of the GIF.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <variant>
 
 #include "app/movie.h"
 #include "game/game_state.h"
-#include "platform/input_gate.h"
+#include "headless_run.h"
 #include "platform/key_script.h"
-#include "platform/program.h"
-#include "shell/main_loop.h"
 #include "shell/title.h"
 
 namespace fs = std::filesystem;
@@ -39,11 +36,7 @@ void run_minute(benchmark::State& state, bool with_movie) {
     return;
   }
   const KeyScript script = std::get<KeyScript>(parsed);
-  // The farewell goes to standard output at every end; keep it out of the report.
-  std::fflush(stdout);
-  const int saved_stdout = ::dup(1);
-  const int null_out = ::open("/dev/null", O_WRONLY);
-  ::dup2(null_out, 1);
+  std::optional<QuietStdout> quiet(std::in_place);
   for (auto _ : state) {
     state.PauseTiming();  // each run from the shipped record, which the last one raised
     fs::copy_file(source / "data/flumb.yah", "flumb.yah", fs::copy_options::overwrite_existing);
@@ -61,18 +54,9 @@ void run_minute(benchmark::State& state, bool with_movie) {
                  error);
       options.watcher = &movie;
     }
-    VirtualClock headless;
-    input_gate().start(headless, std::move(options), error);
-    try {
-      run_game_program();
-    } catch (const ProgramEnd& end) {
-      benchmark::DoNotOptimize(end.status);
-    }
+    run_headless(std::move(options));
   }
-  std::fflush(stdout);
-  ::dup2(saved_stdout, 1);
-  ::close(null_out);
-  ::close(saved_stdout);
+  quiet.reset();
   if (with_movie) state.counters["gif_bytes"] = static_cast<double>(fs::file_size("minute.gif"));
   fs::current_path(old);
   fs::remove_all(work);
