@@ -124,3 +124,20 @@ TEST(SharpScaler, ASinglePixelStaysCrispInsideAndBlendsOnlyAtItsEdge) {
   EXPECT_GE(white, 3 * 2);
   EXPECT_LE(grey, 3 * 4);  // two blended rows above and below at most
 }
+
+// The settings file's other two scalings: whole steps of 320x240 only, and the
+// nearest source pixel with no mixing.
+TEST(OtherScalings, WholeStepsAndNearestPixels) {
+  EXPECT_EQ(fit_whole_steps(1000, 800), (Rect{20, 40, 960, 720}));
+  EXPECT_EQ(fit_whole_steps(1920, 1080), (Rect{320, 60, 1280, 960}));
+  EXPECT_EQ(fit_whole_steps(300, 200), (Rect{-10, -20, 320, 240})) << "one step at least";
+  const AxisMap m = map_axis_nearest(200, 720);
+  ASSERT_EQ(m.first.size(), 720u);
+  for (size_t i = 0; i < m.first.size(); ++i) {
+    EXPECT_EQ(m.weight[i], 0u);
+    EXPECT_EQ(m.first[i], m.second[i]);
+    EXPECT_EQ(m.first[i], static_cast<int>((2 * i + 1) * 200 / 1440));
+  }
+  EXPECT_EQ(m.first.front(), 0);
+  EXPECT_EQ(m.first.back(), 199);
+}

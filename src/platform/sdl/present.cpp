@@ -47,13 +47,17 @@ void Presenter::draw_bands(SDL_Surface* surface, const Rect& picture,
 bool Presenter::present(Screen& s, bool everything) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr || surface->format->BytesPerPixel < 2) return false;
-  const Rect picture = fit_four_by_three(surface->w, surface->h);
+  const Rect picture = scaling_ == Scaling::whole ? fit_whole_steps(surface->w, surface->h)
+                                                  : fit_four_by_three(surface->w, surface->h);
   if (picture.w <= 0 || picture.h <= 0) return false;
   bands_.clear();
   if (picture_.update(s, bands_)) everything = true;
   const Picture32& source = picture_.picture();
-  if (!scaler_.configured_for(source.width, source.height, picture.w, picture.h)) {
-    scaler_.configure(source.width, source.height, picture.w, picture.h);
+  const bool nearest = scaling_ == Scaling::nearest;
+  if (!scaler_.configured_for(source.width, source.height, picture.w, picture.h) ||
+      nearest != configured_nearest_) {
+    scaler_.configure(source.width, source.height, picture.w, picture.h, nearest);
+    configured_nearest_ = nearest;
     everything = true;
   }
   if (surface != last_surface_) everything = true;

@@ -11,6 +11,7 @@
 #include "platform/sdl/overlay.h"
 #include "platform/sdl/picture.h"
 #include "platform/sdl/scaler.h"
+#include "platform/window_settings.h"
 
 class Presenter {
  public:
@@ -21,6 +22,8 @@ class Presenter {
   bool present(Screen& s, bool everything);
   // Text drawn over the picture at every present; a change redraws everything.
   void set_overlay(Overlay* overlay) { overlay_ = overlay; }
+  // How the picture is enlarged (the settings file's scaling).
+  void set_scaling(Scaling scaling) { scaling_ = scaling; }
 
  private:
   // Scales the bands of the picture into the surface; the rectangles drawn
@@ -29,6 +32,8 @@ class Presenter {
 
   SDL_Window* window_;
   Overlay* overlay_ = nullptr;
+  Scaling scaling_ = Scaling::sharp;
+  bool configured_nearest_ = false;
   uint64_t overlay_version_ = 0;
   SDL_Surface* last_surface_ = nullptr;
   ScreenPicture picture_;

@@ -17,6 +17,25 @@ Rect fit_four_by_three(int width, int height) {
   return r;
 }
 
+Rect fit_whole_steps(int width, int height) {
+  const int step = std::max(1, std::min(width / 320, height / 240));
+  Rect r{0, 0, 320 * step, 240 * step};
+  r.x = (width - r.w) / 2;
+  r.y = (height - r.h) / 2;
+  return r;
+}
+
+AxisMap map_axis_nearest(int source, int output) {
+  AxisMap map;
+  map.first.resize(static_cast<size_t>(output));
+  map.weight.assign(static_cast<size_t>(output), 0);
+  for (int i = 0; i < output; ++i)
+    map.first[static_cast<size_t>(i)] =
+        static_cast<int>((2 * int64_t{i} + 1) * source / (2 * int64_t{output}));
+  map.second = map.first;
+  return map;
+}
+
 AxisMap map_axis(int source, int output) {
   AxisMap map;
   map.factor = std::max(1, output / source);
@@ -65,11 +84,12 @@ void reach(const AxisMap& m, int from, int to, int& begin, int& end) {
 
 }  // namespace
 
-void SharpScaler::configure(int source_w, int source_h, int picture_w, int picture_h) {
+void SharpScaler::configure(int source_w, int source_h, int picture_w, int picture_h,
+                            bool nearest) {
   source_w_ = source_w;
   source_h_ = source_h;
-  across_ = map_axis(source_w, picture_w);
-  down_ = map_axis(source_h, picture_h);
+  across_ = nearest ? map_axis_nearest(source_w, picture_w) : map_axis(source_w, picture_w);
+  down_ = nearest ? map_axis_nearest(source_h, picture_h) : map_axis(source_h, picture_h);
   near_row_.assign(static_cast<size_t>(picture_w), 0);
   far_row_.assign(static_cast<size_t>(picture_w), 0);
   drawn_ = false;

@@ -22,12 +22,18 @@ struct AxisMap {
   std::vector<uint32_t> weight;
 };
 AxisMap map_axis(int source, int output);
+// Every output pixel the one source pixel under its centre: no mixing at all.
+AxisMap map_axis_nearest(int source, int output);
+
+// The largest rectangle of whole steps of 320x240 that fits, centred (the 4:3
+// box at most; at least one step).
+Rect fit_whole_steps(int width, int height);
 
 class SharpScaler {
  public:
   // A source of source_w x source_h shown as picture_w x picture_h. The next
   // draw redraws everything.
-  void configure(int source_w, int source_h, int picture_w, int picture_h);
+  void configure(int source_w, int source_h, int picture_w, int picture_h, bool nearest = false);
   // Redraws the part of the picture that source columns [x0, x1) and rows
   // [y0, y1) reach, into out (picture_w x picture_h, out_pitch pixels a row).
   // Returns what was drawn, in picture coordinates.

@@ -98,6 +98,7 @@ bool WindowBackend::open(std::string& error) {
         std::chrono::duration<double>(1.0 / mode.refresh_rate));
   presenter_ = std::make_unique<Presenter>(window_);
   presenter_->set_overlay(&overlay_);
+  presenter_->set_scaling(options_.settings.scaling);
   x_.emplace(window_);
   std::vector<std::string> complaints;
   bindings_.set(options_.settings, complaints);
