@@ -56,9 +56,14 @@ void WindowBackend::show_message(const std::string& text) {
 void WindowBackend::update_overlay() {
   if (!message_.empty() && Steady::now() >= message_until_) message_.clear();
   std::vector<std::string> lines;
-  if (help_open_)
+  if (help_open_) {
     lines = help_lines();
-  else if (input_gate().paused())
+    if (input_gate().replaying())
+      lines.insert(lines.end() - 2,
+                   {"Replay  Space, P    pause, go on", "        .           a tick on",
+                    "        Up, Down    faster, slower", "        Left, Right 10 s back, on",
+                    "        Home        to the start"});
+  } else if (input_gate().paused())
     lines = {"PAUSED"};
   if (!message_.empty()) {
     if (!lines.empty()) lines.emplace_back("");
