@@ -137,7 +137,7 @@ std::optional<fs::path> pictures_from_user_dirs(const std::string& home) {
     const std::string key = "XDG_PICTURES_DIR=\"";
     if (line.rfind(key, 0) != 0 || line.back() != '"') continue;
     std::string value = line.substr(key.size(), line.size() - key.size() - 1);
-    if (value.rfind("$HOME", 0) == 0) value = home + value.substr(5);
+    if (value.rfind("$HOME", 0) == 0) value.replace(0, 5, home);
     if (value.empty() || value[0] != '/' || fs::path(value) == fs::path(home)) return std::nullopt;
     return fs::path(value);
   }
