@@ -67,9 +67,8 @@ TEST(WindowPause, PausesInTheTitleMenuGameAndLevelEndReplayHeadlessToTheSameGame
   ScratchDir window_dir, replay_dir;
   Xvfb x(window_dir.path());
   ASSERT_FALSE(x.display.empty()) << read_file(window_dir / "xvfb.err");
-  Process game({FLUMB_BINARY, "--record", "rec.txt", "--trace", "trace.tsv"}, window_dir.path(),
-               environment_with({{"DISPLAY", x.display}, {"WAYLAND_DISPLAY", ""}}),
-               window_dir / "out.txt", window_dir / "err.txt");
+  Process game =
+      start_in_window(x, window_dir.path(), {"--record", "rec.txt", "--trace", "trace.tsv"});
   ASSERT_TRUE(game.started());
   ASSERT_TRUE(focus_game_window(x.display));
   std::this_thread::sleep_for(800ms);
@@ -137,9 +136,7 @@ TEST(WindowPause, LosingTheFocusPausesUntilThePauseKey) {
   ScratchDir dir;
   Xvfb x(dir.path());
   ASSERT_FALSE(x.display.empty());
-  Process game({FLUMB_BINARY, "--record", "rec.txt"}, dir.path(),
-               environment_with({{"DISPLAY", x.display}, {"WAYLAND_DISPLAY", ""}}), dir / "out.txt",
-               dir / "err.txt");
+  Process game = start_in_window(x, dir.path(), {"--record", "rec.txt"});
   ASSERT_TRUE(focus_game_window(x.display));
   std::this_thread::sleep_for(800ms);
   press(x.display, "Return", 1000ms);

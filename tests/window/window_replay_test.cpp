@@ -25,10 +25,8 @@ TEST(WindowReplay, ClosesWhereTheRecordedSessionClosed) {
   const std::string keys = "start 1000\n5 Enter\n25 Enter\n40 Right\n48 Space\n";
   dir.write("keys.txt", "flumberdash-keys 2\n" + keys + "90 Quit\n");
   const auto started = std::chrono::steady_clock::now();
-  Process game(
-      {FLUMB_BINARY, "--replay", "keys.txt", "--record", "again.txt", "--trace", "trace.tsv"},
-      dir.path(), environment_with({{"DISPLAY", x.display}, {"WAYLAND_DISPLAY", ""}}),
-      dir / "out.txt", dir / "err.txt");
+  Process game = start_in_window(
+      x, dir.path(), {"--replay", "keys.txt", "--record", "again.txt", "--trace", "trace.tsv"});
   ASSERT_EQ(game.wait(30s), 0) << read_file(dir / "err.txt");
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -49,11 +47,8 @@ TEST(WindowReplay, AJumpShowsThePictureAHeadlessRunSavesAtThatTick) {
   Xvfb x(dir.path());
   ASSERT_FALSE(x.display.empty());
   const fs::path script = fs::path(FLUMB_SOURCE_DIR) / "tests/replay/game_over.keys";
-  Process game({FLUMB_BINARY, "--replay", script.string()}, dir.path(),
-               environment_with({{"DISPLAY", x.display},
-                                 {"WAYLAND_DISPLAY", ""},
-                                 {"XDG_DATA_HOME", (dir / "xdg").string()}}),
-               dir / "out.txt", dir / "err.txt");
+  Process game = start_in_window(x, dir.path(), {"--replay", script.string()},
+                                 {{"XDG_DATA_HOME", (dir / "xdg").string()}});
   ASSERT_TRUE(focus_game_window(x.display));
   std::this_thread::sleep_for(3s);
   press(x.display, "space", 400ms);  // paused: the keys steer the replay, not the game
@@ -104,11 +99,9 @@ TEST(WindowReplay, AsFastAsItGoesPlaysTheSameGame) {
   ASSERT_FALSE(x.display.empty());
   // A game of 730 ticks, some 40 s at the real pace.
   const fs::path script = fs::path(FLUMB_SOURCE_DIR) / "tests/replay/game_over.keys";
-  Process game({FLUMB_BINARY, "--replay", script.string(), "--trace", "trace.tsv"}, dir.path(),
-               environment_with({{"DISPLAY", x.display},
-                                 {"WAYLAND_DISPLAY", ""},
-                                 {"XDG_DATA_HOME", (dir / "xdg").string()}}),
-               dir / "out.txt", dir / "err.txt");
+  Process game =
+      start_in_window(x, dir.path(), {"--replay", script.string(), "--trace", "trace.tsv"},
+                      {{"XDG_DATA_HOME", (dir / "xdg").string()}});
   ASSERT_TRUE(focus_game_window(x.display));
   press(x.display, "Up Up Up Up", 6s);  // x2, x4, x8, as fast as it goes
   game.signal(SIGTERM);

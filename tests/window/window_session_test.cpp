@@ -30,11 +30,9 @@ TEST(WindowSession, ARecordedSessionReplaysHeadlessToTheSameGameAndPicture) {
   Xvfb x(window_dir.path());
   ASSERT_FALSE(x.display.empty()) << read_file(window_dir / "xvfb.err");
 
-  Process game({FLUMB_BINARY, "--record", "rec.txt", "--trace", "trace.tsv"}, window_dir.path(),
-               environment_with({{"DISPLAY", x.display},
-                                 {"WAYLAND_DISPLAY", ""},
-                                 {"XDG_PICTURES_DIR", (window_dir / "pictures").string()}}),
-               window_dir / "out.txt", window_dir / "err.txt");
+  Process game =
+      start_in_window(x, window_dir.path(), {"--record", "rec.txt", "--trace", "trace.tsv"},
+                      {{"XDG_PICTURES_DIR", (window_dir / "pictures").string()}});
   ASSERT_TRUE(game.started());
   ASSERT_TRUE(focus_game_window(x.display));
   std::this_thread::sleep_for(1s);

@@ -80,3 +80,10 @@ void press(const std::string& display, const std::string& keys, std::chrono::mil
   xdotool(display, "key --delay 120 " + keys);
   std::this_thread::sleep_for(then);
 }
+
+Process start_in_window(const Xvfb& x, const fs::path& dir, std::vector<std::string> args,
+                        EnvironmentChanges more) {
+  args.insert(args.begin(), FLUMB_BINARY);
+  more.insert(more.begin(), {{"DISPLAY", x.display}, {"WAYLAND_DISPLAY", ""}});
+  return Process(std::move(args), dir, environment_with(more), dir / "out.txt", dir / "err.txt");
+}

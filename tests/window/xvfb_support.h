@@ -38,5 +38,10 @@ bool focus_game_window(const std::string& display);
 
 void press(const std::string& display, const std::string& keys, std::chrono::milliseconds then);
 
+// The program in a window on this display, started in dir (X11 only), with
+// its output in dir/out.txt and dir/err.txt.
+Process start_in_window(const Xvfb& x, const std::filesystem::path& dir,
+                        std::vector<std::string> args, EnvironmentChanges more = {});
+
 #define SKIP_WITHOUT(tool) \
   if (!on_path(tool)) GTEST_SKIP() << tool " is not installed"
