@@ -198,6 +198,23 @@ describe("a key script on the page ends as the headless runner ends it", () => {
 
 const fieldColour = 2;
 
+// A page session's recording played by the native program: the picture at the
+// tick after the session's last must be the page's. Returns the native record.
+function replaySessionNatively(session) {
+  const dir = mkdtempSync(join(tmpdir(), "flumb-web-session-"));
+  const script = join(dir, "session.keys");
+  writeFileSync(script, session.recording);
+  const next = session.tick + 1;
+  const native = runNative(script, ["--screenshot-at", `${next}:now.png`, "--until", `${next + 1}`]);
+  try {
+    assertSamePicture(session, native.picture("now.png"), `tick ${next}`);
+    return native.record;
+  } finally {
+    native.remove();
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
 async function pixels(page) {
   return page.evaluate(() => Array.from(flumb.pixels()));
 }
@@ -333,18 +350,8 @@ describe("playing on the page", () => {
     assert.ok(session.recording.split("\n").filter((line) => / (Enter|Space|Left|Right|Esc)$/.test(line)).length >= 9,
       session.recording);
 
-    const dir = mkdtempSync(join(tmpdir(), "flumb-web-session-"));
-    const script = join(dir, "session.keys");
-    writeFileSync(script, session.recording);
-    const next = session.tick + 1;
-    const native = runNative(script, ["--screenshot-at", `${next}:now.png`, "--until", `${next + 1}`]);
-    try {
-      assertSamePicture(session, native.picture("now.png"), `tick ${next}`);
-      assert.equal(native.record, session.record, "the record file, byte for byte");
-    } finally {
-      native.remove();
-      rmSync(dir, { recursive: true, force: true });
-    }
+    const record = replaySessionNatively(session);
+    assert.equal(record, session.record, "the record file, byte for byte");
   });
 
   test("a lone Shift cuts the title's pause short, at once", async () => {
@@ -461,17 +468,7 @@ describe("pausing on the page", () => {
         recording: flumb.recording(), tick: flumb.tick(), pixels: Array.from(flumb.pixels()), palette: flumb.palette(),
       }));
       await context.close();
-      const dir = mkdtempSync(join(tmpdir(), "flumb-web-pause-"));
-      const script = join(dir, "session.keys");
-      writeFileSync(script, session.recording);
-      const next = session.tick + 1;
-      const native = runNative(script, ["--screenshot-at", `${next}:now.png`, "--until", `${next + 1}`]);
-      try {
-        assertSamePicture(session, native.picture("now.png"), `tick ${next}`);
-      } finally {
-        native.remove();
-        rmSync(dir, { recursive: true, force: true });
-      }
+      replaySessionNatively(session);
     });
   }
 
