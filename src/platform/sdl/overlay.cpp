@@ -12,9 +12,10 @@ Overlay::~Overlay() {
   if (box_ != nullptr) SDL_FreeSurface(box_);
 }
 
-void Overlay::show(std::vector<std::string> lines) {
-  if (lines == lines_) return;
+void Overlay::show(std::vector<std::string> lines, Place place) {
+  if (lines == lines_ && place == place_) return;
   lines_ = std::move(lines);
+  place_ = place;
   ++version_;
 }
 
@@ -67,6 +68,10 @@ SDL_Rect Overlay::draw(SDL_Surface* surface, const Rect& picture) {
   if (box_ == nullptr) return SDL_Rect{};
   SDL_Rect at{picture.x + (picture.w - box_->w) / 2, picture.y + (picture.h - box_->h) / 2, box_->w,
               box_->h};
+  if (place_ == Place::corner) {
+    at.x = picture.x + picture.w - box_->w - 2 * scale;
+    at.y = picture.y + 2 * scale;
+  }
   SDL_BlitSurface(box_, nullptr, surface, &at);
   SDL_Rect shown{};
   const SDL_Rect whole{0, 0, surface->w, surface->h};

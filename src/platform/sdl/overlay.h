@@ -14,8 +14,10 @@
 class Overlay {
  public:
   ~Overlay();
-  // The lines to show, centred in a dark box; none shows nothing.
-  void show(std::vector<std::string> lines);
+  // The lines to show in a dark box, centred or (for a mark that stays on
+  // while the game runs) in the picture's top right corner; none shows nothing.
+  enum class Place { centre, corner };
+  void show(std::vector<std::string> lines, Place place = Place::centre);
   bool empty() const { return lines_.empty(); }
   const std::vector<std::string>& lines() const { return lines_; }
   // Moves on whenever the lines change.
@@ -28,6 +30,7 @@ class Overlay {
   void build(SDL_Surface* like, int scale);
 
   std::vector<std::string> lines_;
+  Place place_ = Place::centre;
   uint64_t version_ = 0;
   SDL_Surface* box_ = nullptr;  // the box at the last scale, in the surface's format
   uint64_t box_version_ = ~uint64_t{0};

@@ -88,6 +88,7 @@ class WindowBackend : public Backend {
   bool help_paused_game_ = false;  // the help paused the game and resumes it
   std::string message_;
   Steady::time_point message_until_{};
+  bool marked_replay_ = false;  // the REPLAY mark was on: its end is worth a word
 
   bool covering_display_ = false;  // fullscreen by hand, with no window manager
   SDL_Rect windowed_{};            // where the window was before fullscreen

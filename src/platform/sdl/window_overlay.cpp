@@ -1,5 +1,6 @@
-// What the window shows over the picture: PAUSED, the help (F1), and for a few
-// seconds the name of a screenshot just saved.
+// What the window shows over the picture: PAUSED, the help (F1), a REPLAY mark
+// while a script drives the game, and for a few seconds a message (a
+// screenshot's name, the keyboard taking over from a replay).
 #include "platform/sdl/window_backend.h"
 
 namespace window_backend {
@@ -58,16 +59,25 @@ void WindowBackend::update_overlay() {
   std::vector<std::string> lines;
   if (help_open_) {
     lines = help_lines();
+    // The replay keys of replay_keys.cpp, in the box's 38 columns.
     if (input_gate().replaying())
       lines.insert(lines.end() - 2,
                    {"Replay  Space, P    pause, go on", "        .           a tick on",
                     "        Up, Down    faster, slower", "        Left, Right 10 s back, on",
                     "        Home        to the start"});
-  } else if (input_gate().paused())
+  } else if (input_gate().paused()) {
     lines = {"PAUSED"};
+  }
+  const bool replaying = input_gate().replaying();
+  if (marked_replay_ && !replaying) show_message("The replay is over: the keys are yours");
+  marked_replay_ = replaying;
   if (!message_.empty()) {
     if (!lines.empty()) lines.emplace_back("");
     lines.push_back(message_);
+  }
+  if (lines.empty() && replaying) {
+    overlay_.show({"REPLAY"}, Overlay::Place::corner);
+    return;
   }
   overlay_.show(std::move(lines));
 }
