@@ -36,9 +36,8 @@ std::optional<ReplayControl> replay_control_of(Keystroke key) {
 
 const std::vector<ReplayKeyHelp>& replay_key_help() {
   static const std::vector<ReplayKeyHelp> help{
-      {"Pause, P, Space", "pause and resume the replay"},  {".", "one tick on, while paused"},
-      {"Up, +", "faster: x2, x4, x8, as fast as it goes"}, {"Down, -", "slower, back to x1"},
-      {"Left, Right", "10 seconds back, 10 seconds on"},   {"Home", "back to the start"},
+      {"Space, P", "pause, go on"},     {".", "a tick on"},       {"Up, Down", "faster, slower"},
+      {"Left, Right", "10 s back, on"}, {"Home", "to the start"},
   };
   return help;
 }

@@ -1,6 +1,7 @@
 // What the window shows over the picture: PAUSED, the help (F1), a REPLAY mark
 // while a script drives the game, and for a few seconds a message (a
 // screenshot's name, the keyboard taking over from a replay).
+#include "platform/replay_keys.h"
 #include "platform/sdl/window_backend.h"
 
 namespace window_backend {
@@ -59,12 +60,17 @@ void WindowBackend::update_overlay() {
   std::vector<std::string> lines;
   if (help_open_) {
     lines = help_lines();
-    // The replay keys of replay_keys.cpp, in the box's 38 columns.
-    if (input_gate().replaying())
-      lines.insert(lines.end() - 2,
-                   {"Replay  Space, P    pause, go on", "        .           a tick on",
-                    "        Up, Down    faster, slower", "        Left, Right 10 s back, on",
-                    "        Home        to the start"});
+    if (input_gate().replaying()) {
+      std::vector<std::string> replay;
+      for (const ReplayKeyHelp& k : replay_key_help()) {
+        std::string line = replay.empty() ? "Replay  " : "        ";
+        line += k.keys;
+        line.resize(20, ' ');
+        line += k.what;
+        replay.push_back(std::move(line));
+      }
+      lines.insert(lines.end() - 2, replay.begin(), replay.end());
+    }
   } else if (input_gate().paused()) {
     lines = {"PAUSED"};
   }
