@@ -20,6 +20,7 @@
 #include "app/png_file.h"
 #include "game/trace.h"
 #include "platform/backend.h"
+#include "platform/file_safety.h"
 #include "platform/files.h"
 #include "platform/game_directory.h"
 #include "platform/headless.h"
@@ -107,12 +108,10 @@ std::string shown(const std::string& s, size_t limit = 60) {
 // Only the sheet is read from there: the record stays here.
 void find_sprite_sheet(const std::optional<std::string>& data_dir) {
   std::vector<fs::path> folders{data_dir.value_or(".")};
-#ifdef FLUMB_HAVE_SDL
   if (!data_dir) {
     if (std::optional<fs::path> user = user_data_directory()) folders.push_back(*user);
     for (const fs::path& shipped : shipped_data_directories()) folders.push_back(shipped);
   }
-#endif
   std::string looked_in;
   for (size_t i = 0; i < folders.size(); ++i) {
     std::error_code e;
@@ -245,13 +244,11 @@ void refuse_outputs_over_inputs(const Options& o) {
                                                           {"the record", "flumb.yah"}};
   if (o.replay) inputs.emplace_back("the key script replayed", *o.replay);
   if (o.data) inputs.emplace_back("the sprite sheet", (fs::path(*o.data) / sprite_sheet_name));
-#ifdef FLUMB_HAVE_SDL
   // The game's own folder: the window plays there, a headless run may read its sheet.
   if (const std::optional<fs::path> user = user_data_directory()) {
     inputs.emplace_back("the sprite sheet", (*user / "flumb.spr").string());
     inputs.emplace_back("the record", (*user / "flumb.yah").string());
   }
-#endif
   std::vector<std::pair<const char*, std::string>> outputs;
   if (o.trace) outputs.emplace_back("--trace", *o.trace);
   if (o.record) outputs.emplace_back(o.record_over ? "--record-over" : "--record", *o.record);
@@ -309,7 +306,9 @@ class PrivateRecord {
     keep_file_at(record_name, copy.string());
     copy_ = copy;
     std::error_code ignored;
-    original_ = fs::exists(copy, ignored) ? read_file_bytes(copy) : std::nullopt;
+    std::string reason;
+    original_ = fs::exists(copy, ignored) ? read_regular_file(copy, largest_text_file, reason)
+                                          : std::nullopt;
     return true;
   }
 
@@ -317,25 +316,14 @@ class PrivateRecord {
   void put_back() const {
     if (copy_.empty()) return;
     std::error_code ignored;
-    fs::remove(copy_, ignored);
-    if (!original_) return;
-    if (std::FILE* out = std::fopen(copy_.c_str(), "wb")) {
-      std::fwrite(original_->data(), 1, original_->size(), out);
-      std::fclose(out);
-    }
+    std::string failed_on;
+    if (!original_)
+      fs::remove(copy_, ignored);
+    else
+      write_file_into_place(copy_.string(), *original_, Existing::replace, failed_on);
   }
 
  private:
-  static std::optional<std::string> read_file_bytes(const fs::path& path) {
-    std::FILE* in = std::fopen(path.c_str(), "rb");
-    if (in == nullptr) return std::nullopt;
-    std::string bytes;
-    char chunk[4096];
-    for (size_t n = 0; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) bytes.append(chunk, n);
-    std::fclose(in);
-    return bytes;
-  }
-
   static constexpr const char* record_name = "flumb.yah";
   fs::path folder_, copy_;
   std::optional<std::string> original_;

@@ -25,10 +25,6 @@ struct Rect {
   bool empty() const { return x1 <= x0 || y1 <= y0; }
 };
 
-GifByteType to_8_bits(uint8_t c6) {
-  return static_cast<GifByteType>((c6 * 255 + 31) / 63);
-}
-
 std::vector<GifColorType> colours_of(const std::array<Rgb6, 256>& palette) {
   std::vector<GifColorType> colours(256);
   for (size_t i = 0; i < 256; ++i)

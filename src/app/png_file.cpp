@@ -7,12 +7,6 @@
 #include <cstring>
 #include <vector>
 
-namespace {
-png_byte to_8_bits(uint8_t c6) {
-  return static_cast<png_byte>((c6 * 255 + 31) / 63);
-}
-}  // namespace
-
 bool write_png_file(const std::string& path, const Screen& picture, std::string& error) {
   std::FILE* out = std::fopen(path.c_str(), "wb");
   if (out == nullptr) {

@@ -4,8 +4,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
+
+#include "platform/file_safety.h"
 
 namespace fs = std::filesystem;
 
@@ -240,23 +243,11 @@ bool write_settings(const fs::path& path, const WindowSettings& s, std::string& 
     error = "cannot create " + path.parent_path().string() + ": " + e.message();
     return false;
   }
-  fs::path temp = path;
-  temp += ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << settings_text(s);
-    out.flush();
-    if (!out) {
-      error = "cannot write " + temp.string();
-      out.close();
-      fs::remove(temp, e);
-      return false;
-    }
-  }
-  fs::rename(temp, path, e);
-  if (e) {
-    error = "cannot write " + path.string() + ": " + e.message();
-    fs::remove(temp, e);
+  std::string failed_on;
+  const int failure =
+      write_file_into_place(path.string(), settings_text(s), Existing::replace, failed_on);
+  if (failure != 0) {
+    error = "cannot write " + failed_on + ": " + std::strerror(failure);
     return false;
   }
   return true;

@@ -11,6 +11,12 @@ struct Rgb6 {
   bool operator==(const Rgb6&) const = default;
 };
 
+// A 6-bit colour level as 8 bits, the way every picture the program writes or
+// shows widens it.
+inline uint8_t to_8_bits(uint8_t c6) {
+  return static_cast<uint8_t>((c6 * 255 + 31) / 63);
+}
+
 struct Point16 {
   int16_t x, y;
   bool operator==(const Point16&) const = default;

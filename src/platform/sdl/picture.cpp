@@ -14,10 +14,6 @@ constexpr uint32_t text_colours[16] = {
     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
 };
 
-uint32_t to_8_bits(uint8_t c6) {
-  return static_cast<uint32_t>((c6 * 255 + 31) / 63);
-}
-
 void resize(Picture32& p, int width, int height) {
   p.width = width;
   p.height = height;
@@ -51,7 +47,8 @@ void render_text(const Screen& s, Picture32& out) {
 }  // namespace
 
 uint32_t rgb_of(Rgb6 c) {
-  return to_8_bits(c.red) << 16 | to_8_bits(c.green) << 8 | to_8_bits(c.blue);
+  return uint32_t{to_8_bits(c.red)} << 16 | uint32_t{to_8_bits(c.green)} << 8 |
+         uint32_t{to_8_bits(c.blue)};
 }
 
 uint32_t text_rgb(uint8_t colour) {

@@ -16,16 +16,11 @@ XConnection::XConnection(SDL_Window* window) {
 }
 
 bool XConnection::has_input() const {
-#if defined(SDL_VIDEO_DRIVER_X11)
-  // Replies the last request waited for may have brought events along.
-  if (QLength(static_cast<Display*>(display_)) > 0) return true;
-#endif
-  pollfd p{fd_, POLLIN, 0};
-  return poll(&p, 1, 0) > 0;
+  return wait(0);
 }
 
 bool XConnection::wait(int ms) const {
-  // Events already read (along with a reply) would not wake the poll.
+  // Events already read along with the reply to a request would not wake the poll.
 #if defined(SDL_VIDEO_DRIVER_X11)
   if (QLength(static_cast<Display*>(display_)) > 0) return true;
 #endif

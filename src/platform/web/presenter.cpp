@@ -28,9 +28,6 @@ uint64_t shown_version = 0;
 bool shown_once = false;
 
 // The same 6-bit to 8-bit widening as the screenshots.
-uint8_t to_8_bits(uint8_t c6) {
-  return static_cast<uint8_t>((c6 * 255 + 31) / 63);
-}
 
 Rgba rgba_of(const Rgb6& c) {
   return {to_8_bits(c.red), to_8_bits(c.green), to_8_bits(c.blue), 255};
