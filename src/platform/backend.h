@@ -34,9 +34,6 @@ class Backend {
   virtual void pump() {}
   // At each tick boundary, first of all: what the backend saves or repeats there.
   virtual void at_tick_boundary(uint64_t /*tick*/) {}
-  // A key (or lone modifier) reached the key buffer; from_keyboard when it was
-  // pressed rather than scripted.
-  virtual void key_delivered(bool /*from_keyboard*/) {}
   // The program ends with this status: last chance to show or save anything.
   virtual void finish(int /*status*/) {}
 };

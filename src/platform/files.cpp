@@ -123,8 +123,7 @@ void reset_file_state() {
     if (f.bytes != nullptr) std::fclose(f.bytes);
   open_files.clear();
   opening.clear();
-  unlock_folder(folder_lock);
-  folder_lock = -1;
+  release_files();  // a run that ends inside the record update lets go of the folder
 }
 
 std::optional<std::string> read_whole_file(std::string_view name, size_t limit,

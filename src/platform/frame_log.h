@@ -18,7 +18,6 @@ class FrameLog {
   FrameLog& operator=(const FrameLog&) = delete;
   ~FrameLog();
   void open_from_environment();
-  bool is_open() const { return out_ != nullptr; }
   // The screen as it stands now is on show.
   void note(uint64_t tick);
 

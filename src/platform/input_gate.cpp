@@ -180,7 +180,7 @@ bool InputGate::deliver_due_keys() {
       if (!quit_due_ && !quitting_) quit_due_ = now_;
       continue;
     }
-    deliver(script_[next_scripted_].key, false);
+    deliver(script_[next_scripted_].key);
     arrived = true;
   }
   // The script has played out: the keyboard is the player's again.
@@ -189,7 +189,7 @@ bool InputGate::deliver_due_keys() {
     changed();
   }
   while (!pending_.empty() && pending_.front().due <= now_) {
-    deliver(pending_.front().key, true);
+    deliver(pending_.front().key);
     pending_.pop_front();
     arrived = true;
   }
@@ -197,10 +197,9 @@ bool InputGate::deliver_due_keys() {
 }
 
 // Every key that reaches the program is recorded at the tick it arrives.
-void InputGate::deliver(std::optional<Keystroke> key, bool from_keyboard) {
+void InputGate::deliver(std::optional<Keystroke> key) {
   if (key) deliver_key(*key);
   if (recorder_) recorder_->key_arrived(now_, key);
-  backend_->key_delivered(from_keyboard);
 }
 
 bool InputGate::press(std::optional<Keystroke> key) {

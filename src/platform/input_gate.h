@@ -141,7 +141,7 @@ class InputGate {
   bool move_to(uint64_t tick);
   void take_due_screenshots();
   bool deliver_due_keys();
-  void deliver(std::optional<Keystroke> key, bool from_keyboard);
+  void deliver(std::optional<Keystroke> key);
   // The wall time at which a tick is due at the current pace, and back.
   double wall_due(uint64_t tick) const;
   uint64_t tick_at_wall(double wall) const;

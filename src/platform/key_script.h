@@ -8,7 +8,6 @@
 //
 // Version 2 adds Quit, the end of the recorded session (a closed window, a
 // signal): a replay ends there. Version 1 scripts read as they always did.
-//   51 Right
 #pragma once
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-// Key polls, clock reads, the pause and the generator.
+// Key polls, clock reads and the pause.
 //
 // The gate needs to know when the program is busy-waiting: a clock read right
 // after a clock read of the same tick, with only empty key polls between, or an
