@@ -33,6 +33,8 @@ void run_minute(benchmark::State& state, bool with_movie) {
                                      "determinism.keys");
   if (!std::holds_alternative<KeyScript>(parsed)) {
     state.SkipWithError("cannot read the stored game");
+    fs::current_path(old);
+    fs::remove_all(work);
     return;
   }
   const KeyScript script = std::get<KeyScript>(parsed);

@@ -113,7 +113,6 @@
       const data = new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length);
       context.putImageData(new ImageData(data, width, height), 0, 0);
       ++flumb.frames;
-      showReplayState();
       const now = performance.now();
       if (flumb.timing.firstFrame === null) flumb.timing.firstFrame = now;
       if (flumb.timing.firstTitleFrame === null && anyNonZero(rgba)) flumb.timing.firstTitleFrame = now;
@@ -327,12 +326,9 @@
   const jumpTicks = 182; // 10 s
   const replayKeys = { " ": "pause", Pause: "pause", p: "pause", P: "pause", ".": "step", "+": "faster",
     "=": "faster", "-": "slower", ArrowLeft: "back", ArrowRight: "forward", Home: "start" };
-  let stateShownAt = 0;
-  function showReplayState(now) {
+  // Four times a second while a replay is watched, and at once after a control.
+  function showReplayState() {
     if (!watching()) return;
-    const at = performance.now();
-    if (!now && at - stateShownAt < 200) return;
-    stateShownAt = at;
     const tick = flumb.tick();
     const seconds = Math.floor(tick / 18.2065);
     const pace = speeds[speedIndex] === 0 ? "as fast as it goes" : `x${speeds[speedIndex]}`;
@@ -367,7 +363,7 @@
       return;
     }
     wakeNow();
-    showReplayState(true);
+    showReplayState();
   }
   for (const button of replayControls.querySelectorAll("button")) {
     button.addEventListener("click", () => {
@@ -460,7 +456,7 @@
       saveRecording.hidden = request.replay !== undefined;
       replayControls.hidden = !watching();
       // The pause and the clock as they stand, also while nothing is drawn.
-      if (watching()) setInterval(() => showReplayState(true), 250);
+      if (watching()) setInterval(showReplayState, 250);
       canvas.focus();
       updateCover();
     },

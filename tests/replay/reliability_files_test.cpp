@@ -107,7 +107,7 @@ TEST(DataFiles, AnySheetOrRecordEndsAsPromised) {
       {"a good record followed by a megabyte",
        record_of(" 7             3 \r\n" + std::string(1 << 20, ' ')), 0,
        "flumberdash: no record yet in flumb.yah (too large)", written},
-      // Not a sheet: as with none here, the installed one is read.
+      // Too large to be a sheet: it counts as not found.
       {"a sheet followed by 17 MB", sheet_of(sheet + std::string(17 << 20, '\0')), 1,
        "flumberdash: File not found", untouched},
       {"sheet is a FIFO", [](const ScratchDir& d) { make_fifo(d / "flumb.spr"); }, 0, "", written},
