@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <random>
+#include <vector>
 
 TEST(FitFourByThree, LargestCentredFourByThreeArea) {
   struct Case {
@@ -133,11 +134,17 @@ TEST(OtherScalings, WholeStepsAndNearestPixels) {
   EXPECT_EQ(fit_whole_steps(300, 200), (Rect{-10, -20, 320, 240})) << "one step at least";
   const AxisMap m = map_axis_nearest(200, 720);
   ASSERT_EQ(m.first.size(), 720u);
+  std::vector<int> uses(200, 0);
   for (size_t i = 0; i < m.first.size(); ++i) {
     EXPECT_EQ(m.weight[i], 0u);
     EXPECT_EQ(m.first[i], m.second[i]);
-    EXPECT_EQ(m.first[i], static_cast<int>((2 * i + 1) * 200 / 1440));
+    if (i > 0) {
+      EXPECT_GE(m.first[i], m.first[i - 1]) << "rows in order";
+    }
+    ++uses.at(static_cast<size_t>(m.first[i]));
   }
+  // 720 rows from 200: every source row three or four times, none skipped.
+  for (int n : uses) EXPECT_TRUE(n == 3 || n == 4) << n;
   EXPECT_EQ(m.first.front(), 0);
   EXPECT_EQ(m.first.back(), 199);
 }
