@@ -89,6 +89,15 @@ class WindowBackend : public Backend {
   std::string message_;
   Steady::time_point message_until_{};
   bool marked_replay_ = false;  // the REPLAY mark was on: its end is worth a word
+  // What the overlay was last made from: the help, the gate's pause, replay and
+  // pace, and the message.
+  struct OverlayInputs {
+    bool help = false;
+    uint64_t gate_state = ~uint64_t{0};
+    std::string message;
+    bool operator==(const OverlayInputs&) const = default;
+  };
+  OverlayInputs overlay_inputs_;
 
   bool covering_display_ = false;  // fullscreen by hand, with no window manager
   SDL_Rect windowed_{};            // where the window was before fullscreen

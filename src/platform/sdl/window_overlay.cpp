@@ -57,10 +57,18 @@ void WindowBackend::show_message(const std::string& text) {
 // The text for now; the presenter draws it at the next present.
 void WindowBackend::update_overlay() {
   if (!message_.empty() && Steady::now() >= message_until_) message_.clear();
+  const bool replaying = input_gate().replaying();
+  if (marked_replay_ && !replaying) show_message("The replay is over: the keys are yours");
+  marked_replay_ = replaying;
+  // Most calls come from the event pump with nothing new to show.
+  OverlayInputs inputs{help_open_, input_gate().state_version(), message_};
+  if (inputs == overlay_inputs_) return;
+  overlay_inputs_ = std::move(inputs);
+
   std::vector<std::string> lines;
   if (help_open_) {
     lines = help_lines();
-    if (input_gate().replaying()) {
+    if (replaying) {
       std::vector<std::string> replay;
       for (const ReplayKeyHelp& k : replay_key_help()) {
         std::string line = replay.empty() ? "Replay  " : "        ";
@@ -74,9 +82,6 @@ void WindowBackend::update_overlay() {
   } else if (input_gate().paused()) {
     lines = {"PAUSED"};
   }
-  const bool replaying = input_gate().replaying();
-  if (marked_replay_ && !replaying) show_message("The replay is over: the keys are yours");
-  marked_replay_ = replaying;
   if (!message_.empty()) {
     if (!lines.empty()) lines.emplace_back("");
     lines.push_back(message_);
