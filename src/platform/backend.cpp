@@ -17,22 +17,25 @@ void deliver_key(Keystroke key) {
   key_buffer.push_back(key);
 }
 
-void restart_platform() {
+namespace {
+void clear_platform_state() {
   screen = Screen{};
   key_buffer.clear();
   reset_keyboard_state();
   reset_random_state();
   reset_file_state();
   reset_program_state();
+}
+}  // namespace
+
+// The gate starts over last: it delivers the keys of tick 0 into the cleared buffer.
+void restart_platform() {
+  clear_platform_state();
   input_gate().restart();
 }
 
+// The gate first: its recording closes before the program's state is cleared.
 void reset_platform() {
-  screen = Screen{};
-  key_buffer.clear();
   input_gate().reset();
-  reset_keyboard_state();
-  reset_random_state();
-  reset_file_state();
-  reset_program_state();
+  clear_platform_state();
 }
