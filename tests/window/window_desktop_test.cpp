@@ -56,8 +56,7 @@ TEST(WindowDesktop, TheWindowCarriesThePlayerIcon) {
   ScratchDir dir;
   Xvfb x(dir.path());
   ASSERT_FALSE(x.display.empty());
-  Process game({FLUMB_BINARY}, dir.path(), environment_with({{"DISPLAY", x.display}}),
-               dir / "out.txt", dir / "err.txt");
+  Process game = start_in_window(x, dir.path(), {});
   const std::string window = game_window(x.display);
   ASSERT_FALSE(window.empty());
   const std::string icon = run_on_display(x.display, "xprop -id " + window + " _NET_WM_ICON");
@@ -112,8 +111,7 @@ TEST(WindowDesktop, SettingsPlaceTheWindowAndRememberItAtTheEnd) {
   Xvfb x(dir.path());
   ASSERT_FALSE(x.display.empty());
   {
-    Process game({FLUMB_BINARY, "--config", "settings.toml"}, dir.path(),
-                 environment_with({{"DISPLAY", x.display}}), dir / "out.txt", dir / "err.txt");
+    Process game = start_in_window(x, dir.path(), {"--config", "settings.toml"});
     const std::string window = game_window(x.display);
     ASSERT_FALSE(window.empty());
     EXPECT_EQ(settled_geometry(x.display, window), (Geometry{20, 30, 640, 480}));
@@ -146,8 +144,8 @@ TEST(WindowDesktop, ABoundKeyReachesTheGameAsItsKey) {
   dir.write("settings.toml", settings);
   Xvfb x(dir.path());
   ASSERT_FALSE(x.display.empty());
-  Process game({FLUMB_BINARY, "--config", "settings.toml", "--record", "rec.txt"}, dir.path(),
-               environment_with({{"DISPLAY", x.display}}), dir / "out.txt", dir / "err.txt");
+  Process game =
+      start_in_window(x, dir.path(), {"--config", "settings.toml", "--record", "rec.txt"});
   ASSERT_TRUE(focus_game_window(x.display));
   std::this_thread::sleep_for(1s);
   press(x.display, "Return", 1200ms);  // the menu
@@ -171,8 +169,7 @@ TEST(WindowDesktop, TheFarewellStaysUntilAKeyOrAClick) {
     ScratchDir dir;
     Xvfb x(dir.path());
     ASSERT_FALSE(x.display.empty());
-    Process game({FLUMB_BINARY}, dir.path(), environment_with({{"DISPLAY", x.display}}),
-                 dir / "out.txt", dir / "err.txt");
+    Process game = start_in_window(x, dir.path(), {});
     const std::string window = game_window(x.display);
     ASSERT_TRUE(focus_game_window(x.display));
     // Esc cuts the title short, then chooses the farewell in the menu; pressed
@@ -204,8 +201,7 @@ TEST(WindowDesktop, HelpPausesTheGameUntilAKey) {
   ScratchDir dir;
   Xvfb x(dir.path());
   ASSERT_FALSE(x.display.empty());
-  Process game({FLUMB_BINARY, "--record", "rec.txt"}, dir.path(),
-               environment_with({{"DISPLAY", x.display}}), dir / "out.txt", dir / "err.txt");
+  Process game = start_in_window(x, dir.path(), {"--record", "rec.txt"});
   ASSERT_TRUE(focus_game_window(x.display));
   std::this_thread::sleep_for(1s);
   press(x.display, "Return", 1200ms);  // the menu

@@ -89,9 +89,8 @@ TEST(WindowSession, ASignalEndsTheSessionAsClosingTheWindowWould) {
   ScratchDir window_dir, replay_dir;
   Xvfb x(window_dir.path());
   ASSERT_FALSE(x.display.empty());
-  Process game({FLUMB_BINARY, "--record", "rec.txt", "--trace", "trace.tsv"}, window_dir.path(),
-               environment_with({{"DISPLAY", x.display}}), window_dir / "out.txt",
-               window_dir / "err.txt");
+  Process game =
+      start_in_window(x, window_dir.path(), {"--record", "rec.txt", "--trace", "trace.tsv"});
   ASSERT_TRUE(focus_game_window(x.display));
   std::this_thread::sleep_for(1s);
   press(x.display, "Return", 1200ms);
@@ -142,8 +141,7 @@ TEST(WindowSession, ADyingSessionKeepsTheRecord) {
     const std::string old_record = dir.read("flumb.yah");
     Xvfb x(dir.path());
     ASSERT_FALSE(x.display.empty());
-    Process game({FLUMB_BINARY}, dir.path(), environment_with({{"DISPLAY", x.display}}),
-                 dir / "out.txt", dir / "err.txt");
+    Process game = start_in_window(x, dir.path(), {});
     ASSERT_TRUE(focus_game_window(x.display)) << c.what;
     std::this_thread::sleep_for(1s);
     press(x.display, "Return", 1200ms);
@@ -163,8 +161,7 @@ TEST(WindowSession, ARecordingThatCannotBeWrittenIsOneLineAndStatusTwo) {
   ScratchDir dir;
   Xvfb x(dir.path());
   ASSERT_FALSE(x.display.empty());
-  Process game({FLUMB_BINARY, "--record-over", "/dev/full"}, dir.path(),
-               environment_with({{"DISPLAY", x.display}}), dir / "out.txt", dir / "err.txt");
+  Process game = start_in_window(x, dir.path(), {"--record-over", "/dev/full"});
   EXPECT_EQ(game.wait(20s), 2);
   EXPECT_EQ(read_file(dir / "err.txt"),
             "flumberdash: cannot write key script '/dev/full': No space left on device\n");
@@ -184,10 +181,8 @@ TEST(WindowSession, AReplayInTheWindowPlaysTheSameGameInTheGamesOwnFolder) {
   empty.write("xdg/flumberdash/flumb.yah", kept_record);
 
   const auto started = std::chrono::steady_clock::now();
-  Process game(
-      {FLUMB_BINARY, "--replay", "keys.txt", "--trace", "trace.tsv"}, empty.path(),
-      environment_with({{"DISPLAY", x.display}, {"XDG_DATA_HOME", (empty / "xdg").string()}}),
-      empty / "out.txt", empty / "err.txt");
+  Process game = start_in_window(x, empty.path(), {"--replay", "keys.txt", "--trace", "trace.tsv"},
+                                 {{"XDG_DATA_HOME", (empty / "xdg").string()}});
   ASSERT_EQ(game.wait(30s), 0) << read_file(empty / "err.txt");
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -220,9 +215,8 @@ TEST(WindowSession, AWindowReplayLeavesThePlayersRecordAsItWas) {
   const std::string record = dir.read("flumb.yah");
   fs::create_directories(dir / "tmp");
 
-  Process game({FLUMB_BINARY, "--replay", "keys.txt"}, dir.path(),
-               environment_with({{"DISPLAY", x.display}, {"TMPDIR", (dir / "tmp").string()}}),
-               dir / "out.txt", dir / "err.txt");
+  Process game = start_in_window(x, dir.path(), {"--replay", "keys.txt"},
+                                 {{"TMPDIR", (dir / "tmp").string()}});
   ASSERT_EQ(game.wait(30s), 0) << read_file(dir / "err.txt");
   EXPECT_EQ(dir.read("flumb.yah"), record);
   EXPECT_TRUE(fs::is_empty(dir / "tmp")) << "the private copy is removed";
@@ -243,8 +237,7 @@ TEST(WindowSession, AFatalErrorWaitsForAKeyInTheWindow) {
   dir.write("flumb.spr", "BM too short");  // shorter than its header
   Xvfb x(dir.path());
   ASSERT_FALSE(x.display.empty());
-  Process game({FLUMB_BINARY}, dir.path(), environment_with({{"DISPLAY", x.display}}),
-               dir / "out.txt", dir / "err.txt");
+  Process game = start_in_window(x, dir.path(), {});
   ASSERT_TRUE(focus_game_window(x.display));
   std::this_thread::sleep_for(1s);
   press(x.display, "Return", 1500ms);  // past the title: the sheet is read
