@@ -246,7 +246,13 @@ def drive(args, display, xserver, work, env, game):
     keyboard.key("Escape")  # the game ends
     time.sleep(1.5)
     keyboard.key("Escape")  # and the program
-    status = game.wait()
+    # The farewell stays on show until a key; one more ends the program.
+    for _ in range(20):
+        time.sleep(0.5)
+        if game.poll() is not None:
+            break
+        keyboard.key("Return")
+    status = game.wait(timeout=10)
     if status != 0:
         sys.exit(f"window_bench: the program ended with status {status}; see {work}/err.txt")
 

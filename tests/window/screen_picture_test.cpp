@@ -124,6 +124,22 @@ TEST(ScreenPicture, EveryDrawingShowsAsTheWholeScreenConverted) {
   }
 }
 
+// Two things drawn far apart on the same rows are drawn again apart, not as
+// one band across the screen between them.
+TEST(ScreenPicture, ChangesFarApartOnTheSameRowsAreSeparateBands) {
+  start_graphics_test();
+  fill_box(0, 0, 319, 199, 2);
+  ScreenPicture kept;
+  std::vector<Band> bands;
+  kept.update(screen, bands);
+  fill_box(20, 50, 29, 59, 5);
+  fill_box(250, 54, 259, 63, 6);
+  bands.clear();
+  kept.update(screen, bands);
+  ASSERT_EQ(bands.size(), 2u);
+  for (const Band& b : bands) EXPECT_EQ(b.x1 - b.x0, 10);
+}
+
 // The virtual clock, checking the picture at every wait (where the window shows it).
 class CheckingClock : public VirtualClock {
  public:

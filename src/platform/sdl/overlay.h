@@ -3,8 +3,6 @@
 // picture's scale, never into the game's screen, so no screenshot, trace or
 // replay sees it.
 #pragma once
-#include <SDL.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,7 +11,6 @@
 
 class Overlay {
  public:
-  ~Overlay();
   // The lines to show in a dark box, centred or (for a mark that stays on
   // while the game runs) in the picture's top right corner; none shows nothing.
   enum class Place { centre, corner };
@@ -22,18 +19,19 @@ class Overlay {
   const std::vector<std::string>& lines() const { return lines_; }
   // Moves on whenever the lines change.
   uint64_t version() const { return version_; }
-  // Draws the box over `picture` on the surface; returns where (empty when
-  // there is nothing to show).
-  SDL_Rect draw(SDL_Surface* surface, const Rect& picture);
+  // Where the box goes over `picture` (w 0 when there is nothing to show).
+  Rect place(const Rect& picture);
+  // Draws the part of the box that falls in the canvas.
+  void compose(const Canvas& canvas, const Rect& picture);
 
  private:
-  void build(SDL_Surface* like, int scale);
+  void build(int scale);
 
   std::vector<std::string> lines_;
   Place place_ = Place::centre;
   uint64_t version_ = 0;
-  SDL_Surface* box_ = nullptr;  // the box at the last scale, in the surface's format
+  std::vector<uint32_t> box_;  // the box at the last scale, 0x00RRGGBB
+  int box_w_ = 0, box_h_ = 0;
   uint64_t box_version_ = ~uint64_t{0};
   int box_scale_ = 0;
-  uint32_t box_format_ = 0;
 };

@@ -72,16 +72,20 @@ void render_screen(const Screen& s, Picture32& out) {
 
 namespace {
 
-// Rows a blend apart share output rows: one band is cheaper than two.
+// Changes this close share output pixels, or nearly: one band is cheaper than two.
+constexpr int near_columns = 8;
+
+// Rows a blend apart share output rows, so a change joins a band that ends on
+// the row before or the one before that and reaches near its columns.
 void add_band(std::vector<Band>& bands, int y, int x0, int x1) {
-  if (!bands.empty() && y - bands.back().y1 <= 1) {
-    Band& b = bands.back();
+  for (Band& b : bands) {
+    if (y - b.y1 > 1 || x0 > b.x1 + near_columns || x1 < b.x0 - near_columns) continue;
     b.x0 = std::min(b.x0, x0);
     b.x1 = std::max(b.x1, x1);
     b.y1 = y + 1;
-  } else {
-    bands.push_back(Band{x0, y, x1, y + 1});
+    return;
   }
+  bands.push_back(Band{x0, y, x1, y + 1});
 }
 
 }  // namespace
@@ -155,11 +159,23 @@ void ScreenPicture::update_touched(const Screen& s, std::vector<Band>& changed) 
     if (std::memcmp(in + first, was + first, static_cast<size_t>(last - first + 1)) == 0) continue;
     while (in[first] == was[first]) ++first;
     while (in[last] == was[last]) --last;
+    // Two sprites on one row are two runs of changes, not one from the first to the last.
     uint32_t* out = &picture_.pixels[row];
-    for (int x = first; x <= last; ++x) {
-      out[x] = colours_[in[x]];
-      was[x] = in[x];
+    for (int x = first; x <= last;) {
+      const int start = x;
+      int end = x;
+      for (int same = 0; x <= last && same < near_columns; ++x) {
+        if (in[x] == was[x]) {
+          ++same;
+          continue;
+        }
+        out[x] = colours_[in[x]];
+        was[x] = in[x];
+        end = x;
+        same = 0;
+      }
+      add_band(changed, y, start, end + 1);
+      while (x <= last && in[x] == was[x]) ++x;
     }
-    add_band(changed, y, first, last + 1);
   }
 }

@@ -1,54 +1,88 @@
 #include "platform/sdl/present.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
-bool is_xrgb(const SDL_Surface* s) {
-  return s->format->format == SDL_PIXELFORMAT_RGB888 ||
-         s->format->format == SDL_PIXELFORMAT_ARGB8888;
-}
+// The window's own surface: drawn into in place when it is 32-bit xRGB, else
+// through a staging buffer and converted.
+class SurfaceSink : public PictureSink {
+ public:
+  explicit SurfaceSink(SDL_Window* window) : window_(window) {}
+
+  bool begin(int& width, int& height, bool& fresh) override {
+    surface_ = SDL_GetWindowSurface(window_);
+    if (surface_ == nullptr || surface_->format->BytesPerPixel < 2) return false;
+    fresh = surface_ != last_surface_;
+    last_surface_ = surface_;
+    width = surface_->w;
+    height = surface_->h;
+    rects_.clear();
+    return true;
+  }
+
+  void clear_around(const Rect&) override {
+    // All of it: the picture is drawn over its part before the window shows any.
+    SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+  }
+
+  Canvas open(const Rect& area) override {
+    if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
+    if (direct()) {
+      auto* row = static_cast<uint8_t*>(surface_->pixels) + area.y * surface_->pitch;
+      return Canvas{reinterpret_cast<uint32_t*>(row) + area.x, surface_->pitch / 4, area};
+    }
+    staging_.resize(static_cast<size_t>(area.w) * static_cast<size_t>(area.h));
+    return Canvas{staging_.data(), area.w, area};
+  }
+
+  void close(const Canvas& c) override {
+    const Rect& r = c.area;
+    if (!direct()) {
+      uint8_t* to = static_cast<uint8_t*>(surface_->pixels) + r.y * surface_->pitch +
+                    r.x * surface_->format->BytesPerPixel;
+      SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_RGB888, c.pixels, c.pitch * 4,
+                        surface_->format->format, to, surface_->pitch);
+    } else if (surface_->format->format == SDL_PIXELFORMAT_ARGB8888) {
+      for (int y = 0; y < r.h; ++y)
+        for (int x = 0; x < r.w; ++x) c.pixels[static_cast<size_t>(y * c.pitch + x)] |= 0xFF000000u;
+    }
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+    rects_.push_back(SDL_Rect{r.x, r.y, r.w, r.h});
+  }
+
+  void end(bool everything) override {
+    if (everything)
+      SDL_UpdateWindowSurface(window_);
+    else if (!rects_.empty())
+      SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
+  }
+
+ private:
+  bool direct() const {
+    return surface_->format->format == SDL_PIXELFORMAT_RGB888 ||
+           surface_->format->format == SDL_PIXELFORMAT_ARGB8888;
+  }
+
+  SDL_Window* window_;
+  SDL_Surface* surface_ = nullptr;
+  SDL_Surface* last_surface_ = nullptr;
+  std::vector<uint32_t> staging_;
+  std::vector<SDL_Rect> rects_;
+};
 
 }  // namespace
 
-void Presenter::draw_bands(SDL_Surface* surface, const Rect& picture,
-                           const std::vector<Band>& bands) {
-  const bool direct = is_xrgb(surface);
-  uint32_t* out = nullptr;
-  int pitch = picture.w;
-  if (direct) {
-    out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
-                                      picture.y * surface->pitch) +
-          picture.x;
-    pitch = surface->pitch / 4;
-  } else {
-    staging_.resize(static_cast<size_t>(picture.w) * static_cast<size_t>(picture.h));
-    out = staging_.data();
-  }
-  for (const Band& b : bands) {
-    const Rect r =
-        scaler_.draw(picture_.picture().pixels.data(), b.x0, b.y0, b.x1, b.y1, out, pitch);
-    if (r.w == 0) continue;
-    uint32_t* from = out + static_cast<size_t>(r.y) * static_cast<size_t>(pitch) + r.x;
-    if (!direct) {
-      uint8_t* to = static_cast<uint8_t*>(surface->pixels) + (picture.y + r.y) * surface->pitch +
-                    (picture.x + r.x) * surface->format->BytesPerPixel;
-      SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_RGB888, from, pitch * 4, surface->format->format,
-                        to, surface->pitch);
-    } else if (surface->format->format == SDL_PIXELFORMAT_ARGB8888) {
-      for (int y = 0; y < r.h; ++y)
-        for (int x = 0; x < r.w; ++x) from[static_cast<size_t>(y * pitch + x)] |= 0xFF000000u;
-    }
-    rects_.push_back(SDL_Rect{picture.x + r.x, picture.y + r.y, r.w, r.h});
-  }
+std::unique_ptr<PictureSink> make_surface_sink(SDL_Window* window) {
+  return std::make_unique<SurfaceSink>(window);
 }
 
 bool Presenter::present(Screen& s, bool everything) {
-  SDL_Surface* surface = SDL_GetWindowSurface(window_);
-  if (surface == nullptr || surface->format->BytesPerPixel < 2) return false;
-  const Rect picture = scaling_ == Scaling::whole ? fit_whole_steps(surface->w, surface->h)
-                                                  : fit_four_by_three(surface->w, surface->h);
+  int width = 0, height = 0;
+  bool fresh = false;
+  if (!sink_->begin(width, height, fresh)) return false;
+  const Rect picture = scaling_ == Scaling::whole ? fit_whole_steps(width, height)
+                                                  : fit_four_by_three(width, height);
   if (picture.w <= 0 || picture.h <= 0) return false;
   bands_.clear();
   if (picture_.update(s, bands_)) everything = true;
@@ -60,8 +94,7 @@ bool Presenter::present(Screen& s, bool everything) {
     configured_nearest_ = nearest;
     everything = true;
   }
-  if (surface != last_surface_) everything = true;
-  last_surface_ = surface;
+  if (fresh) everything = true;
   if (overlay_ != nullptr && overlay_->version() != overlay_version_) {
     overlay_version_ = overlay_->version();
     everything = true;  // what the last text covered shows again
@@ -69,21 +102,26 @@ bool Presenter::present(Screen& s, bool everything) {
   if (everything) {
     bands_.clear();
     bands_.push_back(Band{0, 0, source.width, source.height});
+    sink_->clear_around(picture);
   }
-  if (bands_.empty()) return true;
-
-  rects_.clear();
-  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-  if (everything) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-  draw_bands(surface, picture, bands_);
-  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  if (overlay_ != nullptr && !overlay_->empty()) {
-    const SDL_Rect over = overlay_->draw(surface, picture);
-    if (over.w > 0) rects_.push_back(over);
+  for (const Band& b : bands_) {
+    const Rect r = scaler_.reach(b.x0, b.y0, b.x1, b.y1);
+    if (r.w > 0) draw_area(picture, Rect{picture.x + r.x, picture.y + r.y, r.w, r.h});
   }
-  if (everything)
-    SDL_UpdateWindowSurface(window_);
-  else if (!rects_.empty())
-    SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
+  sink_->end(everything);
   return true;
+}
+
+void Presenter::draw_area(const Rect& picture, Rect area) {
+  const uint32_t* source = picture_.picture().pixels.data();
+  while (area.h > 0) {
+    const Canvas c = sink_->open(area);
+    const Rect& at = c.area;
+    scaler_.draw_area(source, Rect{at.x - picture.x, at.y - picture.y, at.w, at.h}, c.pixels,
+                      c.pitch);
+    if (overlay_ != nullptr) overlay_->compose(c, picture);
+    sink_->close(c);
+    area.y += at.h;
+    area.h -= at.h;
+  }
 }

@@ -3,6 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+Rect intersect(const Rect& a, const Rect& b) {
+  const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+  if (x0 >= x1 || y0 >= y1) return Rect{};
+  return Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
 Rect fit_four_by_three(int width, int height) {
   Rect r;
   if (width * 3 <= height * 4) {
@@ -75,7 +82,7 @@ inline uint32_t mix(uint32_t a, uint32_t b, uint32_t w) {
 }
 
 // The output pixels [begin, end) that source pixels [from, to) reach.
-void reach(const AxisMap& m, int from, int to, int& begin, int& end) {
+void reach_on(const AxisMap& m, int from, int to, int& begin, int& end) {
   begin =
       static_cast<int>(std::lower_bound(m.second.begin(), m.second.end(), from) - m.second.begin());
   end =
@@ -101,17 +108,32 @@ bool SharpScaler::configured_for(int source_w, int source_h, int picture_w, int 
          static_cast<size_t>(picture_h) == down_.first.size();
 }
 
+Rect SharpScaler::reach(int x0, int y0, int x1, int y1) const {
+  int c0 = 0, c1 = 0, r0 = 0, r1 = 0;
+  reach_on(across_, x0, x1, c0, c1);
+  reach_on(down_, y0, y1, r0, r1);
+  if (c0 >= c1 || r0 >= r1) return Rect{};
+  return Rect{c0, r0, c1 - c0, r1 - r0};
+}
+
 Rect SharpScaler::draw(const uint32_t* source, int x0, int y0, int x1, int y1, uint32_t* out,
                        int out_pitch) {
   if (!drawn_) {
     x0 = 0, y0 = 0, x1 = source_w_, y1 = source_h_;
     drawn_ = true;
   }
-  int c0 = 0, c1 = 0, r0 = 0, r1 = 0;
-  reach(across_, x0, x1, c0, c1);
-  reach(down_, y0, y1, r0, r1);
-  if (c0 >= c1 || r0 >= r1) return Rect{};
+  const Rect area = reach(x0, y0, x1, y1);
+  if (area.w > 0)
+    draw_area(source, area,
+              out + static_cast<size_t>(area.y) * static_cast<size_t>(out_pitch) + area.x,
+              out_pitch);
+  return area;
+}
 
+void SharpScaler::draw_area(const uint32_t* source, const Rect& area, uint32_t* out,
+                            int out_pitch) {
+  const int c0 = area.x, c1 = area.x + area.w, r0 = area.y, r1 = area.y + area.h;
+  drawn_ = true;
   // Output rows go down in order, so the two source rows each one blends
   // (scaled across) are mostly those the row before blended.
   int near_y = -1, far_y = -1;
@@ -135,9 +157,9 @@ Rect SharpScaler::draw(const uint32_t* source, int x0, int y0, int x1, int y1, u
       scale_across(a, near_row_);
       near_y = a;
     }
-    uint32_t* to = out + static_cast<size_t>(r) * static_cast<size_t>(out_pitch);
+    uint32_t* to = out + static_cast<size_t>(r - r0) * static_cast<size_t>(out_pitch);
     if (down_.weight[i] == 0) {
-      std::memcpy(to + c0, near_row_.data() + c0, span * sizeof(uint32_t));
+      std::memcpy(to, near_row_.data() + c0, span * sizeof(uint32_t));
       continue;
     }
     if (b != far_y) {
@@ -145,10 +167,8 @@ Rect SharpScaler::draw(const uint32_t* source, int x0, int y0, int x1, int y1, u
       far_y = b;
     }
     const uint32_t w = down_.weight[i];
-    for (int c = c0; c < c1; ++c) {
-      const size_t k = static_cast<size_t>(c);
-      to[c] = mix(near_row_[k], far_row_[k], w);
-    }
+    const uint32_t* near = near_row_.data() + c0;
+    const uint32_t* far = far_row_.data() + c0;
+    for (size_t k = 0; k < span; ++k) to[k] = mix(near[k], far[k], w);
   }
-  return Rect{c0, r0, c1 - c0, r1 - r0};
 }

@@ -11,6 +11,16 @@ struct Rect {
   bool operator==(const Rect&) const = default;
 };
 
+// Pixels to draw into: `pitch` a row, the first being the top left of `area`.
+struct Canvas {
+  uint32_t* pixels = nullptr;
+  int pitch = 0;
+  Rect area;
+};
+
+// The overlap of two rectangles (w 0 when none).
+Rect intersect(const Rect& a, const Rect& b);
+
 // The largest 4:3 rectangle that fits an output of width x height, centred.
 Rect fit_four_by_three(int width, int height);
 
@@ -38,6 +48,11 @@ class SharpScaler {
   // [y0, y1) reach, into out (picture_w x picture_h, out_pitch pixels a row).
   // Returns what was drawn, in picture coordinates.
   Rect draw(const uint32_t* source, int x0, int y0, int x1, int y1, uint32_t* out, int out_pitch);
+  // The part of the picture that source columns [x0, x1) and rows [y0, y1) reach.
+  Rect reach(int x0, int y0, int x1, int y1) const;
+  // Draws the part `area` of the picture into out, which holds area's top
+  // left pixel, out_pitch pixels a row.
+  void draw_area(const uint32_t* source, const Rect& area, uint32_t* out, int out_pitch);
   bool configured_for(int source_w, int source_h, int picture_w, int picture_h) const;
 
  private:

@@ -8,6 +8,7 @@
 #include "platform/sdl/display_loss.h"
 #include "platform/sdl/window_backend.h"
 #include "platform/sdl/window_icon.h"
+#include "platform/sdl/x_picture.h"
 
 namespace window_backend {
 
@@ -96,7 +97,9 @@ bool WindowBackend::open(std::string& error) {
   if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
     refresh_ = std::chrono::duration_cast<Steady::duration>(
         std::chrono::duration<double>(1.0 / mode.refresh_rate));
-  presenter_ = std::make_unique<Presenter>(window_);
+  std::unique_ptr<PictureSink> sink = make_x_sink(window_);
+  presenter_ =
+      sink ? std::make_unique<Presenter>(std::move(sink)) : std::make_unique<Presenter>(window_);
   presenter_->set_overlay(&overlay_);
   presenter_->set_scaling(options_.settings.scaling);
   x_.emplace(window_);

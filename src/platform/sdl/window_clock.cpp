@@ -1,6 +1,7 @@
 // Time: sleeping on the real clock until the gate's next tick is due.
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 
 #include "platform/sdl/window_backend.h"
 
@@ -13,6 +14,20 @@ constexpr milliseconds longest_unshown{100};
 constexpr milliseconds longest_sleep{500};
 }  // namespace
 
+namespace {
+
+void sleep_until(Steady::time_point when) {
+  const auto since_boot = when.time_since_epoch();
+  const auto seconds = std::chrono::floor<std::chrono::seconds>(since_boot);
+  timespec at{};
+  at.tv_sec = static_cast<time_t>(seconds.count());
+  at.tv_nsec = static_cast<long>(std::chrono::nanoseconds(since_boot - seconds).count());
+  // The steady clock is CLOCK_MONOTONIC; a signal ends the sleep early.
+  clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
+}
+
+}  // namespace
+
 // Sleeps until the wall clock reaches `until`, taking events and showing the
 // picture meanwhile; at the real pace the picture is always on show before it
 // returns. Faster, it is shown at most once a refresh.
@@ -21,8 +36,10 @@ double WindowBackend::wait_until(double until) {
   const bool endless = !std::isfinite(until);
   const Steady::time_point boundary =
       endless ? Steady::time_point::max() : clock_->moment_of(until);
+  bool input = false;  // the connection has something to take
   for (;;) {
-    take_events();
+    // Events taken a moment ago, at the boundary this wait follows, are not looked for again.
+    if (input || Steady::now() - last_events_ >= milliseconds(1)) take_events();
     Steady::time_point now = Steady::now();
     if (picture_changed() &&
         (now - last_shown_ >= refresh_ || (now >= boundary && gate.real_pace()))) {
@@ -33,17 +50,19 @@ double WindowBackend::wait_until(double until) {
     if (gate.wake_wanted()) return clock_->position_at(now);
     Steady::time_point wake = std::min(boundary, now + longest_sleep);
     if (picture_changed()) wake = std::min(wake, last_shown_ + refresh_);
+    if (x_ && x_->usable() && controller_ == nullptr && !endless && gate.real_pace()) {
+      // Keys reach the game only at the next tick boundary, so a tick's wait
+      // sleeps to it and takes then whatever came in: one wake a tick, however
+      // many keys, clicks and pointer moves arrive.
+      sleep_until(wake);
+      input = false;
+      continue;
+    }
     const int left =
         static_cast<int>(std::max<int64_t>(std::chrono::ceil<milliseconds>(wake - now).count(), 1));
     if (x_ && x_->usable()) {
       // A controller's buttons come only through SDL's pump: a tick at most.
-      const bool input = x_->wait(controller_ != nullptr ? std::min(left, 55) : left);
-      // Nothing came in and nothing waits to be shown: the tick is due as it is.
-      now = Steady::now();
-      if (!input && controller_ == nullptr && !picture_changed() && now >= boundary) {
-        if (quit_signal) ask_to_quit();
-        return std::max(clock_->position_at(now), until);
-      }
+      input = x_->wait(controller_ != nullptr ? std::min(left, 55) : left);
       continue;
     }
     SDL_Event e;

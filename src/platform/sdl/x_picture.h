@@ -1,0 +1,12 @@
+// The picture straight to the X server with XPutImage: no shared memory
+// segment the size of the window, and no round trip a frame (SDL's surface
+// waits for the server after every update), so a frame costs no extra wake.
+#pragma once
+#include <SDL.h>
+
+#include <memory>
+
+#include "platform/sdl/picture_sink.h"
+
+// Null when the window is not on X11 or its visual is not 24-bit xRGB.
+std::unique_ptr<PictureSink> make_x_sink(SDL_Window* window);

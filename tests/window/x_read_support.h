@@ -1,0 +1,9 @@
+// What an X11 window shows, read back from the server.
+#pragma once
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+// The window's pixels as 0x00RRGGBB, row by row; empty when it is not on X11.
+std::vector<uint32_t> read_x_window(SDL_Window* window, int width, int height);
