@@ -42,9 +42,9 @@ Screen noisy_screen() {
   Screen s;
   s.display_mode = DisplayMode::graphics;
   for (int i = 0; i < 256; ++i)
-    s.palette[static_cast<size_t>(i)] = Rgb6{static_cast<uint8_t>(i % 64),
-                                             static_cast<uint8_t>((i * 7) % 64),
-                                             static_cast<uint8_t>((i / 4) % 64)};
+    s.palette[static_cast<size_t>(i)] =
+        Rgb6{static_cast<uint8_t>(i % 64), static_cast<uint8_t>((i * 7) % 64),
+             static_cast<uint8_t>((i / 4) % 64)};
   std::mt19937 rng(11);
   for (uint8_t& p : s.pixels) p = static_cast<uint8_t>(rng() % 256);
   return s;

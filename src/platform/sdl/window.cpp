@@ -38,6 +38,11 @@ std::string display_drivers() {
   return drivers;
 }
 
+int note_queued(void* queued, SDL_Event*) {
+  static_cast<std::atomic<bool>*>(queued)->store(true);
+  return 0;
+}
+
 }  // namespace
 
 bool WindowBackend::open(std::string& error) {
@@ -65,6 +70,9 @@ bool WindowBackend::open(std::string& error) {
     SDL_Quit();
     return false;
   }
+  // Every event SDL queues, from its pump or from a call of ours, is noted, so
+  // that an empty queue is not locked and searched at every tick.
+  SDL_AddEventWatch(note_queued, &sdl_queued_);
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // no controller support is no reason to stop
   if (const char* driver = SDL_GetCurrentVideoDriver();
       driver != nullptr && std::strcmp(driver, "x11") == 0)
@@ -137,6 +145,7 @@ void WindowBackend::close() {
     if (options_.place_at_exit != nullptr) *options_.place_at_exit = place_now();
     SDL_DestroyWindow(window_);
     window_ = nullptr;
+    SDL_DelEventWatch(note_queued, &sdl_queued_);
     SDL_Quit();
   }
 }

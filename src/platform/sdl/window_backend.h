@@ -4,6 +4,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -46,7 +47,8 @@ class WindowBackend : public Backend {
   void close();
   void hold_text_screen();
   // Input
-  void take_events();
+  // True when SDL's pump ran (it may take a while).
+  bool take_events(Steady::time_point now);
   void handle(const SDL_Event& e);
   void arrive(const Input& input);
   void ask_to_quit();
@@ -79,7 +81,9 @@ class WindowBackend : public Backend {
   Steady::time_point last_shown_{};
   Steady::duration refresh_{milliseconds(16)};
   Steady::time_point last_events_{};
-  std::optional<XConnection> x_;  // to sleep on, under X11
+  std::optional<XConnection> x_;        // to sleep on, under X11
+  bool x_quiet_ = false;                // the last sleep on it ended with nothing to read
+  std::atomic<bool> sdl_queued_{true};  // SDL's queue had an event added since it was emptied
   Steady::time_point last_pumped_{};
 
   Overlay overlay_;

@@ -37,10 +37,12 @@ double WindowBackend::wait_until(double until) {
   const Steady::time_point boundary =
       endless ? Steady::time_point::max() : clock_->moment_of(until);
   bool input = false;  // the connection has something to take
+  bool quiet = false;  // nothing came in during the last sleep
   for (;;) {
     // Events taken a moment ago, at the boundary this wait follows, are not looked for again.
-    if (input || Steady::now() - last_events_ >= milliseconds(1)) take_events();
     Steady::time_point now = Steady::now();
+    if (!quiet && (input || now - last_events_ >= milliseconds(1)) && take_events(now))
+      now = Steady::now();
     if (picture_changed() &&
         (now - last_shown_ >= refresh_ || (now >= boundary && gate.real_pace()))) {
       show_picture();
@@ -52,10 +54,12 @@ double WindowBackend::wait_until(double until) {
     if (picture_changed()) wake = std::min(wake, last_shown_ + refresh_);
     if (x_ && x_->usable() && controller_ == nullptr && !endless && gate.real_pace()) {
       // Keys reach the game only at the next tick boundary, so a tick's wait
-      // sleeps to it and takes then whatever came in: one wake a tick, however
-      // many keys, clicks and pointer moves arrive.
-      sleep_until(wake);
-      input = false;
+      // sleeps to it and takes there whatever came in sooner: one wake a tick
+      // when nothing comes, two however many keys, clicks and pointer moves do.
+      input = x_->wait_for(wake - now);
+      if (input) sleep_until(wake);
+      quiet = !input;
+      x_quiet_ = quiet;
       continue;
     }
     const int left =
@@ -72,7 +76,7 @@ double WindowBackend::wait_until(double until) {
 
 void WindowBackend::pump() {
   const Steady::time_point now = Steady::now();
-  if (now - last_events_ >= milliseconds(1)) take_events();
+  if (now - last_events_ >= milliseconds(1)) take_events(now);
   if (picture_changed() && now - last_shown_ >= longest_unshown) show_picture();
   // A program that stops waiting altogether can still be closed.
   if (input_gate().quit_pending() && now - quit_asked_ >= std::chrono::seconds(1))

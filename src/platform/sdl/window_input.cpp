@@ -13,18 +13,27 @@ constexpr milliseconds controller_search{1000};
 // On X the events are pumped only when the connection has something, or a
 // controller is open (its buttons come through the pump), or now and then to
 // see one plugged in.
-void WindowBackend::take_events() {
-  const Steady::time_point now = Steady::now();
+bool WindowBackend::take_events(Steady::time_point now) {
   last_events_ = now;
-  if (!x_ || !x_->usable() || controller_ != nullptr || x_->has_input() ||
+  // A sleep that ended with the connection empty needs no second look: what
+  // came in since wakes the next sleep at once.
+  const bool pending = !x_quiet_ && x_ && x_->usable() && x_->has_input();
+  x_quiet_ = false;
+  bool pumped = false;
+  if (!x_ || !x_->usable() || controller_ != nullptr || pending ||
       now - last_pumped_ >= controller_search) {
     SDL_PumpEvents();
     last_pumped_ = now;
+    pumped = true;
   }
-  SDL_Event e;
-  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(e);
+  // SDL's queue is looked at only when something was added to it.
+  if (sdl_queued_.exchange(false)) {
+    SDL_Event e;
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(e);
+  }
   if (quit_signal) ask_to_quit();
   update_overlay();
+  return pumped;
 }
 
 void WindowBackend::handle(const SDL_Event& e) {

@@ -3,6 +3,9 @@
 #include <SDL_syswm.h>
 #include <poll.h>
 
+#include <algorithm>
+#include <ctime>
+
 XConnection::XConnection(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
   SDL_SysWMinfo info;
@@ -17,6 +20,17 @@ XConnection::XConnection(SDL_Window* window) {
 
 bool XConnection::has_input() const {
   return wait(0);
+}
+
+bool XConnection::wait_for(std::chrono::nanoseconds time) const {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (QLength(static_cast<Display*>(display_)) > 0) return true;
+#endif
+  const auto seconds = std::chrono::floor<std::chrono::seconds>(std::max(time, {}));
+  const timespec left{static_cast<time_t>(seconds.count()),
+                      static_cast<long>((std::max(time, {}) - seconds).count())};
+  pollfd p{fd_, POLLIN, 0};
+  return ppoll(&p, 1, &left, nullptr) != 0;
 }
 
 bool XConnection::wait(int ms) const {

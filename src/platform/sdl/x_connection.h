@@ -5,6 +5,8 @@
 #pragma once
 #include <SDL.h>
 
+#include <chrono>
+
 class XConnection {
  public:
   // Not an X11 window (Wayland): not usable, and events are pumped as before.
@@ -14,6 +16,8 @@ class XConnection {
   bool has_input() const;
   // Sleeps until the connection has input (true) or `ms` milliseconds passed.
   bool wait(int ms) const;
+  // The same to the nanosecond; a signal ends it as input would.
+  bool wait_for(std::chrono::nanoseconds time) const;
 
  private:
   void* display_ = nullptr;

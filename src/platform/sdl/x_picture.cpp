@@ -1,6 +1,7 @@
 #include "platform/sdl/x_picture.h"
 
 #include <SDL_syswm.h>
+#include <X11/Xlib-xcb.h>
 #include <X11/Xutil.h>
 
 #include <algorithm>
@@ -13,72 +14,69 @@ namespace {
 
 // A canvas at most this many pixels: a whole frame goes in strips, so no
 // buffer the size of the window is ever held.
-constexpr int canvas_pixels = 64 * 1024;
+constexpr int canvas_pixels = 32 * 1024;
 
+// Through the connection's XCB side: Xlib's flush would also read the socket
+// for events every frame, and its images need building for each strip.
 class XSink : public PictureSink {
  public:
-  XSink(SDL_Window* window, Display* display, ::Window target, Visual* visual)
-      : window_(window), display_(display), target_(target), visual_(visual) {
-    gc_ = XCreateGC(display_, target_, 0, nullptr);
-    XSetForeground(display_, gc_, 0);
+  XSink(SDL_Window* window, xcb_connection_t* connection, xcb_window_t target, int canvas)
+      : window_(window), connection_(connection), target_(target), canvas_(canvas) {
+    gc_ = xcb_generate_id(connection_);
+    const uint32_t values[] = {0, 0};  // black; no exposure events for our own drawing
+    xcb_create_gc(connection_, gc_, target_, XCB_GC_FOREGROUND | XCB_GC_GRAPHICS_EXPOSURES, values);
   }
-  ~XSink() override { XFreeGC(display_, gc_); }
+  ~XSink() override { xcb_free_gc(connection_, gc_); }
   XSink(const XSink&) = delete;
   XSink& operator=(const XSink&) = delete;
 
   bool begin(int& width, int& height, bool& fresh) override {
     SDL_GetWindowSize(window_, &width, &height);
+    width_ = width;
+    height_ = height;
     // The server keeps what was drawn; an exposure comes as an event.
     fresh = false;
     return width > 0 && height > 0;
   }
 
   void clear_around(const Rect& picture) override {
-    int width = 0, height = 0;
-    SDL_GetWindowSize(window_, &width, &height);
     const int right = picture.x + picture.w, bottom = picture.y + picture.h;
-    XRectangle bars[4] = {
-        {0, 0, as_size(width), as_size(picture.y)},
-        {0, as_coordinate(bottom), as_size(width), as_size(height - bottom)},
+    const xcb_rectangle_t bars[4] = {
+        {0, 0, as_size(width_), as_size(picture.y)},
+        {0, as_coordinate(bottom), as_size(width_), as_size(height_ - bottom)},
         {0, as_coordinate(picture.y), as_size(picture.x), as_size(picture.h)},
-        {as_coordinate(right), as_coordinate(picture.y), as_size(width - right),
+        {as_coordinate(right), as_coordinate(picture.y), as_size(width_ - right),
          as_size(picture.h)},
     };
-    XFillRectangles(display_, target_, gc_, bars, 4);
+    xcb_poly_fill_rectangle(connection_, target_, gc_, 4, bars);
   }
 
   Canvas open(const Rect& area) override {
-    const int rows = std::clamp(canvas_pixels / std::max(area.w, 1), 1, area.h);
+    const int rows = std::clamp(canvas_ / std::max(area.w, 1), 1, area.h);
     staging_.resize(std::max(staging_.size(), static_cast<size_t>(area.w) * rows));
     return Canvas{staging_.data(), area.w, Rect{area.x, area.y, area.w, rows}};
   }
 
   void close(const Canvas& c) override {
-    XImage* image =
-        XCreateImage(display_, visual_, 24, ZPixmap, 0, reinterpret_cast<char*>(c.pixels),
-                     static_cast<unsigned>(c.area.w), static_cast<unsigned>(c.area.h), 32,
-                     c.pitch * 4);
-    if (image == nullptr) return;
-    // The pixels are this machine's 32-bit words; Xlib swaps them for a server
-    // of the other order.
-    image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
-    XPutImage(display_, target_, gc_, image, 0, 0, c.area.x, c.area.y,
-              static_cast<unsigned>(c.area.w), static_cast<unsigned>(c.area.h));
-    image->data = nullptr;  // ours, not Xlib's to free
-    XDestroyImage(image);
+    const Rect& r = c.area;
+    xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, target_, gc_, as_size(r.w), as_size(r.h),
+                  as_coordinate(r.x), as_coordinate(r.y), 0, 24,
+                  static_cast<uint32_t>(r.w) * static_cast<uint32_t>(r.h) * 4,
+                  reinterpret_cast<const uint8_t*>(c.pixels));
   }
 
-  void end(bool) override { XFlush(display_); }
+  void end(bool) override { xcb_flush(connection_); }
 
  private:
-  static short as_coordinate(int v) { return static_cast<short>(std::clamp(v, -32768, 32767)); }
-  static unsigned short as_size(int v) { return static_cast<unsigned short>(std::clamp(v, 0, 65535)); }
+  static int16_t as_coordinate(int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
+  static uint16_t as_size(int v) { return static_cast<uint16_t>(std::clamp(v, 0, 65535)); }
 
   SDL_Window* window_;
-  Display* display_;
-  ::Window target_;
-  Visual* visual_;
-  GC gc_ = nullptr;
+  xcb_connection_t* connection_;
+  xcb_window_t target_;
+  int canvas_;  // pixels at most in one request
+  xcb_gcontext_t gc_ = 0;
+  int width_ = 0, height_ = 0;
   std::vector<uint32_t> staging_;
 };
 
@@ -111,7 +109,16 @@ std::unique_ptr<PictureSink> make_x_sink(SDL_Window* window) {
   if (XGetWindowAttributes(display, info.info.x11.window, &attributes) == 0 ||
       !is_xrgb(display, attributes))
     return nullptr;
-  return std::make_unique<XSink>(window, display, info.info.x11.window, attributes.visual);
+  // The pixels are this machine's 32-bit words, sent as they are.
+  xcb_connection_t* connection = XGetXCBConnection(display);
+  const uint8_t native = std::endian::native == std::endian::little ? XCB_IMAGE_ORDER_LSB_FIRST
+                                                                    : XCB_IMAGE_ORDER_MSB_FIRST;
+  if (connection == nullptr || xcb_get_setup(connection)->image_byte_order != native)
+    return nullptr;
+  // A request's length is counted in 4-byte words, the 24-byte header included.
+  const uint32_t longest = xcb_get_maximum_request_length(connection);
+  const int canvas = static_cast<int>(std::min<uint32_t>(canvas_pixels, longest - 6));
+  return std::make_unique<XSink>(window, connection, info.info.x11.window, canvas);
 }
 
 #else
