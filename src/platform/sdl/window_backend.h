@@ -14,6 +14,7 @@
 #include "platform/frame_log.h"
 #include "platform/input_gate.h"
 #include "platform/screen.h"
+#include "platform/sdl/controller_watch.h"
 #include "platform/sdl/key_bindings.h"
 #include "platform/sdl/keymap.h"
 #include "platform/sdl/present.h"
@@ -47,6 +48,7 @@ class WindowBackend : public Backend {
   void hold_text_screen();
   // Input
   void take_events();
+  void start_controllers();
   void handle(const SDL_Event& e);
   void arrive(const Input& input);
   void ask_to_quit();
@@ -109,6 +111,9 @@ class WindowBackend : public Backend {
   Steady::time_point quit_asked_{};
   bool leaving_asked_ = false;  // the window closed or a signal came
 
+  // Until SDL's controller support starts, what tells that a controller came.
+  std::optional<ControllerWatch> controller_watch_;
+  Steady::time_point controllers_looked_{};
   SDL_GameController* controller_ = nullptr;
   std::optional<Keystroke> held_button_;
   Steady::time_point held_since_{};

@@ -12,10 +12,14 @@ constexpr milliseconds controller_search{1000};
 
 // On X the events are pumped only when the connection has something, or a
 // controller is open (its buttons come through the pump), or now and then to
-// see one plugged in.
+// see one plugged in. Until one may be there, SDL's controller support waits.
 void WindowBackend::take_events() {
   const Steady::time_point now = Steady::now();
   last_events_ = now;
+  if (controller_watch_ && now - controllers_looked_ >= controller_search) {
+    controllers_looked_ = now;
+    if (controller_watch_->may_be_present()) start_controllers();
+  }
   if (!x_ || !x_->usable() || controller_ != nullptr || x_->has_input() ||
       now - last_pumped_ >= controller_search) {
     SDL_PumpEvents();
@@ -25,6 +29,13 @@ void WindowBackend::take_events() {
   while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(e);
   if (quit_signal) ask_to_quit();
   update_overlay();
+}
+
+// SDL reports the controllers it finds as they arrive, those already plugged
+// in too.
+void WindowBackend::start_controllers() {
+  controller_watch_.reset();
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // no controller support is no reason to stop
 }
 
 void WindowBackend::handle(const SDL_Event& e) {
