@@ -10,6 +10,7 @@
 #include "platform/backend.h"
 #include "platform/input_gate.h"
 #include "platform/keyboard.h"
+#include "platform/sdl/controller_watch.h"
 #include "platform/sdl/window.h"
 #include "support/run_support.h"
 #include "window/xvfb_support.h"
@@ -36,6 +37,8 @@ class Gamepad : public ::testing::Test {
     setenv("DISPLAY", x_->display.c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");
     reset_platform();
+    // A program that uses joysticks already gets controller support at once.
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
     std::string error;
     backend_ = open_window_backend(WindowOptions{}, error);
     ASSERT_NE(backend_, nullptr) << error;
@@ -113,4 +116,23 @@ TEST_F(Gamepad, AHeldDirectionRepeatsUntilLetGo) {
   EXPECT_GE(held.size(), 3u);
   for (const std::string& k : held) EXPECT_EQ(k, "\0M"s);
   EXPECT_TRUE(keys_over(15).empty()) << "a released direction stops repeating";
+}
+
+// Most machines never see a controller: SDL's support for them (half a
+// megabyte) waits for one.
+TEST(Controllers, NoneInSightNoneLookedFor) {
+  if (!on_path("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+  ControllerWatch here;
+  if (!here.can_tell() || here.may_be_present())
+    GTEST_SKIP() << "a controller may be plugged in here";
+  ScratchDir dir;
+  Xvfb x(dir.path());
+  ASSERT_FALSE(x.display.empty());
+  setenv("DISPLAY", x.display.c_str(), 1);
+  unsetenv("WAYLAND_DISPLAY");
+  reset_platform();
+  std::string error;
+  std::unique_ptr<Backend> backend = open_window_backend(WindowOptions{}, error);
+  ASSERT_NE(backend, nullptr) << error;
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER | SDL_INIT_JOYSTICK), 0u);
 }

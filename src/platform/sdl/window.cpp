@@ -73,7 +73,14 @@ bool WindowBackend::open(std::string& error) {
   // Every event SDL queues, from its pump or from a call of ours, is noted, so
   // that an empty queue is not locked and searched at every tick.
   SDL_AddEventWatch(note_queued, &sdl_queued_);
-  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // no controller support is no reason to stop
+  // Controller support waits for a controller, but starts at once where none
+  // can be seen coming, or when the program uses joysticks already (a test's
+  // virtual pad).
+  controller_watch_.emplace();
+  controllers_looked_ = Steady::now();
+  if (SDL_WasInit(SDL_INIT_JOYSTICK) != 0 || !controller_watch_->can_tell() ||
+      controller_watch_->may_be_present())
+    start_controllers();
   if (const char* driver = SDL_GetCurrentVideoDriver();
       driver != nullptr && std::strcmp(driver, "x11") == 0)
     leave_quietly_if_display_lost();
@@ -141,6 +148,7 @@ void WindowBackend::close() {
   presenter_.reset();
   if (controller_ != nullptr) SDL_GameControllerClose(controller_);
   controller_ = nullptr;
+  controller_watch_.reset();
   if (window_ != nullptr) {
     if (options_.place_at_exit != nullptr) *options_.place_at_exit = place_now();
     SDL_DestroyWindow(window_);

@@ -15,6 +15,7 @@
 #include "platform/frame_log.h"
 #include "platform/input_gate.h"
 #include "platform/screen.h"
+#include "platform/sdl/controller_watch.h"
 #include "platform/sdl/key_bindings.h"
 #include "platform/sdl/keymap.h"
 #include "platform/sdl/present.h"
@@ -49,6 +50,7 @@ class WindowBackend : public Backend {
   // Input
   // True when SDL's pump ran (it may take a while).
   bool take_events(Steady::time_point now);
+  void start_controllers();
   void handle(const SDL_Event& e);
   void arrive(const Input& input);
   void ask_to_quit();
@@ -113,6 +115,9 @@ class WindowBackend : public Backend {
   Steady::time_point quit_asked_{};
   bool leaving_asked_ = false;  // the window closed or a signal came
 
+  // Until SDL's controller support starts, what tells that a controller came.
+  std::optional<ControllerWatch> controller_watch_;
+  Steady::time_point controllers_looked_{};
   SDL_GameController* controller_ = nullptr;
   std::optional<Keystroke> held_button_;
   Steady::time_point held_since_{};

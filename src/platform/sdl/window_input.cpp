@@ -12,9 +12,13 @@ constexpr milliseconds controller_search{1000};
 
 // On X the events are pumped only when the connection has something, or a
 // controller is open (its buttons come through the pump), or now and then to
-// see one plugged in.
+// see one plugged in. Until one may be there, SDL's controller support waits.
 bool WindowBackend::take_events(Steady::time_point now) {
   last_events_ = now;
+  if (controller_watch_ && now - controllers_looked_ >= controller_search) {
+    controllers_looked_ = now;
+    if (controller_watch_->may_be_present()) start_controllers();
+  }
   // A sleep that ended with the connection empty needs no second look: what
   // came in since wakes the next sleep at once.
   const bool pending = !x_quiet_ && x_ && x_->usable() && x_->has_input();
@@ -34,6 +38,13 @@ bool WindowBackend::take_events(Steady::time_point now) {
   if (quit_signal) ask_to_quit();
   update_overlay();
   return pumped;
+}
+
+// SDL reports the controllers it finds as they arrive, those already plugged
+// in too.
+void WindowBackend::start_controllers() {
+  controller_watch_.reset();
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // no controller support is no reason to stop
 }
 
 void WindowBackend::handle(const SDL_Event& e) {
