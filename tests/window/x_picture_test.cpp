@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/sdl/present.h"
+#include "platform/sdl/x_connection.h"
 #include "support/run_support.h"
 #include "window/x_read_support.h"
 #include "window/xvfb_support.h"
@@ -101,6 +102,15 @@ TEST(XPicture, TheWindowShowsWhatTheSamePresentsDrawInMemory) {
   for (size_t i = 0; i < expected.size(); ++i) differ += window_pixels[i] != expected[i];
   EXPECT_EQ(differ, 0u) << "of " << expected.size() << " pixels";
   EXPECT_EQ(window_pixels.front(), 0u);  // a bar
+
+  // An event that comes just before a present still shows as waiting after
+  // it, though the present's write read it off the socket.
+  const XConnection connection(window);
+  ASSERT_TRUE(send_event_from_another_client(window));
+  a.pixels[0] ^= 1;
+  a.touch(0, 0, 0);
+  ASSERT_TRUE(shown.present(a, false));
+  EXPECT_TRUE(connection.has_input());
   SDL_DestroyWindow(window);
   SDL_Quit();
 }

@@ -2,6 +2,7 @@
 
 #include <SDL_syswm.h>
 #include <X11/Xutil.h>
+#include <poll.h>
 
 std::vector<uint32_t> read_x_window(SDL_Window* window, int width, int height) {
   SDL_SysWMinfo info;
@@ -17,4 +18,23 @@ std::vector<uint32_t> read_x_window(SDL_Window* window, int width, int height) {
       pixels.push_back(static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu);
   XDestroyImage(image);
   return pixels;
+}
+
+bool send_event_from_another_client(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
+    return false;
+  Display* other = XOpenDisplay(nullptr);
+  if (other == nullptr) return false;
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = info.info.x11.window;
+  e.xclient.format = 32;
+  e.xclient.message_type = XInternAtom(other, "FLUMB_TEST", False);
+  XSendEvent(other, info.info.x11.window, False, 0, &e);
+  XSync(other, False);
+  XCloseDisplay(other);
+  pollfd p{ConnectionNumber(info.info.x11.display), POLLIN, 0};
+  return poll(&p, 1, 2000) == 1;
 }

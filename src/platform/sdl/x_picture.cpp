@@ -16,12 +16,15 @@ namespace {
 // buffer the size of the window is ever held.
 constexpr int canvas_pixels = 32 * 1024;
 
-// Through the connection's XCB side: Xlib's flush would also read the socket
-// for events every frame, and its images need building for each strip.
+// Through the connection's XCB side: Xlib's images need building for each strip.
 class XSink : public PictureSink {
  public:
-  XSink(SDL_Window* window, xcb_connection_t* connection, xcb_window_t target, int canvas)
-      : window_(window), connection_(connection), target_(target), canvas_(canvas) {
+  XSink(SDL_Window* window, Display* display, xcb_window_t target, int canvas)
+      : window_(window),
+        display_(display),
+        connection_(XGetXCBConnection(display)),
+        target_(target),
+        canvas_(canvas) {
     gc_ = xcb_generate_id(connection_);
     const uint32_t values[] = {0, 0};  // black; no exposure events for our own drawing
     xcb_create_gc(connection_, gc_, target_, XCB_GC_FOREGROUND | XCB_GC_GRAPHICS_EXPOSURES, values);
@@ -65,13 +68,19 @@ class XSink : public PictureSink {
                   reinterpret_cast<const uint8_t*>(c.pixels));
   }
 
-  void end(bool) override { xcb_flush(connection_); }
+  void end(bool) override {
+    xcb_flush(connection_);
+    // XCB reads what the server sent while it waited to write; Xlib must take
+    // those events into its queue, or nothing would show they are there.
+    XEventsQueued(display_, QueuedAfterReading);
+  }
 
  private:
   static int16_t as_coordinate(int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
   static uint16_t as_size(int v) { return static_cast<uint16_t>(std::clamp(v, 0, 65535)); }
 
   SDL_Window* window_;
+  Display* display_;
   xcb_connection_t* connection_;
   xcb_window_t target_;
   int canvas_;  // pixels at most in one request
@@ -118,7 +127,7 @@ std::unique_ptr<PictureSink> make_x_sink(SDL_Window* window) {
   // A request's length is counted in 4-byte words, the 24-byte header included.
   const uint32_t longest = xcb_get_maximum_request_length(connection);
   const int canvas = static_cast<int>(std::min<uint32_t>(canvas_pixels, longest - 6));
-  return std::make_unique<XSink>(window, connection, info.info.x11.window, canvas);
+  return std::make_unique<XSink>(window, display, info.info.x11.window, canvas);
 }
 
 #else

@@ -1,4 +1,4 @@
-// The picture straight to the X server with XPutImage: no shared memory
+// The picture straight to the X server in strips: no shared memory
 // segment the size of the window, and no round trip a frame (SDL's surface
 // waits for the server after every update), so a frame costs no extra wake.
 #pragma once
