@@ -99,7 +99,6 @@ void SharpScaler::configure(int source_w, int source_h, int picture_w, int pictu
   down_ = nearest ? map_axis_nearest(source_h, picture_h) : map_axis(source_h, picture_h);
   near_row_.assign(static_cast<size_t>(picture_w), 0);
   far_row_.assign(static_cast<size_t>(picture_w), 0);
-  drawn_ = false;
 }
 
 bool SharpScaler::configured_for(int source_w, int source_h, int picture_w, int picture_h) const {
@@ -118,10 +117,6 @@ Rect SharpScaler::reach(int x0, int y0, int x1, int y1) const {
 
 Rect SharpScaler::draw(const uint32_t* source, int x0, int y0, int x1, int y1, uint32_t* out,
                        int out_pitch) {
-  if (!drawn_) {
-    x0 = 0, y0 = 0, x1 = source_w_, y1 = source_h_;
-    drawn_ = true;
-  }
   const Rect area = reach(x0, y0, x1, y1);
   if (area.w > 0)
     draw_area(source, area,
@@ -133,7 +128,6 @@ Rect SharpScaler::draw(const uint32_t* source, int x0, int y0, int x1, int y1, u
 void SharpScaler::draw_area(const uint32_t* source, const Rect& area, uint32_t* out,
                             int out_pitch) {
   const int c0 = area.x, c1 = area.x + area.w, r0 = area.y, r1 = area.y + area.h;
-  drawn_ = true;
   // Output rows go down in order, so the two source rows each one blends
   // (scaled across) are mostly those the row before blended.
   int near_y = -1, far_y = -1;

@@ -41,8 +41,7 @@ Rect fit_whole_steps(int width, int height);
 
 class SharpScaler {
  public:
-  // A source of source_w x source_h shown as picture_w x picture_h. The next
-  // draw redraws everything.
+  // A source of source_w x source_h shown as picture_w x picture_h.
   void configure(int source_w, int source_h, int picture_w, int picture_h, bool nearest = false);
   // Redraws the part of the picture that source columns [x0, x1) and rows
   // [y0, y1) reach, into out (picture_w x picture_h, out_pitch pixels a row).
@@ -60,5 +59,4 @@ class SharpScaler {
   AxisMap across_, down_;
   // The two source rows an output row blends, scaled across.
   std::vector<uint32_t> near_row_, far_row_;
-  bool drawn_ = false;
 };

@@ -19,10 +19,15 @@ XConnection::XConnection(SDL_Window* window) {
 }
 
 bool XConnection::has_input() const {
-  return wait(0);
+  return wait_for({});
+}
+
+bool XConnection::wait(int ms) const {
+  return wait_for(std::chrono::milliseconds(ms));
 }
 
 bool XConnection::wait_for(std::chrono::nanoseconds time) const {
+  // Events already read along with the reply to a request would not wake the poll.
 #if defined(SDL_VIDEO_DRIVER_X11)
   if (QLength(static_cast<Display*>(display_)) > 0) return true;
 #endif
@@ -31,13 +36,4 @@ bool XConnection::wait_for(std::chrono::nanoseconds time) const {
                       static_cast<long>((std::max(time, {}) - seconds).count())};
   pollfd p{fd_, POLLIN, 0};
   return ppoll(&p, 1, &left, nullptr) != 0;
-}
-
-bool XConnection::wait(int ms) const {
-  // Events already read along with the reply to a request would not wake the poll.
-#if defined(SDL_VIDEO_DRIVER_X11)
-  if (QLength(static_cast<Display*>(display_)) > 0) return true;
-#endif
-  pollfd p{fd_, POLLIN, 0};
-  return poll(&p, 1, ms) > 0;
 }

@@ -14,9 +14,9 @@ class XConnection {
   bool usable() const { return display_ != nullptr; }
   // Events wait in Xlib's queue or on the socket.
   bool has_input() const;
-  // Sleeps until the connection has input (true) or `ms` milliseconds passed.
+  // Sleeps until the connection has input (true) or the time passed; a
+  // signal ends it as input would.
   bool wait(int ms) const;
-  // The same to the nanosecond; a signal ends it as input would.
   bool wait_for(std::chrono::nanoseconds time) const;
 
  private:

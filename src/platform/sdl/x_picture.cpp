@@ -2,7 +2,6 @@
 
 #include <SDL_syswm.h>
 #include <X11/Xlib-xcb.h>
-#include <X11/Xutil.h>
 
 #include <algorithm>
 #include <bit>
