@@ -74,43 +74,57 @@ TEST(XPicture, TheWindowShowsWhatTheSamePresentsDrawInMemory) {
   }
   ASSERT_TRUE(exposed);
 
-  std::unique_ptr<PictureSink> sink = make_x_sink(window);
-  ASSERT_NE(sink, nullptr) << "Xvfb's 24-bit visual should take the picture straight";
-  std::vector<uint32_t> expected;
-  Presenter shown(std::move(sink)), reference(std::make_unique<BufferSink>(w, h, expected));
-  Overlay overlay;
-  shown.set_overlay(&overlay);
-  reference.set_overlay(&overlay);
-  Screen a = noisy_screen(), b = a;
-  const auto both = [&](bool everything) {
-    ASSERT_TRUE(shown.present(a, everything));
-    ASSERT_TRUE(reference.present(b, everything));
-  };
-  both(true);
-  overlay.show({"PAUSED"});
-  both(false);
-  for (Screen* s : {&a, &b})
-    for (int i = 0; i < 300; ++i) {  // scattered changes, some under the box
-      const int at = i * 4099 % 64000;
-      s->pixels[static_cast<size_t>(at)] = static_cast<uint8_t>(i);
-      s->touch(at / 320, at % 320, at % 320);
-    }
-  both(false);
-  const std::vector<uint32_t> window_pixels = read_x_window(window, w, h);
-  ASSERT_EQ(window_pixels.size(), expected.size());
-  size_t differ = 0;
-  for (size_t i = 0; i < expected.size(); ++i) differ += window_pixels[i] != expected[i];
-  EXPECT_EQ(differ, 0u) << "of " << expected.size() << " pixels";
-  EXPECT_EQ(window_pixels.front(), 0u);  // a bar
+  for (const bool shared_memory : {true, false}) {
+    SCOPED_TRACE(shared_memory ? "through shared memory" : "through the socket");
+    std::unique_ptr<PictureSink> sink = make_x_sink(window, shared_memory);
+    ASSERT_NE(sink, nullptr) << "Xvfb's 24-bit visual should take the picture straight";
+    std::vector<uint32_t> expected;
+    Presenter shown(std::move(sink)), reference(std::make_unique<BufferSink>(w, h, expected));
+    Overlay overlay;
+    shown.set_overlay(&overlay);
+    reference.set_overlay(&overlay);
+    Screen a = noisy_screen(), b = a;
+    const auto both = [&](bool everything) {
+      ASSERT_TRUE(shown.present(a, everything));
+      ASSERT_TRUE(reference.present(b, everything));
+    };
+    both(true);  // many times the shared segment: written again while the frame goes
+    overlay.show({"PAUSED"});
+    both(false);
+    for (Screen* s : {&a, &b})
+      for (int i = 0; i < 300; ++i) {  // scattered changes, some under the box
+        const int at = i * 4099 % 64000;
+        s->pixels[static_cast<size_t>(at)] = static_cast<uint8_t>(i + shared_memory);
+        s->touch(at / 320, at % 320, at % 320);
+      }
+    both(false);
+    const std::vector<uint32_t> window_pixels = read_x_window(window, w, h);
+    ASSERT_EQ(window_pixels.size(), expected.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < expected.size(); ++i) differ += window_pixels[i] != expected[i];
+    EXPECT_EQ(differ, 0u) << "of " << expected.size() << " pixels";
+    EXPECT_EQ(window_pixels.front(), 0u);  // a bar
 
-  // An event that comes just before a present still shows as waiting after
-  // it, though the present's write read it off the socket.
-  const XConnection connection(window);
-  ASSERT_TRUE(send_event_from_another_client(window));
-  a.pixels[0] ^= 1;
-  a.touch(0, 0, 0);
-  ASSERT_TRUE(shown.present(a, false));
-  EXPECT_TRUE(connection.has_input());
+    // The server's answers to the picture's own requests are not input.
+    const XConnection connection(window);
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    a.pixels[1] ^= 1;
+    a.touch(0, 1, 1);
+    ASSERT_TRUE(shown.present(a, false));
+    EXPECT_FALSE(connection.wait_for(std::chrono::milliseconds(50)));
+    EXPECT_FALSE(connection.has_input());
+
+    // An event that comes just before a present still shows as waiting after
+    // it, though the present's write read it off the socket.
+    ASSERT_TRUE(send_event_from_another_client(window));
+    a.pixels[0] ^= 1;
+    a.touch(0, 0, 0);
+    ASSERT_TRUE(shown.present(a, false));
+    EXPECT_TRUE(connection.has_input());
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
   SDL_DestroyWindow(window);
   SDL_Quit();
 }

@@ -16,14 +16,15 @@ constexpr milliseconds longest_sleep{500};
 
 namespace {
 
-void sleep_until(Steady::time_point when) {
+// False when a signal ended the sleep early.
+bool sleep_until(Steady::time_point when) {
   const auto since_boot = when.time_since_epoch();
   const auto seconds = std::chrono::floor<std::chrono::seconds>(since_boot);
   timespec at{};
   at.tv_sec = static_cast<time_t>(seconds.count());
   at.tv_nsec = static_cast<long>(std::chrono::nanoseconds(since_boot - seconds).count());
-  // The steady clock is CLOCK_MONOTONIC; a signal ends the sleep early.
-  clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
+  // The steady clock is CLOCK_MONOTONIC.
+  return clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == 0;
 }
 
 }  // namespace
@@ -54,10 +55,10 @@ double WindowBackend::wait_until(double until) {
     if (picture_changed()) wake = std::min(wake, last_shown_ + refresh_);
     if (x_ && x_->usable() && controller_ == nullptr && !endless && gate.real_pace()) {
       // Keys reach the game only at the next tick boundary, so a tick's wait
-      // sleeps to it and takes there whatever came in sooner: one wake a tick
-      // when nothing comes, two however many keys, clicks and pointer moves do.
-      input = x_->wait_for(wake - now);
-      if (input) sleep_until(wake);
+      // sleeps to it and takes there whatever came in meanwhile: one wake a
+      // tick however many keys, clicks and pointer moves come, and none for
+      // the server's replies to the picture's requests.
+      input = !sleep_until(wake) || x_->has_input();
       quiet = !input;
       x_quiet_ = quiet;
       continue;

@@ -4,6 +4,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
 
 XConnection::XConnection(SDL_Window* window) {
@@ -27,13 +28,31 @@ bool XConnection::wait(int ms) const {
 }
 
 bool XConnection::wait_for(std::chrono::nanoseconds time) const {
-  // Events already read along with the reply to a request would not wake the poll.
+  using Steady = std::chrono::steady_clock;
+  const Steady::time_point until = Steady::now() + std::max(time, {});
+  for (;;) {
+    // Events already read along with the reply to a request would not wake the poll.
+    if (queued_events(false)) return true;
+    const auto left = std::max(until - Steady::now(), Steady::duration{});
+    const auto seconds = std::chrono::floor<std::chrono::seconds>(left);
+    const timespec span{static_cast<time_t>(seconds.count()),
+                        static_cast<long>(std::chrono::nanoseconds(left - seconds).count())};
+    pollfd p{fd_, POLLIN, 0};
+    const int ready = ppoll(&p, 1, &span, nullptr);
+    if (ready < 0) return errno == EINTR;  // a signal is for the caller to see to
+    if (ready == 0) return false;
+    // What came may be only the reply to a request of the picture's.
+    if (queued_events(true)) return true;
+    if (Steady::now() >= until) return false;
+  }
+}
+
+bool XConnection::queued_events(bool read) const {
 #if defined(SDL_VIDEO_DRIVER_X11)
-  if (QLength(static_cast<Display*>(display_)) > 0) return true;
+  auto* display = static_cast<Display*>(display_);
+  return (read ? XEventsQueued(display, QueuedAfterReading) : QLength(display)) > 0;
+#else
+  (void)read;
+  return false;
 #endif
-  const auto seconds = std::chrono::floor<std::chrono::seconds>(std::max(time, {}));
-  const timespec left{static_cast<time_t>(seconds.count()),
-                      static_cast<long>((std::max(time, {}) - seconds).count())};
-  pollfd p{fd_, POLLIN, 0};
-  return ppoll(&p, 1, &left, nullptr) != 0;
 }

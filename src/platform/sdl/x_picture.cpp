@@ -2,9 +2,14 @@
 
 #include <SDL_syswm.h>
 #include <X11/Xlib-xcb.h>
+#include <sys/shm.h>
+#include <xcb/shm.h>
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -15,15 +20,111 @@ namespace {
 // buffer the size of the window is ever held.
 constexpr int canvas_pixels = 32 * 1024;
 
+// Strips written where the server reads them, so no pixel goes through the
+// socket. What a strip holds stays untouched until the server has drawn it:
+// each frame ends with a request that has a reply (which comes in while the
+// program sleeps, and is read along with the next tick's events), and the
+// segment is written from its start again only once that reply is in.
+class SharedStrips {
+ public:
+  // Null when the server cannot read this program's memory (another
+  // machine, no MIT-SHM, or it refused).
+  static std::unique_ptr<SharedStrips> attach(Display* display, size_t pixels) {
+    xcb_connection_t* c = XGetXCBConnection(display);
+    const char* name = XDisplayString(display);
+    const bool local = name != nullptr && (name[0] == ':' || std::strncmp(name, "unix:", 5) == 0);
+    if (!local) return nullptr;
+    const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
+    if (shm == nullptr || shm->present == 0) return nullptr;
+    const int id = shmget(IPC_PRIVATE, pixels * sizeof(uint32_t), IPC_CREAT | 0600);
+    if (id < 0) return nullptr;
+    void* memory = shmat(id, nullptr, 0);
+    if (memory == reinterpret_cast<void*>(-1)) {
+      shmctl(id, IPC_RMID, nullptr);
+      return nullptr;
+    }
+    const xcb_shm_seg_t segment = xcb_generate_id(c);
+    xcb_generic_error_t* error =
+        xcb_request_check(c, xcb_shm_attach_checked(c, segment, static_cast<uint32_t>(id), 1));
+    // Gone once both sides let go, however this program ends.
+    shmctl(id, IPC_RMID, nullptr);
+    if (error != nullptr) {
+      std::free(error);
+      shmdt(memory);
+      return nullptr;
+    }
+    return std::unique_ptr<SharedStrips>(
+        new SharedStrips(c, segment, static_cast<uint32_t*>(memory), pixels));
+  }
+  ~SharedStrips() {
+    // The server keeps its own mapping until it has detached.
+    if (pending_) xcb_discard_reply(connection_, sync_.sequence);
+    xcb_shm_detach(connection_, segment_);
+    shmdt(base_);
+  }
+  SharedStrips(const SharedStrips&) = delete;
+  SharedStrips& operator=(const SharedStrips&) = delete;
+
+  size_t capacity() const { return capacity_; }
+  bool holds(const uint32_t* pixels) const { return pixels >= base_ && pixels < base_ + capacity_; }
+
+  // Room for a strip of `pixels` (at most the capacity).
+  uint32_t* room(size_t pixels) {
+    if (pending_ || used_ + pixels > capacity_) settle();
+    return base_ + used_;
+  }
+
+  void put(xcb_window_t target, xcb_gcontext_t gc, const Canvas& c, uint16_t w, uint16_t h,
+           int16_t x, int16_t y) {
+    const auto offset = static_cast<uint32_t>((c.pixels - base_) * sizeof(uint32_t));
+    xcb_shm_put_image(connection_, target, gc, w, h, 0, 0, w, h, x, y, 24,
+                      XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_, offset);
+    used_ = static_cast<size_t>(c.pixels - base_) + size_t{w} * h;
+    unsettled_ = true;
+  }
+
+  // After a frame's strips: asks for the reply that will say they are drawn.
+  void end_frame() {
+    if (!unsettled_) return;
+    sync_ = xcb_get_input_focus(connection_);
+    pending_ = true;
+    unsettled_ = false;
+  }
+
+ private:
+  SharedStrips(xcb_connection_t* c, xcb_shm_seg_t segment, uint32_t* base, size_t capacity)
+      : connection_(c), segment_(segment), base_(base), capacity_(capacity) {}
+
+  // Waits until the server has drawn every strip put (as a rule it has, and
+  // its reply is already read).
+  void settle() {
+    end_frame();
+    if (pending_) std::free(xcb_get_input_focus_reply(connection_, sync_, nullptr));
+    pending_ = false;
+    used_ = 0;
+  }
+
+  xcb_connection_t* connection_;
+  xcb_shm_seg_t segment_;
+  uint32_t* base_;
+  size_t capacity_;
+  size_t used_ = 0;
+  bool unsettled_ = false;  // strips put since the last request for a reply
+  bool pending_ = false;    // that reply is not in yet
+  xcb_get_input_focus_cookie_t sync_{};
+};
+
 // Through the connection's XCB side: Xlib's images need building for each strip.
 class XSink : public PictureSink {
  public:
-  XSink(SDL_Window* window, Display* display, xcb_window_t target, int canvas)
+  XSink(SDL_Window* window, Display* display, xcb_window_t target, int canvas,
+        std::unique_ptr<SharedStrips> shared)
       : window_(window),
         display_(display),
         connection_(XGetXCBConnection(display)),
         target_(target),
-        canvas_(canvas) {
+        canvas_(canvas),
+        shared_(std::move(shared)) {
     gc_ = xcb_generate_id(connection_);
     const uint32_t values[] = {0, 0};  // black; no exposure events for our own drawing
     xcb_create_gc(connection_, gc_, target_, XCB_GC_FOREGROUND | XCB_GC_GRAPHICS_EXPOSURES, values);
@@ -55,12 +156,20 @@ class XSink : public PictureSink {
 
   Canvas open(const Rect& area) override {
     const int rows = std::clamp(canvas_ / std::max(area.w, 1), 1, area.h);
+    const size_t pixels = static_cast<size_t>(area.w) * static_cast<size_t>(rows);
+    if (shared_ && pixels <= shared_->capacity())
+      return Canvas{shared_->room(pixels), area.w, Rect{area.x, area.y, area.w, rows}};
     staging_.resize(std::max(staging_.size(), static_cast<size_t>(area.w) * rows));
     return Canvas{staging_.data(), area.w, Rect{area.x, area.y, area.w, rows}};
   }
 
   void close(const Canvas& c) override {
     const Rect& r = c.area;
+    if (shared_ && shared_->holds(c.pixels)) {
+      shared_->put(target_, gc_, c, as_size(r.w), as_size(r.h), as_coordinate(r.x),
+                   as_coordinate(r.y));
+      return;
+    }
     xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, target_, gc_, as_size(r.w), as_size(r.h),
                   as_coordinate(r.x), as_coordinate(r.y), 0, 24,
                   static_cast<uint32_t>(r.w) * static_cast<uint32_t>(r.h) * 4,
@@ -68,6 +177,7 @@ class XSink : public PictureSink {
   }
 
   void end(bool) override {
+    if (shared_) shared_->end_frame();
     xcb_flush(connection_);
     // XCB reads what the server sent while it waited to write; Xlib must take
     // those events into its queue, or nothing would show they are there.
@@ -85,6 +195,7 @@ class XSink : public PictureSink {
   int canvas_;  // pixels at most in one request
   xcb_gcontext_t gc_ = 0;
   int width_ = 0, height_ = 0;
+  std::unique_ptr<SharedStrips> shared_;  // null: the pixels go through the socket
   std::vector<uint32_t> staging_;
 };
 
@@ -107,7 +218,7 @@ bool is_xrgb(Display* display, const XWindowAttributes& a) {
 
 }  // namespace
 
-std::unique_ptr<PictureSink> make_x_sink(SDL_Window* window) {
+std::unique_ptr<PictureSink> make_x_sink(SDL_Window* window, bool shared_memory) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
@@ -126,12 +237,14 @@ std::unique_ptr<PictureSink> make_x_sink(SDL_Window* window) {
   // A request's length is counted in 4-byte words, the 24-byte header included.
   const uint32_t longest = xcb_get_maximum_request_length(connection);
   const int canvas = static_cast<int>(std::min<uint32_t>(canvas_pixels, longest - 6));
-  return std::make_unique<XSink>(window, display, info.info.x11.window, canvas);
+  return std::make_unique<XSink>(
+      window, display, info.info.x11.window, canvas,
+      shared_memory ? SharedStrips::attach(display, canvas_pixels) : nullptr);
 }
 
 #else
 
-std::unique_ptr<PictureSink> make_x_sink(SDL_Window*) {
+std::unique_ptr<PictureSink> make_x_sink(SDL_Window*, bool) {
   return nullptr;
 }
 
