@@ -73,15 +73,22 @@ TEST(ControllerWatch, SeesAPadPluggedInOnceItsNodeComes) {
   EXPECT_TRUE(watch.may_be_present());
 }
 
-TEST(ControllerWatch, WithoutANodeFolderYetLooksEachTime) {
+TEST(ControllerWatch, WithoutANodeFolderYetWaitsForOne) {
   const ScratchDir dir(false);
   const fs::path sys = dir / "sys", dev = dir / "dev";
   fs::create_directories(sys);
   ControllerWatch watch(sys, dev);
   EXPECT_FALSE(watch.may_be_present());
+  add_entry(sys, "event0", xbox_pad);
+  EXPECT_FALSE(watch.may_be_present()) << "no folder came, so sysfs is not read again";
   fs::create_directories(dev);
-  add_node(dev, "js0");  // a joystick node is enough
   EXPECT_TRUE(watch.may_be_present());
+
+  ControllerWatch later(sys, dev);
+  fs::remove_all(sys / "event0");
+  EXPECT_FALSE(later.may_be_present());
+  add_node(dev, "js0");  // a joystick node is enough
+  EXPECT_TRUE(later.may_be_present());
 }
 
 TEST(ControllerWatch, CannotTellWithoutSysfs) {

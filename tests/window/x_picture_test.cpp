@@ -106,12 +106,13 @@ TEST(XPicture, TheWindowShowsWhatTheSamePresentsDrawInMemory) {
     EXPECT_EQ(window_pixels.front(), 0u);  // a bar
 
     // The server's answers to the picture's own requests are not input.
-    const XConnection connection(window);
+    XConnection connection(window);
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     a.pixels[1] ^= 1;
     a.touch(0, 1, 1);
     ASSERT_TRUE(shown.present(a, false));
+    connection.note_traffic();
     EXPECT_FALSE(connection.wait_for(std::chrono::milliseconds(50)));
     EXPECT_FALSE(connection.has_input());
 
@@ -121,6 +122,7 @@ TEST(XPicture, TheWindowShowsWhatTheSamePresentsDrawInMemory) {
     a.pixels[0] ^= 1;
     a.touch(0, 0, 0);
     ASSERT_TRUE(shown.present(a, false));
+    connection.note_traffic();
     EXPECT_TRUE(connection.has_input());
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);

@@ -88,16 +88,28 @@ bool ControllerWatch::can_tell() const {
 
 bool ControllerWatch::may_be_present() {
 #if defined(__linux__)
-  if (inotify_ >= 0 && watch_ < 0) {
-    // Watched before the look, so that nothing comes unseen in between. With
-    // no folder to watch yet, this comes back at every call.
-    watch_ = inotify_add_watch(inotify_, dev_input_.c_str(), IN_CREATE | IN_ATTRIB);
-  } else if (inotify_ >= 0 && !nodes_changed()) {
-    return present_;
+  if (inotify_ >= 0) {
+    const bool changed = nodes_changed();
+    if (watching() && !changed) return present_;
+    if (watch_ < 0) {
+      // Watched before the look, so that nothing comes unseen in between.
+      watch_ = inotify_add_watch(inotify_, dev_input_.c_str(), IN_CREATE | IN_ATTRIB);
+      // With no folder yet, its parent says when one comes.
+      if (watch_ < 0 && parent_watch_ < 0)
+        parent_watch_ = inotify_add_watch(inotify_, dev_input_.parent_path().c_str(), IN_CREATE);
+    }
+    if (watch_ >= 0 && parent_watch_ >= 0) {
+      inotify_rm_watch(inotify_, parent_watch_);
+      parent_watch_ = -1;
+    }
   }
 #endif
   present_ = scan();
   return present_;
+}
+
+bool ControllerWatch::watching() const {
+  return watch_ >= 0 || parent_watch_ >= 0;
 }
 
 bool ControllerWatch::nodes_changed() {
@@ -109,7 +121,9 @@ bool ControllerWatch::nodes_changed() {
     changed = true;
     for (const char* p = buffer; p < buffer + n;) {
       const auto* event = reinterpret_cast<const inotify_event*>(p);
-      if ((event->mask & IN_IGNORED) != 0) watch_ = -1;  // the folder went: watch it anew
+      // A folder that went is watched anew.
+      if ((event->mask & IN_IGNORED) != 0 && event->wd == watch_) watch_ = -1;
+      if ((event->mask & IN_IGNORED) != 0 && event->wd == parent_watch_) parent_watch_ = -1;
       p += sizeof(inotify_event) + event->len;
     }
   }

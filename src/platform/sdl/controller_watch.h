@@ -24,16 +24,18 @@ class ControllerWatch {
 
   // False where the devices cannot be seen (not Linux, no sysfs): assume one.
   bool can_tell() const;
-  // Looks again only when a device node came or changed since the last call
-  // (at each call while the nodes cannot be watched).
+  // Looks again only when a device node, or the nodes' folder, came or
+  // changed since the last call (at each call where nothing can be watched).
   bool may_be_present();
 
  private:
   bool nodes_changed();
+  bool watching() const;
   bool scan() const;
 
   std::filesystem::path sys_input_, dev_input_;
   int inotify_ = -1;
-  int watch_ = -1;
+  int watch_ = -1;         // the nodes' folder
+  int parent_watch_ = -1;  // its parent, while the folder is not there
   bool present_ = false;
 };

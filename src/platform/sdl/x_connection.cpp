@@ -19,20 +19,29 @@ XConnection::XConnection(SDL_Window* window) {
 #endif
 }
 
-bool XConnection::has_input() const {
-  return wait_for({});
+bool XConnection::has_input() {
+  // With nothing written or read since the last look, a poll of the socket
+  // tells, for much less than a read through Xlib and XCB.
+  if (!traffic_) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (QLength(static_cast<Display*>(display_)) > 0) return true;
+#endif
+    pollfd p{fd_, POLLIN, 0};
+    if (poll(&p, 1, 0) == 0) return false;
+  }
+  traffic_ = false;
+  return queued_events();
 }
 
-bool XConnection::wait(int ms) const {
+bool XConnection::wait(int ms) {
   return wait_for(std::chrono::milliseconds(ms));
 }
 
-bool XConnection::wait_for(std::chrono::nanoseconds time) const {
+bool XConnection::wait_for(std::chrono::nanoseconds time) {
   using Steady = std::chrono::steady_clock;
   const Steady::time_point until = Steady::now() + std::max(time, {});
   for (;;) {
-    // Events already read along with the reply to a request would not wake the poll.
-    if (queued_events(false)) return true;
+    if (has_input()) return true;
     const auto left = std::max(until - Steady::now(), Steady::duration{});
     const auto seconds = std::chrono::floor<std::chrono::seconds>(left);
     const timespec span{static_cast<time_t>(seconds.count()),
@@ -40,19 +49,17 @@ bool XConnection::wait_for(std::chrono::nanoseconds time) const {
     pollfd p{fd_, POLLIN, 0};
     const int ready = ppoll(&p, 1, &span, nullptr);
     if (ready < 0) return errno == EINTR;  // a signal is for the caller to see to
-    if (ready == 0) return false;
     // What came may be only the reply to a request of the picture's.
-    if (queued_events(true)) return true;
-    if (Steady::now() >= until) return false;
+    if (ready == 0 || Steady::now() >= until) return queued_events();
   }
 }
 
-bool XConnection::queued_events(bool read) const {
+bool XConnection::queued_events() const {
 #if defined(SDL_VIDEO_DRIVER_X11)
-  auto* display = static_cast<Display*>(display_);
-  return (read ? XEventsQueued(display, QueuedAfterReading) : QLength(display)) > 0;
+  // Reads what the socket holds, and takes what XCB read along with a reply
+  // or while it wrote a picture, which no poll of the socket would show.
+  return XEventsQueued(static_cast<Display*>(display_), QueuedAfterReading) > 0;
 #else
-  (void)read;
   return false;
 #endif
 }

@@ -12,18 +12,22 @@ class XConnection {
   // Not an X11 window (Wayland): not usable, and events are pumped as before.
   explicit XConnection(SDL_Window* window);
   bool usable() const { return display_ != nullptr; }
-  // Events wait in Xlib's queue or on the socket (what else is there, such as
-  // replies, is read and does not count).
-  bool has_input() const;
+  // Events wait in Xlib's queue, XCB's or on the socket (what else is there,
+  // such as replies, is read and does not count).
+  bool has_input();
   // Sleeps until the connection has events (true) or the time passed; a
   // signal ends it as input would.
-  bool wait(int ms) const;
-  bool wait_for(std::chrono::nanoseconds time) const;
+  bool wait(int ms);
+  bool wait_for(std::chrono::nanoseconds time);
+  // Requests were written or events pumped: XCB may have read events off the
+  // socket meanwhile, which only a read through Xlib finds.
+  void note_traffic() { traffic_ = true; }
 
  private:
-  // Events in Xlib's queue, after reading what the socket holds when `read`.
-  bool queued_events(bool read) const;
+  // Events in Xlib's queue, after reading what the socket holds.
+  bool queued_events() const;
 
   void* display_ = nullptr;
   int fd_ = -1;
+  bool traffic_ = true;
 };

@@ -120,7 +120,6 @@ class XSink : public PictureSink {
   XSink(SDL_Window* window, Display* display, xcb_window_t target, int canvas,
         std::unique_ptr<SharedStrips> shared)
       : window_(window),
-        display_(display),
         connection_(XGetXCBConnection(display)),
         target_(target),
         canvas_(canvas),
@@ -178,10 +177,9 @@ class XSink : public PictureSink {
 
   void end(bool) override {
     if (shared_) shared_->end_frame();
+    // What XCB reads while it waits to write stays in its queue until the
+    // connection is next asked for events (XConnection does).
     xcb_flush(connection_);
-    // XCB reads what the server sent while it waited to write; Xlib must take
-    // those events into its queue, or nothing would show they are there.
-    XEventsQueued(display_, QueuedAfterReading);
   }
 
  private:
@@ -189,7 +187,6 @@ class XSink : public PictureSink {
   static uint16_t as_size(int v) { return static_cast<uint16_t>(std::clamp(v, 0, 65535)); }
 
   SDL_Window* window_;
-  Display* display_;
   xcb_connection_t* connection_;
   xcb_window_t target_;
   int canvas_;  // pixels at most in one request
