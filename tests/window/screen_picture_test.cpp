@@ -28,12 +28,12 @@ namespace {
 class PictureCheck {
  public:
   void check(const std::string& where) {
-    const Picture32 before = kept_.picture();
+    const Picture32 before = kept();
     std::vector<Band> bands;
     const bool whole = kept_.update(screen, bands);
     Picture32 full;
     render_screen(screen, full);
-    const Picture32& now = kept_.picture();
+    const Picture32 now = kept();
     ASSERT_EQ(now.width, full.width) << where;
     ASSERT_EQ(now.height, full.height) << where;
     ASSERT_TRUE(now.pixels == full.pixels) << where << ": the kept picture is not the screen";
@@ -49,6 +49,16 @@ class PictureCheck {
   }
 
  private:
+  // What the kept picture gives the scaler, row by row.
+  Picture32 kept() {
+    Picture32 p{kept_.width(), kept_.height(), {}};
+    for (int y = 0; y < p.height; ++y) {
+      const uint32_t* row = kept_.row(y, 0, p.width);
+      p.pixels.insert(p.pixels.end(), row, row + p.width);
+    }
+    return p;
+  }
+
   ScreenPicture kept_;
 };
 

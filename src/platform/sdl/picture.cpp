@@ -14,34 +14,24 @@ constexpr uint32_t text_colours[16] = {
     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
 };
 
+constexpr int text_width = text_mode_columns * cell, text_height = text_rows * cell;
+
+// Pixels [x0, x1) of row y of the text screen.
+void draw_text_row(const char* chars, const uint8_t* colours, int y, int x0, int x1,
+                   uint32_t* out) {
+  const int line = y % cell;
+  const size_t first_cell = static_cast<size_t>(y / cell * text_mode_columns);
+  for (int x = x0; x < x1; ++x) {
+    const size_t at = first_cell + static_cast<size_t>(x / cell);
+    const uint8_t bits = glyph_of(chars[at])[static_cast<size_t>(line)];
+    out[x] = (bits & (0x80 >> (x % cell))) != 0 ? text_rgb(colours[at]) : 0;
+  }
+}
+
 void resize(Picture32& p, int width, int height) {
   p.width = width;
   p.height = height;
   p.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-}
-
-void render_graphics(const Screen& s, Picture32& out) {
-  resize(out, screen_width, screen_height);
-  uint32_t colours[256];
-  for (size_t i = 0; i < 256; ++i) colours[i] = rgb_of(s.palette[i]);
-  for (size_t i = 0; i < s.pixels.size(); ++i) out.pixels[i] = colours[s.pixels[i]];
-}
-
-void render_text(const Screen& s, Picture32& out) {
-  resize(out, text_mode_columns * cell, text_rows * cell);
-  for (int row = 0; row < text_rows; ++row) {
-    for (int column = 0; column < text_mode_columns; ++column) {
-      const size_t at = static_cast<size_t>(row * text_mode_columns + column);
-      const Glyph8x8& glyph = glyph_of(s.text_chars[at]);
-      const uint32_t ink = text_rgb(s.text_colours[at]);
-      for (int y = 0; y < cell; ++y) {
-        uint32_t* line =
-            &out.pixels[static_cast<size_t>((row * cell + y) * out.width + column * cell)];
-        for (int x = 0; x < cell; ++x)
-          line[x] = (glyph[static_cast<size_t>(y)] & (0x80 >> x)) ? ink : 0;
-      }
-    }
-  }
 }
 
 }  // namespace
@@ -57,11 +47,18 @@ uint32_t text_rgb(uint8_t colour) {
 
 void render_screen(const Screen& s, Picture32& out) {
   switch (s.display_mode) {
-    case DisplayMode::graphics:
-      render_graphics(s, out);
+    case DisplayMode::graphics: {
+      resize(out, screen_width, screen_height);
+      uint32_t colours[256];
+      for (size_t i = 0; i < 256; ++i) colours[i] = rgb_of(s.palette[i]);
+      for (size_t i = 0; i < s.pixels.size(); ++i) out.pixels[i] = colours[s.pixels[i]];
       break;
+    }
     case DisplayMode::text:
-      render_text(s, out);
+      resize(out, text_width, text_height);
+      for (int y = 0; y < text_height; ++y)
+        draw_text_row(s.text_chars.data(), s.text_colours.data(), y, 0, text_width,
+                      &out.pixels[static_cast<size_t>(y * text_width)]);
       break;
     case DisplayMode::hires:
       resize(out, screen_width, screen_height);
@@ -94,56 +91,78 @@ bool ScreenPicture::update(Screen& s, std::vector<Band>& changed) {
   const bool whole = mode_ != s.display_mode;
   mode_ = s.display_mode;
   if (whole) {
-    render_screen(s, picture_);
-    if (s.display_mode == DisplayMode::graphics) {
-      for (size_t i = 0; i < 256; ++i) colours_[i] = rgb_of(s.palette[i]);
-      std::copy(s.pixels.begin(), s.pixels.end(), indices_.begin());
-    }
-    s.forget_touched();
-    return true;
-  }
-  if (s.display_mode != DisplayMode::graphics) {
-    // The text screen is drawn afresh and compared: it changes seldom.
-    Picture32 fresh;
-    render_screen(s, fresh);
-    for (int y = 0; y < fresh.height; ++y) {
-      const uint32_t* now = &fresh.pixels[static_cast<size_t>(y * fresh.width)];
-      uint32_t* was = &picture_.pixels[static_cast<size_t>(y * fresh.width)];
-      int x0 = 0, x1 = fresh.width;
-      while (x0 < x1 && now[x0] == was[x0]) ++x0;
-      if (x0 == x1) continue;
-      while (now[x1 - 1] == was[x1 - 1]) --x1;
-      std::copy(now + x0, now + x1, was + x0);
-      add_band(changed, y, x0, x1);
-    }
-    s.forget_touched();
-    return false;
-  }
-  if (s.touched_all) {
     for (size_t i = 0; i < 256; ++i) colours_[i] = rgb_of(s.palette[i]);
+    if (s.display_mode == DisplayMode::graphics)
+      std::copy(s.pixels.begin(), s.pixels.end(), indices_.begin());
+    chars_ = s.text_chars;
+    text_colours_ = s.text_colours;
+  } else if (s.display_mode == DisplayMode::text) {
+    update_text(s, changed);
+  } else if (s.display_mode == DisplayMode::graphics && s.touched_all) {
     update_all_rows(s, changed);
-  } else {
+  } else if (s.display_mode == DisplayMode::graphics) {
     update_touched(s, changed);
   }
   s.forget_touched();
-  return false;
+  return whole;
+}
+
+int ScreenPicture::width() const {
+  return mode_ == DisplayMode::text ? text_width : screen_width;
+}
+
+int ScreenPicture::height() const {
+  return mode_ == DisplayMode::text ? text_height : screen_height;
+}
+
+const uint32_t* ScreenPicture::row(int y, int x0, int x1) {
+  uint32_t* out = row_.data();
+  if (mode_ == DisplayMode::text) {
+    draw_text_row(chars_.data(), text_colours_.data(), y, x0, x1, out);
+  } else if (mode_ == DisplayMode::graphics) {
+    const uint8_t* in = &indices_[static_cast<size_t>(y * screen_width)];
+    for (int x = x0; x < x1; ++x) out[x] = colours_[in[x]];
+  } else {
+    std::fill(out + x0, out + x1, 0u);
+  }
+  return out;
+}
+
+// The text screen changes seldom, a cell at a time.
+void ScreenPicture::update_text(const Screen& s, std::vector<Band>& changed) {
+  for (int row = 0; row < text_rows; ++row) {
+    const size_t first = static_cast<size_t>(row * text_mode_columns);
+    int x0 = text_mode_columns, x1 = -1;
+    for (int column = 0; column < text_mode_columns; ++column) {
+      const size_t at = first + static_cast<size_t>(column);
+      if (s.text_chars[at] == chars_[at] && s.text_colours[at] == text_colours_[at]) continue;
+      chars_[at] = s.text_chars[at];
+      text_colours_[at] = s.text_colours[at];
+      x0 = std::min(x0, column);
+      x1 = column;
+    }
+    if (x1 < 0) continue;
+    for (int y = row * cell; y < (row + 1) * cell; ++y)
+      add_band(changed, y, x0 * cell, (x1 + 1) * cell);
+  }
 }
 
 void ScreenPicture::update_all_rows(const Screen& s, std::vector<Band>& changed) {
+  const std::array<uint32_t, 256> was = colours_;
+  for (size_t i = 0; i < 256; ++i) colours_[i] = rgb_of(s.palette[i]);
   for (int y = 0; y < screen_height; ++y) {
-    const uint8_t* in = &s.pixels[static_cast<size_t>(y * screen_width)];
-    uint32_t* out = &picture_.pixels[static_cast<size_t>(y * screen_width)];
+    const size_t row = static_cast<size_t>(y * screen_width);
+    const uint8_t* in = &s.pixels[row];
+    uint8_t* shown = &indices_[row];
     int first = -1, last = -1;
     for (int x = 0; x < screen_width; ++x) {
-      const uint32_t c = colours_[in[x]];
-      if (c == out[x]) continue;
-      out[x] = c;
+      if (colours_[in[x]] == was[shown[x]]) continue;
       if (first < 0) first = x;
       last = x;
     }
+    std::copy(in, in + screen_width, shown);
     if (first >= 0) add_band(changed, y, first, last + 1);
   }
-  std::copy(s.pixels.begin(), s.pixels.end(), indices_.begin());
 }
 
 // Most of what is drawn is drawn again as it was (a sprite in its place, the
@@ -160,7 +179,6 @@ void ScreenPicture::update_touched(const Screen& s, std::vector<Band>& changed) 
     while (in[first] == was[first]) ++first;
     while (in[last] == was[last]) --last;
     // Two sprites on one row are two runs of changes, not one from the first to the last.
-    uint32_t* out = &picture_.pixels[row];
     for (int x = first; x <= last;) {
       const int start = x;
       int end = x;
@@ -169,7 +187,6 @@ void ScreenPicture::update_touched(const Screen& s, std::vector<Band>& changed) 
           ++same;
           continue;
         }
-        out[x] = colours_[in[x]];
         was[x] = in[x];
         end = x;
         same = 0;

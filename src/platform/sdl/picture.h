@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/screen.h"
+#include "platform/sdl/scaler.h"
 
 struct Picture32 {
   int width = 0, height = 0;
@@ -29,25 +30,33 @@ struct Band {
 };
 
 // The picture of the Screen kept up to date from what the Screen marks as
-// drawn on: only that much is converted again, and compared with what it
-// was, so that only what really changed is scaled and shown.
-class ScreenPicture {
+// drawn on: only that much is compared with what it was, so that only what
+// really changed is scaled and shown. It keeps what the Screen held, a byte a
+// pixel or a character a cell, and gives the scaler its colours a row at a time.
+class ScreenPicture : public SourceRows {
  public:
   // Brings the picture up to date with s and clears what s marked. Returns
   // true when the picture is new as a whole (its size or mode changed);
   // otherwise appends the bands that changed, in row order.
   bool update(Screen& s, std::vector<Band>& changed);
-  const Picture32& picture() const { return picture_; }
+  int width() const;
+  int height() const;
+  const uint32_t* row(int y, int x0, int x1) override;
 
  private:
   // Every row again, compared by colour (the palette may have changed).
   void update_all_rows(const Screen& s, std::vector<Band>& changed);
   // The touched spans, compared by palette index first.
   void update_touched(const Screen& s, std::vector<Band>& changed);
+  // The cells whose character or colour changed.
+  void update_text(const Screen& s, std::vector<Band>& changed);
 
-  Picture32 picture_;
   std::optional<DisplayMode> mode_;
   std::array<uint32_t, 256> colours_{};
   // In the graphics mode, the palette indices the picture shows.
   std::array<uint8_t, screen_width * screen_height> indices_{};
+  // In the text mode, the characters and colours it shows.
+  std::array<char, text_mode_columns * text_rows> chars_{};
+  std::array<uint8_t, text_mode_columns * text_rows> text_colours_{};
+  std::array<uint32_t, text_mode_columns * 8> row_{};  // the widest row
 };

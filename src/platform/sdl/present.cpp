@@ -86,11 +86,11 @@ bool Presenter::present(Screen& s, bool everything) {
   if (picture.w <= 0 || picture.h <= 0) return false;
   bands_.clear();
   if (picture_.update(s, bands_)) everything = true;
-  const Picture32& source = picture_.picture();
+  const int source_w = picture_.width(), source_h = picture_.height();
   const bool nearest = scaling_ == Scaling::nearest;
-  if (!scaler_.configured_for(source.width, source.height, picture.w, picture.h) ||
+  if (!scaler_.configured_for(source_w, source_h, picture.w, picture.h) ||
       nearest != configured_nearest_) {
-    scaler_.configure(source.width, source.height, picture.w, picture.h, nearest);
+    scaler_.configure(source_w, source_h, picture.w, picture.h, nearest);
     configured_nearest_ = nearest;
     everything = true;
   }
@@ -101,7 +101,7 @@ bool Presenter::present(Screen& s, bool everything) {
   }
   if (everything) {
     bands_.clear();
-    bands_.push_back(Band{0, 0, source.width, source.height});
+    bands_.push_back(Band{0, 0, source_w, source_h});
     sink_->clear_around(picture);
   }
   for (const Band& b : bands_) {
@@ -113,11 +113,10 @@ bool Presenter::present(Screen& s, bool everything) {
 }
 
 void Presenter::draw_area(const Rect& picture, Rect area) {
-  const uint32_t* source = picture_.picture().pixels.data();
   while (area.h > 0) {
     const Canvas c = sink_->open(area);
     const Rect& at = c.area;
-    scaler_.draw_area(source, Rect{at.x - picture.x, at.y - picture.y, at.w, at.h}, c.pixels,
+    scaler_.draw_area(picture_, Rect{at.x - picture.x, at.y - picture.y, at.w, at.h}, c.pixels,
                       c.pitch);
     if (overlay_ != nullptr) overlay_->compose(c, picture);
     sink_->close(c);

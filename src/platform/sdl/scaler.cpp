@@ -115,24 +115,45 @@ Rect SharpScaler::reach(int x0, int y0, int x1, int y1) const {
   return Rect{c0, r0, c1 - c0, r1 - r0};
 }
 
+namespace {
+
+// A picture held whole.
+class WholeRows : public SourceRows {
+ public:
+  WholeRows(const uint32_t* pixels, int width) : pixels_(pixels), width_(width) {}
+  const uint32_t* row(int y, int, int) override {
+    return pixels_ + static_cast<size_t>(y) * static_cast<size_t>(width_);
+  }
+
+ private:
+  const uint32_t* pixels_;
+  int width_;
+};
+
+}  // namespace
+
 Rect SharpScaler::draw(const uint32_t* source, int x0, int y0, int x1, int y1, uint32_t* out,
                        int out_pitch) {
   const Rect area = reach(x0, y0, x1, y1);
+  WholeRows rows(source, source_w_);
   if (area.w > 0)
-    draw_area(source, area,
+    draw_area(rows, area,
               out + static_cast<size_t>(area.y) * static_cast<size_t>(out_pitch) + area.x,
               out_pitch);
   return area;
 }
 
-void SharpScaler::draw_area(const uint32_t* source, const Rect& area, uint32_t* out,
-                            int out_pitch) {
+void SharpScaler::draw_area(SourceRows& source, const Rect& area, uint32_t* out, int out_pitch) {
+  if (area.w <= 0 || area.h <= 0) return;
   const int c0 = area.x, c1 = area.x + area.w, r0 = area.y, r1 = area.y + area.h;
+  // The source columns those output columns blend.
+  const int first_column = across_.first[static_cast<size_t>(c0)];
+  const int end_column = across_.second[static_cast<size_t>(c1 - 1)] + 1;
   // Output rows go down in order, so the two source rows each one blends
   // (scaled across) are mostly those the row before blended.
   int near_y = -1, far_y = -1;
   const auto scale_across = [&](int y, std::vector<uint32_t>& row) {
-    const uint32_t* in = source + static_cast<size_t>(y) * static_cast<size_t>(source_w_);
+    const uint32_t* in = source.row(y, first_column, end_column);
     for (int c = c0; c < c1; ++c) {
       const size_t i = static_cast<size_t>(c);
       const uint32_t a = in[across_.first[i]];

@@ -18,6 +18,17 @@ struct Canvas {
   Rect area;
 };
 
+// Where the scaler reads the small picture from, a row at a time.
+class SourceRows {
+ public:
+  // Row y's pixels [x0, x1), at the returned pointer's [x0, x1); good until
+  // the next call.
+  virtual const uint32_t* row(int y, int x0, int x1) = 0;
+
+ protected:
+  ~SourceRows() = default;
+};
+
 // The overlap of two rectangles (w 0 when none).
 Rect intersect(const Rect& a, const Rect& b);
 
@@ -51,7 +62,7 @@ class SharpScaler {
   Rect reach(int x0, int y0, int x1, int y1) const;
   // Draws the part `area` of the picture into out, which holds area's top
   // left pixel, out_pitch pixels a row.
-  void draw_area(const uint32_t* source, const Rect& area, uint32_t* out, int out_pitch);
+  void draw_area(SourceRows& source, const Rect& area, uint32_t* out, int out_pitch);
   bool configured_for(int source_w, int source_h, int picture_w, int picture_h) const;
 
  private:
