@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -39,7 +40,7 @@ class SharedStrips {
     const int id = shmget(IPC_PRIVATE, pixels * sizeof(uint32_t), IPC_CREAT | 0600);
     if (id < 0) return nullptr;
     void* memory = shmat(id, nullptr, 0);
-    if (memory == reinterpret_cast<void*>(-1)) {
+    if (reinterpret_cast<intptr_t>(memory) == -1) {  // shmat's failure
       shmctl(id, IPC_RMID, nullptr);
       return nullptr;
     }
