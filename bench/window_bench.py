@@ -19,7 +19,8 @@ minute with keys sent through the XTEST extension. It measures:
            pictures differ is the effect's tick; the window's picture at that
            tick must be the headless one (the window logs a digest of every
            picture shown, FLUMB_FRAME_LOG);
-  memory   the program's peak resident set (VmHWM) at the end of play.
+  memory   the program's peak resident set (VmHWM) at the end of play, and the
+           resident pages that are its own (anonymous and shared memory).
 
 Every figure is given as min / median / max over the runs.
 Needs Xvfb, xdotool (to find the window) and libXtst (XTEST).
@@ -204,7 +205,9 @@ def one_run(args, display, xserver, index):
     work = os.path.join(args.work, f"run{index}")
     os.makedirs(work)
     copy_data(work)
-    env = dict(os.environ, DISPLAY=display, FLUMB_FRAME_LOG=os.path.join(work, "frames.log"))
+    env = dict(os.environ, DISPLAY=display, LANG=args.locale,
+               FLUMB_FRAME_LOG=os.path.join(work, "frames.log"))
+    env.pop("LC_ALL", None)
     command = [args.binary, "--record", "rec.txt"] + (["--fullscreen"] if args.fullscreen else [])
     game = subprocess.Popen(command, cwd=work, env=env, stdout=subprocess.DEVNULL,
                             stderr=open(os.path.join(work, "err.txt"), "w"))
@@ -242,7 +245,11 @@ def drive(args, display, xserver, work, env, game):
         time.sleep(0.35)
     play = play.end()
     with open(f"/proc/{game.pid}/status") as f:
-        peak = next(int(l.split()[1]) for l in f if l.startswith("VmHWM:"))
+        status = {l.split(":")[0]: l.split()[1:] for l in f}
+    peak = int(status["VmHWM"][0])
+    # Resident pages of the program's own (heap, stacks, shared memory): the
+    # peak also counts library pages, which vary with what the page cache holds.
+    own = int(status["RssAnon"][0]) + int(status["RssShmem"][0])
     keyboard.key("Escape")  # the game ends
     time.sleep(1.5)
     keyboard.key("Escape")  # and the program
@@ -274,6 +281,7 @@ def drive(args, display, xserver, work, env, game):
         "turn latency ms (median)": statistics.median(lat["Left"] + lat["Right"]),
         "turn latency ms (max)": max(lat["Left"] + lat["Right"]),
         "peak memory MiB": peak / 1024,
+        "own memory MiB": own / 1024,
         "keys unmatched": unmatched, "keys without effect": no_effect,
         "turns measured": len(lat["Left"] + lat["Right"]),
     }
@@ -286,6 +294,8 @@ def main():
     p.add_argument("--seconds", type=float, default=60, help="length of the play interval")
     p.add_argument("--menu-seconds", type=float, default=20, help="length of the menu's wait")
     p.add_argument("--fullscreen", action="store_true")
+    p.add_argument("--locale", default="C.UTF-8",
+                   help="the program's LANG (memory depends on it; LC_ALL is unset)")
     p.add_argument("--keep", metavar="DIR", help="keep the runs' files in DIR (new)")
     p.add_argument("binary")
     args = p.parse_args()

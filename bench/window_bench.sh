@@ -4,7 +4,7 @@
 # memory, min/median/max over three runs (see bench/window_bench.py).
 #
 #   bench/window_bench.sh --display N [--runs 3] [--seconds 60] [--menu-seconds 20]
-#                         [--fullscreen] BINARY
+#                         [--fullscreen] [--locale C.UTF-8] [--keep DIR] BINARY
 #
 # N is a free X display number (e.g. 91); the bench starts Xvfb on it.
 # Needs python3 and the Debian packages xvfb, xdotool and libxtst6.

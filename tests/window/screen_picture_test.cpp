@@ -134,6 +134,25 @@ TEST(ScreenPicture, EveryDrawingShowsAsTheWholeScreenConverted) {
   }
 }
 
+// In the text mode the kept cells change a few at a time.
+TEST(ScreenPicture, TextChangesShowAsTheTextScreenDrawnAfresh) {
+  start_graphics_test();
+  PictureCheck check;
+  set_text_mode();
+  check.check("the text mode");
+  locate_cursor(5, 10);
+  set_text_colour(12);
+  print_text("HELLO", Ending::line_end);
+  check.check("a word");
+  locate_cursor(5, 10);
+  set_text_colour(3);
+  print_text("HELLO", Ending::line_end);
+  check.check("the same word in another colour");
+  locate_cursor(24, 70);
+  print_text("SCROLLS THE WINDOW UP", Ending::line_end);
+  check.check("a scroll");
+}
+
 // Two things drawn far apart on the same rows are drawn again apart, not as
 // one band across the screen between them.
 TEST(ScreenPicture, ChangesFarApartOnTheSameRowsAreSeparateBands) {
