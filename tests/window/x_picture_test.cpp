@@ -76,7 +76,8 @@ TEST(XPicture, TheWindowShowsWhatTheSamePresentsDrawInMemory) {
 
   for (const bool shared_memory : {true, false}) {
     SCOPED_TRACE(shared_memory ? "through shared memory" : "through the socket");
-    std::unique_ptr<PictureSink> sink = make_x_sink(window, shared_memory);
+    XConnection connection(window);
+    std::unique_ptr<PictureSink> sink = make_x_sink(window, connection, shared_memory);
     ASSERT_NE(sink, nullptr) << "Xvfb's 24-bit visual should take the picture straight";
     std::vector<uint32_t> expected;
     Presenter shown(std::move(sink)), reference(std::make_unique<BufferSink>(w, h, expected));
@@ -106,13 +107,11 @@ TEST(XPicture, TheWindowShowsWhatTheSamePresentsDrawInMemory) {
     EXPECT_EQ(window_pixels.front(), 0u);  // a bar
 
     // The server's answers to the picture's own requests are not input.
-    XConnection connection(window);
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     a.pixels[1] ^= 1;
     a.touch(0, 1, 1);
     ASSERT_TRUE(shown.present(a, false));
-    connection.note_traffic();
     EXPECT_FALSE(connection.wait_for(std::chrono::milliseconds(50)));
     EXPECT_FALSE(connection.has_input());
 
@@ -122,7 +121,19 @@ TEST(XPicture, TheWindowShowsWhatTheSamePresentsDrawInMemory) {
     a.pixels[0] ^= 1;
     a.touch(0, 0, 0);
     ASSERT_TRUE(shown.present(a, false));
-    connection.note_traffic();
+    EXPECT_TRUE(connection.has_input());
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+
+    // An event behind the picture's reply on the socket is input all the same.
+    connection.wait_for_reply();  // the last picture's, out of the way
+    EXPECT_FALSE(connection.has_input());
+    a.pixels[2] ^= 1;
+    a.touch(0, 2, 2);
+    ASSERT_TRUE(shown.present(a, false));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(send_event_from_another_client(window));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_TRUE(connection.has_input());
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);

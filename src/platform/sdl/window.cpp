@@ -112,12 +112,12 @@ bool WindowBackend::open(std::string& error) {
   if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
     refresh_ = std::chrono::duration_cast<Steady::duration>(
         std::chrono::duration<double>(1.0 / mode.refresh_rate));
-  std::unique_ptr<PictureSink> sink = make_x_sink(window_);
+  x_.emplace(window_);
+  std::unique_ptr<PictureSink> sink = make_x_sink(window_, *x_);
   presenter_ =
       sink ? std::make_unique<Presenter>(std::move(sink)) : std::make_unique<Presenter>(window_);
   presenter_->set_overlay(&overlay_);
   presenter_->set_scaling(options_.settings.scaling);
-  x_.emplace(window_);
   std::vector<std::string> complaints;
   bindings_.set(options_.settings, complaints);
   for (const std::string& c : complaints) std::fprintf(stderr, "flumberdash: %s\n", c.c_str());

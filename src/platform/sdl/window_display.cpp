@@ -31,7 +31,6 @@ void WindowBackend::show_picture() {
   const uint64_t overlay_version = overlay_.version();
   const uint64_t gate_state = input_gate().state_version();
   if (!presenter_->present(screen, surface_stale_ || gate_state != shown_gate_state_)) return;
-  if (x_ && x_->usable()) x_->note_traffic();
   surface_stale_ = false;
   shown_overlay_ = overlay_version;
   shown_version_ = version;

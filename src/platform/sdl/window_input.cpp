@@ -29,7 +29,6 @@ bool WindowBackend::take_events(Steady::time_point now) {
     SDL_PumpEvents();
     last_pumped_ = now;
     pumped = true;
-    if (x_ && x_->usable()) x_->note_traffic();
   }
   // SDL's queue is looked at only when something was added to it.
   if (sdl_queued_.exchange(false)) {

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdint>
 
 class XConnection {
  public:
@@ -19,15 +20,25 @@ class XConnection {
   // signal ends it as input would.
   bool wait(int ms);
   bool wait_for(std::chrono::nanoseconds time);
-  // Requests were written or events pumped: XCB may have read events off the
-  // socket meanwhile, which only a read through Xlib finds.
-  void note_traffic() { traffic_ = true; }
+  // A request whose reply says the server has done all that was asked before
+  // it. The reply is taken with the next look for input, as a rule.
+  void ask_for_reply();
+  // Until the reply asked for is in (at once when it is, or none is awaited).
+  void wait_for_reply();
 
  private:
-  // Events in Xlib's queue, after reading what the socket holds.
-  bool queued_events() const;
+  // Events in Xlib's queue, after reading what the socket holds and taking
+  // what XCB read meanwhile.
+  bool queued_events();
+  // Takes the awaited reply, when it is all that was on the socket.
+  bool take_reply_alone();
 
   void* display_ = nullptr;
+  void* xcb_ = nullptr;
   int fd_ = -1;
-  bool traffic_ = true;
+  // XCB's count of bytes read when Xlib last took every event XCB held:
+  // while it stands, XCB holds none.
+  uint64_t accounted_ = UINT64_MAX;
+  bool reply_awaited_ = false;
+  unsigned reply_sequence_ = 0;
 };

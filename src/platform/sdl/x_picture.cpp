@@ -30,7 +30,8 @@ class SharedStrips {
  public:
   // Null when the server cannot read this program's memory (another
   // machine, no MIT-SHM, or it refused).
-  static std::unique_ptr<SharedStrips> attach(Display* display, size_t pixels) {
+  static std::unique_ptr<SharedStrips> attach(Display* display, XConnection& connection,
+                                              size_t pixels) {
     xcb_connection_t* c = XGetXCBConnection(display);
     const char* name = XDisplayString(display);
     const bool local = name != nullptr && (name[0] == ':' || std::strncmp(name, "unix:", 5) == 0);
@@ -55,11 +56,10 @@ class SharedStrips {
       return nullptr;
     }
     return std::unique_ptr<SharedStrips>(
-        new SharedStrips(c, segment, static_cast<uint32_t*>(memory), pixels));
+        new SharedStrips(c, connection, segment, static_cast<uint32_t*>(memory), pixels));
   }
   ~SharedStrips() {
     // The server keeps its own mapping until it has detached.
-    if (pending_) xcb_discard_reply(connection_, sync_.sequence);
     xcb_shm_detach(connection_, segment_);
     shmdt(base_);
   }
@@ -87,32 +87,33 @@ class SharedStrips {
   // After a frame's strips: asks for the reply that will say they are drawn.
   void end_frame() {
     if (!unsettled_) return;
-    sync_ = xcb_get_input_focus(connection_);
+    x_.ask_for_reply();
     pending_ = true;
     unsettled_ = false;
   }
 
  private:
-  SharedStrips(xcb_connection_t* c, xcb_shm_seg_t segment, uint32_t* base, size_t capacity)
-      : connection_(c), segment_(segment), base_(base), capacity_(capacity) {}
+  SharedStrips(xcb_connection_t* c, XConnection& x, xcb_shm_seg_t segment, uint32_t* base,
+               size_t capacity)
+      : connection_(c), x_(x), segment_(segment), base_(base), capacity_(capacity) {}
 
   // Waits until the server has drawn every strip put (as a rule it has, and
   // its reply is already read).
   void settle() {
     end_frame();
-    if (pending_) std::free(xcb_get_input_focus_reply(connection_, sync_, nullptr));
+    if (pending_) x_.wait_for_reply();
     pending_ = false;
     used_ = 0;
   }
 
   xcb_connection_t* connection_;
+  XConnection& x_;
   xcb_shm_seg_t segment_;
   uint32_t* base_;
   size_t capacity_;
   size_t used_ = 0;
   bool unsettled_ = false;  // strips put since the last request for a reply
-  bool pending_ = false;    // that reply is not in yet
-  xcb_get_input_focus_cookie_t sync_{};
+  bool pending_ = false;    // that reply is not known to be in
 };
 
 // Through the connection's XCB side: Xlib's images need building for each strip.
@@ -216,7 +217,7 @@ bool is_xrgb(Display* display, const XWindowAttributes& a) {
 
 }  // namespace
 
-std::unique_ptr<PictureSink> make_x_sink(SDL_Window* window, bool shared_memory) {
+std::unique_ptr<PictureSink> make_x_sink(SDL_Window* window, XConnection& x, bool shared_memory) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
@@ -237,12 +238,12 @@ std::unique_ptr<PictureSink> make_x_sink(SDL_Window* window, bool shared_memory)
   const int canvas = static_cast<int>(std::min<uint32_t>(canvas_pixels, longest - 6));
   return std::make_unique<XSink>(
       window, display, info.info.x11.window, canvas,
-      shared_memory ? SharedStrips::attach(display, canvas_pixels) : nullptr);
+      shared_memory ? SharedStrips::attach(display, x, canvas_pixels) : nullptr);
 }
 
 #else
 
-std::unique_ptr<PictureSink> make_x_sink(SDL_Window*, bool) {
+std::unique_ptr<PictureSink> make_x_sink(SDL_Window*, XConnection&, bool) {
   return nullptr;
 }
 
