@@ -69,9 +69,10 @@ class SharedStrips {
   size_t capacity() const { return capacity_; }
   bool holds(const uint32_t* pixels) const { return pixels >= base_ && pixels < base_ + capacity_; }
 
-  // Room for a strip of `pixels` (at most the capacity).
+  // Room for a strip of `pixels` (at most the capacity). A frame's first
+  // strip goes at the start again, once the last frame's are drawn.
   uint32_t* room(size_t pixels) {
-    if (pending_ || used_ + pixels > capacity_) settle();
+    if ((used_ > 0 && !unsettled_) || used_ + pixels > capacity_) settle();
     return base_ + used_;
   }
 
@@ -88,7 +89,6 @@ class SharedStrips {
   void end_frame() {
     if (!unsettled_) return;
     x_.ask_for_reply();
-    pending_ = true;
     unsettled_ = false;
   }
 
@@ -101,8 +101,7 @@ class SharedStrips {
   // its reply is already read).
   void settle() {
     end_frame();
-    if (pending_) x_.wait_for_reply();
-    pending_ = false;
+    x_.wait_for_reply();
     used_ = 0;
   }
 
@@ -113,7 +112,6 @@ class SharedStrips {
   size_t capacity_;
   size_t used_ = 0;
   bool unsettled_ = false;  // strips put since the last request for a reply
-  bool pending_ = false;    // that reply is not known to be in
 };
 
 // Through the connection's XCB side: Xlib's images need building for each strip.
