@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <utility>
 
-#include "platform/headless.h"
-#include "platform/input_gate.h"
 #include "platform/program.h"
+#include "platform/session/headless.h"
+#include "platform/session/input_gate.h"
 #include "shell/main_loop.h"
 
 // The farewell goes to standard output at every end; while this lives it goes

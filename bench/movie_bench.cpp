@@ -11,7 +11,7 @@
 #include "app/movie.h"
 #include "game/game_state.h"
 #include "headless_run.h"
-#include "platform/key_script.h"
+#include "platform/session/key_script.h"
 #include "shell/title.h"
 
 namespace fs = std::filesystem;

@@ -11,10 +11,10 @@
 #include "game/trace.h"
 #include "platform/backend.h"
 #include "platform/draw.h"
-#include "platform/headless.h"
-#include "platform/input_gate.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
+#include "platform/session/headless.h"
+#include "platform/session/input_gate.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/headless.h"
 #include "platform/screen.h"
+#include "platform/session/headless.h"
 
 // Hundredths of a second from the start of a clip to `ticks` ticks later, rounded.
 uint64_t movie_hundredths(uint64_t ticks);

@@ -14,9 +14,9 @@
 
 #include "game/game_state.h"
 #include "game/trace_pass.h"
-#include "platform/key_script.h"
 #include "platform/keyboard.h"
 #include "platform/program.h"
+#include "platform/session/key_script.h"
 #include "platform/shortest_float.h"
 
 struct PlayTrace {

@@ -1,10 +1,10 @@
 // The key buffer the gate fills, the clock's hundredths, and the reset for tests.
 #include "platform/backend.h"
 
-#include "platform/input_gate.h"
 #include "platform/internal.h"
 #include "platform/random.h"
 #include "platform/screen.h"
+#include "platform/session/input_gate.h"
 
 std::deque<Keystroke> key_buffer;
 

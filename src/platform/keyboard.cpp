@@ -8,8 +8,8 @@
 
 #include <cmath>
 
-#include "platform/input_gate.h"
 #include "platform/internal.h"
+#include "platform/session/input_gate.h"
 
 namespace {
 bool other_call_since_clock_read = true;

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "platform/input_gate.h"
 #include "platform/internal.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
+#include "platform/session/input_gate.h"
 #include "platform/text.h"
 
 namespace {

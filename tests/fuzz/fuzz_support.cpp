@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <optional>
 
-#include "platform/headless.h"
-#include "platform/input_gate.h"
 #include "platform/program.h"
+#include "platform/session/headless.h"
+#include "platform/session/input_gate.h"
 
 namespace {
 

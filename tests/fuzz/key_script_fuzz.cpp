@@ -7,7 +7,7 @@
 #include <variant>
 
 #include "fuzz_support.h"
-#include "platform/key_script.h"
+#include "platform/session/key_script.h"
 
 namespace {
 

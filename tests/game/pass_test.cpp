@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "game/play.h"
-#include "platform/input_gate.h"
 #include "platform/program.h"
+#include "platform/session/input_gate.h"
 #include "play_fixture.h"
 
 namespace {

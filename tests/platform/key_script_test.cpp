@@ -1,5 +1,5 @@
 // Key scripts: what they accept, and a one-line reason for what they do not.
-#include "platform/key_script.h"
+#include "platform/session/key_script.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/input_gate.h"
 #include "platform/program.h"
 #include "platform/screen.h"
+#include "platform/session/input_gate.h"
 
 double TestBackend::wait_until(double until) {
   if (quit_after-- == 0) input_gate().ask_quit();

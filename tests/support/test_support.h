@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "platform/backend.h"
-#include "platform/headless.h"
+#include "platform/session/headless.h"
 
 // A clock that moves only while the program waits, keys pushed by the test,
 // both through the program's gate. After a long wait with nothing to deliver it

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/input_gate.h"
 #include "platform/keyboard.h"
 #include "platform/sdl/controller_watch.h"
 #include "platform/sdl/window.h"
+#include "platform/session/input_gate.h"
 #include "support/run_support.h"
 #include "window/xvfb_support.h"
 

@@ -1,5 +1,5 @@
 // A recording is a key script, on disk line by line as the session runs.
-#include "platform/recorder.h"
+#include "platform/session/recorder.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -9,8 +9,8 @@
 #include <sstream>
 
 #include "platform/backend.h"
-#include "platform/key_script.h"
 #include "platform/program.h"
+#include "platform/session/key_script.h"
 #include "support/run_support.h"
 
 TEST(KeyRecorder, WritesAKeyScriptThatReadsBackAsTheSameKeys) {

@@ -10,13 +10,13 @@
 #include <sstream>
 
 #include "platform/draw.h"
-#include "platform/headless.h"
-#include "platform/input_gate.h"
-#include "platform/key_script.h"
 #include "platform/pen.h"
 #include "platform/program.h"
 #include "platform/screen.h"
 #include "platform/sdl/picture.h"
+#include "platform/session/headless.h"
+#include "platform/session/input_gate.h"
+#include "platform/session/key_script.h"
 #include "platform/text.h"
 #include "shell/main_loop.h"
 #include "support/run_support.h"

@@ -5,7 +5,7 @@
 
 #include "game/play_routines.h"
 #include "platform/backend.h"
-#include "platform/key_script.h"
+#include "platform/session/key_script.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/key_script.h"
+#include "platform/session/key_script.h"
 
 void SoakStats::add(const SoakStats& o) {
   passes += o.passes;

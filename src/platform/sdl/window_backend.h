@@ -12,8 +12,6 @@
 #include <memory>
 #include <optional>
 
-#include "platform/frame_log.h"
-#include "platform/input_gate.h"
 #include "platform/screen.h"
 #include "platform/sdl/controller_watch.h"
 #include "platform/sdl/key_bindings.h"
@@ -22,6 +20,8 @@
 #include "platform/sdl/tick_clock.h"
 #include "platform/sdl/window.h"
 #include "platform/sdl/x_connection.h"
+#include "platform/session/frame_log.h"
+#include "platform/session/input_gate.h"
 
 namespace window_backend {
 

@@ -1,8 +1,8 @@
 // What the window shows over the picture: PAUSED, the help (F1), a REPLAY mark
 // while a script drives the game, and for a few seconds a message (a
 // screenshot's name, the keyboard taking over from a replay).
-#include "platform/replay_keys.h"
 #include "platform/sdl/window_backend.h"
+#include "platform/session/replay_keys.h"
 
 namespace window_backend {
 

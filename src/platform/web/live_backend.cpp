@@ -6,7 +6,7 @@
 #include <cmath>
 #include <optional>
 
-#include "platform/input_gate.h"
+#include "platform/session/input_gate.h"
 #include "platform/web/page.h"
 #include "platform/web/page_clock.h"
 #include "platform/web/presenter.h"

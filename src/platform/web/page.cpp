@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "platform/input_gate.h"
 #include "platform/screen.h"
+#include "platform/session/input_gate.h"
 
 // The blocks are JavaScript.
 // clang-format off

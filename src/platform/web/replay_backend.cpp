@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/input_gate.h"
+#include "platform/session/input_gate.h"
 #include "platform/web/page.h"
 #include "platform/web/presenter.h"
 

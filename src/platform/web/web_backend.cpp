@@ -8,9 +8,9 @@
 #include <string>
 #include <variant>
 
-#include "platform/headless.h"
-#include "platform/input_gate.h"
-#include "platform/key_script.h"
+#include "platform/session/headless.h"
+#include "platform/session/input_gate.h"
+#include "platform/session/key_script.h"
 #include "platform/web/live_backend.h"
 #include "platform/web/page.h"
 #include "platform/web/record_store.h"

@@ -6,9 +6,9 @@
 #include <optional>
 
 #include "platform/backend.h"
-#include "platform/frame_log.h"
-#include "platform/input_gate.h"
-#include "platform/key_script.h"
+#include "platform/session/frame_log.h"
+#include "platform/session/input_gate.h"
+#include "platform/session/key_script.h"
 
 class VirtualClock : public Backend {
  public:

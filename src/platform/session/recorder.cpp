@@ -1,10 +1,10 @@
-#include "platform/recorder.h"
+#include "platform/session/recorder.h"
 
 #include <cerrno>
 #include <cstring>
 
-#include "platform/key_script.h"
 #include "platform/program.h"
+#include "platform/session/key_script.h"
 
 KeyRecorder::~KeyRecorder() {
   close();

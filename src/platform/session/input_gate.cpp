@@ -1,4 +1,4 @@
-#include "platform/input_gate.h"
+#include "platform/session/input_gate.h"
 
 #include <algorithm>
 #include <cmath>

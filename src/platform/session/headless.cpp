@@ -1,4 +1,4 @@
-#include "platform/headless.h"
+#include "platform/session/headless.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/file_safety.h"
-#include "platform/key_script.h"
+#include "platform/session/key_script.h"
 
 std::variant<KeyScript, std::string> read_key_script_file(const std::string& path,
                                                           const std::string& shown_path,

@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/key_script.h"
-#include "platform/recorder.h"
-#include "platform/replay_keys.h"
+#include "platform/session/key_script.h"
+#include "platform/session/recorder.h"
+#include "platform/session/replay_keys.h"
 
 struct Screen;
 

@@ -1,4 +1,4 @@
-#include "platform/frame_log.h"
+#include "platform/session/frame_log.h"
 
 #include <chrono>
 #include <cinttypes>

@@ -1,5 +1,5 @@
 // Reading key scripts, and the names of keys in scripts and traces.
-#include "platform/key_script.h"
+#include "platform/session/key_script.h"
 
 #include <charconv>
 
