@@ -1,5 +1,5 @@
-# One version everywhere: the program, the man page and the AppStream file all
-# say the project's version.
+# One version everywhere: the program, the man page, the AppStream file and the
+# Debian changelog all say the project's version.
 execute_process(COMMAND ${BINARY} --version OUTPUT_VARIABLE said RESULT_VARIABLE status)
 if(NOT status EQUAL 0 OR NOT said STREQUAL "flumberdash ${VERSION}\n")
   message(FATAL_ERROR "--version says '${said}', not 'flumberdash ${VERSION}'")
@@ -8,8 +8,13 @@ file(STRINGS ${SOURCE_DIR}/docs/flumberdash.6 title REGEX "^\\.TH ")
 if(NOT title MATCHES "\"flumberdash ${VERSION}\"")
   message(FATAL_ERROR "the man page says '${title}', not flumberdash ${VERSION}")
 endif()
-file(STRINGS ${SOURCE_DIR}/data/flumberdash.metainfo.xml releases REGEX "<release ")
+file(STRINGS ${SOURCE_DIR}/data/io.github.flumberdash.Flumberdash.metainfo.xml releases REGEX "<release ")
 list(GET releases 0 newest)
 if(NOT newest MATCHES "version=\"${VERSION}\"")
   message(FATAL_ERROR "the AppStream file's newest release is '${newest}', not ${VERSION}")
+endif()
+file(STRINGS ${SOURCE_DIR}/debian/changelog entries REGEX "^flumberdash \\(")
+list(GET entries 0 newest)
+if(NOT newest MATCHES "^flumberdash \\(${VERSION}-[0-9]+\\)")
+  message(FATAL_ERROR "debian/changelog's newest entry is '${newest}', not ${VERSION}")
 endif()
