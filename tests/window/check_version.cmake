@@ -1,5 +1,6 @@
-# One version everywhere: the program, the man page, the AppStream file and the
-# Debian changelog all say the project's version.
+# One version everywhere: the program, the man page, the AppStream file, the
+# Debian changelog and the page's build (which names its release archive) all
+# say the project's version.
 execute_process(COMMAND ${BINARY} --version OUTPUT_VARIABLE said RESULT_VARIABLE status)
 if(NOT status EQUAL 0 OR NOT said STREQUAL "flumberdash ${VERSION}\n")
   message(FATAL_ERROR "--version says '${said}', not 'flumberdash ${VERSION}'")
@@ -17,4 +18,8 @@ file(STRINGS ${SOURCE_DIR}/debian/changelog entries REGEX "^flumberdash \\(")
 list(GET entries 0 newest)
 if(NOT newest MATCHES "^flumberdash \\(${VERSION}-[0-9]+\\)")
   message(FATAL_ERROR "debian/changelog's newest entry is '${newest}', not ${VERSION}")
+endif()
+file(STRINGS ${SOURCE_DIR}/web/CMakeLists.txt web_project REGEX "^project\\(flumberdash_web ")
+if(NOT web_project MATCHES "VERSION ${VERSION} ")
+  message(FATAL_ERROR "the page's build says '${web_project}', not ${VERSION}")
 endif()
