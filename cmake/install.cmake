@@ -4,15 +4,22 @@ include(GNUInstallDirs)
 
 # The program finds the shipped data beside the installed program
 # (share/flumberdash); run from the build tree it falls back on data/ here.
-set_source_files_properties(${CMAKE_SOURCE_DIR}/src/platform/game_directory.cpp
-  TARGET_DIRECTORY flumb_platform
-  PROPERTIES COMPILE_DEFINITIONS FLUMB_SOURCE_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
+# A package turns that off: the tree it was built from is gone.
+option(FLUMB_SOURCE_DATA "Let the program fall back on the source tree's data/" ON)
+if(FLUMB_SOURCE_DATA)
+  set_source_files_properties(${CMAKE_SOURCE_DIR}/src/platform/game_directory.cpp
+    TARGET_DIRECTORY flumb_platform
+    PROPERTIES COMPILE_DEFINITIONS FLUMB_SOURCE_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
+endif()
 
-install(FILES data/flumberdash.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES data/flumberdash.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The desktop knows the game by its reverse-DNS id: the menu entry, the
+# AppStream file and the icon all carry it.
+set(FLUMB_APP_ID io.github.flumberdash.Flumberdash)
+install(FILES data/${FLUMB_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES data/${FLUMB_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(size 32 64 128 256)
   install(FILES data/icons/${size}x${size}/flumberdash.png
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME ${FLUMB_APP_ID}.png)
 endforeach()
 install(FILES docs/flumberdash.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 

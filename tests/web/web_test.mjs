@@ -503,6 +503,43 @@ describe("pausing on the page", () => {
   });
 });
 
+describe("the keys panel on a phone", () => {
+  // Every line of the panel lies within the screen's width, and within its
+  // height once scrolled to: nothing is cut at the sides, and the panel never
+  // centres its title or its last line out of reach.
+  for (const viewport of [{ width: 390, height: 844 }, { width: 844, height: 390 }]) {
+    test(`at ${viewport.width}x${viewport.height} it fits the screen, or scrolls to every line`, async () => {
+      const context = await browser.newContext({ viewport, hasTouch: true, isMobile: true });
+      const page = await openPage(context);
+      await page.goto(`${server.url}/index.html`);
+      await waitFor(page, () => flumb.timing.firstTitleFrame !== null, "the title");
+      await page.click("#help-button");
+      await waitFor(page, () => !document.getElementById("help").hidden, "the keys");
+      const outside = await page.evaluate(() => {
+        const help = document.getElementById("help");
+        const parts = [help, ...help.querySelectorAll("h2, dt, dd, .help-close")];
+        const name = (e) => `${e.tagName.toLowerCase()} "${e.textContent.trim().slice(0, 24)}"`;
+        const found = [];
+        const look = (edge, isOut) => {
+          for (const e of parts) {
+            const box = e.getBoundingClientRect();
+            if (isOut(box)) found.push(`${name(e)} ${edge} (${Math.round(box.left)}, ${Math.round(box.top)}, ` +
+              `${Math.round(box.right)}, ${Math.round(box.bottom)})`);
+          }
+        };
+        look("past a side", (b) => b.left < 0 || b.right > innerWidth);
+        look("above the top", (b) => b.top < 0);
+        help.scrollTop = help.scrollHeight;
+        look("below the bottom, scrolled to the end", (b) => b.bottom > innerHeight);
+        if (help.scrollWidth > help.clientWidth) found.push(`the panel scrolls sideways (${help.scrollWidth} px)`);
+        return found;
+      });
+      assert.deepEqual(outside, [], `within ${viewport.width}x${viewport.height}`);
+      await context.close();
+    });
+  }
+});
+
 // --- Watching a replay ---------------------------------------------------------------------
 
 describe("watching a replay on the page", () => {

@@ -11,10 +11,10 @@ foreach(file
     share/flumberdash/flumb.spr
     share/flumberdash/flumb.yah
     share/flumberdash/FLUMB.TXT
-    share/applications/flumberdash.desktop
-    share/metainfo/flumberdash.metainfo.xml
-    share/icons/hicolor/64x64/apps/flumberdash.png
-    share/icons/hicolor/256x256/apps/flumberdash.png
+    share/applications/io.github.flumberdash.Flumberdash.desktop
+    share/metainfo/io.github.flumberdash.Flumberdash.metainfo.xml
+    share/icons/hicolor/64x64/apps/io.github.flumberdash.Flumberdash.png
+    share/icons/hicolor/256x256/apps/io.github.flumberdash.Flumberdash.png
     share/man/man6/flumberdash.6)
   if(NOT EXISTS ${PREFIX}/${file})
     message(FATAL_ERROR "missing after install: ${file}")

@@ -1,4 +1,5 @@
-# One version everywhere: the program, the man page and the AppStream file all
+# One version everywhere: the program, the man page, the AppStream file, the
+# Debian changelog and the page's build (which names its release archive) all
 # say the project's version.
 execute_process(COMMAND ${BINARY} --version OUTPUT_VARIABLE said RESULT_VARIABLE status)
 if(NOT status EQUAL 0 OR NOT said STREQUAL "flumberdash ${VERSION}\n")
@@ -8,8 +9,17 @@ file(STRINGS ${SOURCE_DIR}/docs/flumberdash.6 title REGEX "^\\.TH ")
 if(NOT title MATCHES "\"flumberdash ${VERSION}\"")
   message(FATAL_ERROR "the man page says '${title}', not flumberdash ${VERSION}")
 endif()
-file(STRINGS ${SOURCE_DIR}/data/flumberdash.metainfo.xml releases REGEX "<release ")
+file(STRINGS ${SOURCE_DIR}/data/io.github.flumberdash.Flumberdash.metainfo.xml releases REGEX "<release ")
 list(GET releases 0 newest)
 if(NOT newest MATCHES "version=\"${VERSION}\"")
   message(FATAL_ERROR "the AppStream file's newest release is '${newest}', not ${VERSION}")
+endif()
+file(STRINGS ${SOURCE_DIR}/debian/changelog entries REGEX "^flumberdash \\(")
+list(GET entries 0 newest)
+if(NOT newest MATCHES "^flumberdash \\(${VERSION}-[0-9]+\\)")
+  message(FATAL_ERROR "debian/changelog's newest entry is '${newest}', not ${VERSION}")
+endif()
+file(STRINGS ${SOURCE_DIR}/web/CMakeLists.txt web_project REGEX "^project\\(flumberdash_web ")
+if(NOT web_project MATCHES "VERSION ${VERSION} ")
+  message(FATAL_ERROR "the page's build says '${web_project}', not ${VERSION}")
 endif()

@@ -15,7 +15,8 @@ namespace {
 std::vector<fs::path> icon_candidates() {
   std::vector<fs::path> paths;
   for (const fs::path& dir : shipped_data_directories()) {
-    paths.push_back(dir.parent_path() / "icons/hicolor/64x64/apps/flumberdash.png");
+    paths.push_back(dir.parent_path() /
+                    "icons/hicolor/64x64/apps/io.github.flumberdash.Flumberdash.png");
     paths.push_back(dir / "icons/64x64/flumberdash.png");
   }
   return paths;
