@@ -40,7 +40,12 @@ TEST(CommandLine, BadInputGetsOneLineAndStatusTwo) {
   const Case cases[] = {
       // options
       {{"--frobnicate"}, "", "unknown option '--frobnicate'"},
-      {{"-h"}, "", "unknown option '-h'"},
+      {{"--fulscreen"}, "", "unknown option '--fulscreen'; did you mean --fullscreen?"},
+      {{"--replya", "keys.txt"}, "", "unknown option '--replya'; did you mean --replay?"},
+      {{"--record-ovr", "r.keys"},
+       "",
+       "unknown option '--record-ovr'; did you mean --record-over?"},
+      {{"-h", "--headless"}, "", "unknown option '-h' (try --help)"},
       {{"--" + long_name}, "", "unknown option '--xxxxxxxx"},
       {{"--until\nnext line"}, "", "unknown option '--until?next line'"},
       {{"--headless"}, "", "--headless needs --replay"},
@@ -56,6 +61,9 @@ TEST(CommandLine, BadInputGetsOneLineAndStatusTwo) {
       {{"--record", ""}, "", "--record needs a file name"},
       {{"--record-over", "."}, "", "--record: '.' is a folder"},
       {{"--record", "no/such/folder/r.keys"}, "", "--record: no folder 'no/such/folder' for"},
+      {{"--config", "."}, "", "--config: '.' is a folder"},
+      {{"--config", "no/such/settings.toml"}, "", "--config: no folder 'no/such' for"},
+      {{"--config", "s.toml", "--no-config"}, "", "give --config FILE or --no-config"},
       // outputs over the program's own inputs
       {with({"--trace", "flumb.spr"}), ok, "--trace 'flumb.spr' is the sprite sheet"},
       {with({"--trace", "./flumb.yah"}), ok, "--trace './flumb.yah' is the record"},
@@ -169,6 +177,9 @@ TEST(CommandLine, HelpAndVersion) {
   ScratchDir dir(false);
   const RunResult help = run_flumberdash(dir, {"--help"});
   EXPECT_EQ(help.status, 0);
+  const RunResult h = run_flumberdash(dir, {"-h"});
+  EXPECT_EQ(h.status, 0);
+  EXPECT_EQ(h.out, help.out);
   EXPECT_NE(help.out.find("--headless --replay SCRIPT"), std::string::npos);
   EXPECT_NE(help.out.find("existing FILE is never replaced"), std::string::npos);
   EXPECT_NE(help.out.find("--record-over FILE"), std::string::npos);

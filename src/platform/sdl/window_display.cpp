@@ -74,7 +74,7 @@ void WindowBackend::toggle_fullscreen() {
   }
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   if (!full) {
-    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    read_frame_position(window_, windowed_.x, windowed_.y);
     SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
   }
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
