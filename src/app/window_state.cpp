@@ -51,11 +51,12 @@ WindowPlace place_to_remember(const WindowPlace& remembered, bool opened_fullscr
 }
 
 bool write_window_state(const fs::path& path, const WindowPlace& place, std::string& error) {
-  std::string text = "# Where the Flumberdash window was when it last closed; written by the game\n";
+  std::string text =
+      "# Where the Flumberdash window was when it last closed; written by the game\n";
   text += "# at every end. Settings of your own go in settings.toml.\n";
   if (place.width > 0 && place.height > 0)
-    text += "width = " + std::to_string(place.width) + "\nheight = " + std::to_string(place.height) +
-            "\n";
+    text += "width = " + std::to_string(place.width) +
+            "\nheight = " + std::to_string(place.height) + "\n";
   if (place.x && place.y)
     text += "x = " + std::to_string(*place.x) + "\ny = " + std::to_string(*place.y) + "\n";
   text += std::string("fullscreen = ") + (place.fullscreen ? "true" : "false") + "\n";

@@ -8,9 +8,8 @@
 
 TEST(WindowState, ReadsBackWhatWasWritten) {
   ScratchDir dir(false);
-  for (const WindowPlace& place :
-       {WindowPlace{1024, 768, 40, -30, true}, WindowPlace{640, 480, std::nullopt, std::nullopt,
-                                                           false}}) {
+  for (const WindowPlace& place : {WindowPlace{1024, 768, 40, -30, true},
+                                   WindowPlace{640, 480, std::nullopt, std::nullopt, false}}) {
     std::string error;
     ASSERT_TRUE(write_window_state(dir / "state/flumberdash/window.toml", place, error)) << error;
     EXPECT_EQ(read_window_state(dir / "state/flumberdash/window.toml"), place);

@@ -295,3 +295,32 @@ TEST(CommandLine, ATraceThatFillsItsDiskIsSaidOnce) {
   EXPECT_EQ(dir.read(".stderr"), "flumberdash: cannot write trace 'trace.tsv': File too large\n");
   EXPECT_EQ(dir.read("flumb.yah"), " 2             4 \r\n") << "the record is kept all the same";
 }
+
+// The settings file is the player's: written with its commented defaults when
+// there is none (even when no window can open), then never over; one that
+// cannot be read is named and left as it is.
+TEST(CommandLine, TheSettingsFileIsWrittenOnceAndNeverOver) {
+  ScratchDir dir(false);
+  const EnvironmentChanges no_display{{"DISPLAY", ""},
+                                      {"WAYLAND_DISPLAY", ""},
+                                      {"XDG_RUNTIME_DIR", ""},
+                                      {"XDG_CONFIG_HOME", (dir / "config").string()}};
+  const fs::path settings = dir / "config/flumberdash/settings.toml";
+  const RunResult first = run_flumberdash(dir, {}, 60, no_display);
+  EXPECT_EQ(first.status, 1) << first.err;
+  const std::string written = dir.read("config/flumberdash/settings.toml");
+  EXPECT_EQ(written.rfind("# Flumberdash settings.", 0), 0u) << written;
+
+  dir.write("config/flumberdash/settings.toml", "# mine\n[window]\nscaling = \"whole\"\n");
+  const RunResult again = run_flumberdash(dir, {}, 60, no_display);
+  EXPECT_EQ(again.err.find("settings"), std::string::npos) << again.err;
+  EXPECT_EQ(dir.read("config/flumberdash/settings.toml"),
+            "# mine\n[window]\nscaling = \"whole\"\n");
+
+  fs::remove(settings);
+  fs::create_directories(settings);
+  const RunResult unreadable = run_flumberdash(dir, {}, 60, no_display);
+  EXPECT_EQ(unreadable.err.find("flumberdash: " + settings.string() + ": cannot be read ("), 0u)
+      << unreadable.err;
+  EXPECT_TRUE(fs::is_empty(settings));
+}
