@@ -191,6 +191,7 @@ void WindowBackend::finish(int status) {
 // Until a key, a click, a button or the window's close.
 void WindowBackend::hold_text_screen() {
   surface_stale_ = true;
+  farewell_ = true;
   for (;;) {
     update_overlay();
     if (picture_changed()) show_picture();
