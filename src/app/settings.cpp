@@ -288,7 +288,11 @@ std::string default_settings_text() {
       if (!list.empty()) list += ", ";
       list += quoted(name);
     }
-    t += "# " + action + " = [" + list + "]\n";
+    t += "# ";
+    t += action;
+    t += " = [";
+    t += list;
+    t += "]\n";
   }
   return t;
 }

@@ -147,7 +147,7 @@ constexpr std::chrono::seconds message_time{3};
 // where the game is installed when that has none.
 std::filesystem::path help_file_folder() {
   std::error_code e;
-  const std::filesystem::path here = std::filesystem::current_path(e);
+  std::filesystem::path here = std::filesystem::current_path(e);
   if (std::filesystem::is_regular_file(here / "FLUMB.TXT", e)) return here;
   for (const std::filesystem::path& dir : shipped_data_directories())
     if (std::filesystem::is_regular_file(dir / "FLUMB.TXT", e)) return dir;
