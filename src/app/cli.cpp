@@ -376,6 +376,59 @@ class PrivateRecord {
   std::optional<std::string> original_;
 };
 
+#ifdef FLUMB_HAVE_SDL
+// What the window remembers between runs, and where it opened this one.
+struct WindowMemory {
+  std::optional<fs::path> path;  // none with --no-config
+  WindowPlace remembered, at_exit;
+  bool opened_fullscreen = false;
+};
+
+// What the window opens with: the player's settings over what it remembers.
+// The settings file is written, with its defaults, only when there is none.
+WindowOptions window_options(const Options& o, WindowMemory& memory) {
+  std::optional<fs::path> settings_path;
+  if (o.config) {
+    std::error_code e;
+    settings_path = fs::absolute(*o.config, e);  // the game changes folder later
+  } else if (!o.no_config) {
+    settings_path = default_settings_path();
+  }
+  Settings settings;
+  if (settings_path) {
+    std::vector<std::string> complaints;
+    settings = read_settings(*settings_path, complaints);
+    for (const std::string& c : complaints) std::fprintf(stderr, "flumberdash: %s\n", c.c_str());
+    std::error_code e;
+    if (fs::symlink_status(*settings_path, e).type() == fs::file_type::not_found) {
+      std::string error;
+      if (!write_default_settings(*settings_path, error))
+        std::fprintf(stderr, "flumberdash: %s\n", error.c_str());
+    }
+  }
+  if (!o.no_config) memory.path = default_window_state_path();
+  if (memory.path) memory.remembered = read_window_state(*memory.path);
+  WindowOptions w;
+  w.settings = settings.window;
+  w.settings.place = place_to_open(settings.place, memory.remembered);
+  w.place_at_exit = &memory.at_exit;
+  // --fullscreen is for this run: it is not what the window remembers.
+  w.fullscreen = o.fullscreen || w.settings.place.fullscreen;
+  memory.opened_fullscreen = w.fullscreen;
+  return w;
+}
+
+// What the player left the window at, for the next start.
+void remember_window(const WindowMemory& memory) {
+  if (!memory.path || memory.at_exit.width <= 0) return;
+  const WindowPlace keep =
+      place_to_remember(memory.remembered, memory.opened_fullscreen, memory.at_exit);
+  std::string error;
+  if (keep != memory.remembered && !write_window_state(*memory.path, keep, error))
+    std::fprintf(stderr, "flumberdash: %s\n", error.c_str());
+}
+#endif
+
 // A replay that goes back starts the program over: everything as it was at
 // the start, the trace too, and the gate replays up to the tick jumped to.
 int run_program(const std::optional<std::string>& trace, const PrivateRecord& record) {
@@ -414,9 +467,7 @@ int run_command_line(int argc, char** argv) {
   std::unique_ptr<Backend> backend_in_use;
   std::unique_ptr<MovieWriter> movie;
 #ifdef FLUMB_HAVE_SDL
-  std::optional<fs::path> state_path;
-  WindowPlace remembered, place_at_exit;
-  bool opened_fullscreen = false;
+  WindowMemory window_memory;
 #endif
   PrivateRecord private_record;
   std::optional<std::string> trace_path;  // where the trace starts over, after a change of folder
@@ -445,35 +496,7 @@ int run_command_line(int argc, char** argv) {
       backend_in_use = std::make_unique<VirtualClock>();
     } else {
 #ifdef FLUMB_HAVE_SDL
-      std::optional<fs::path> settings_path;
-      if (o.config) {
-        std::error_code e;
-        settings_path = fs::absolute(*o.config, e);  // the game changes folder later
-      } else if (!o.no_config) {
-        settings_path = default_settings_path();
-      }
-      Settings settings;
-      if (settings_path) {
-        std::vector<std::string> complaints;
-        settings = read_settings(*settings_path, complaints);
-        for (const std::string& c : complaints)
-          std::fprintf(stderr, "flumberdash: %s\n", c.c_str());
-        std::error_code e;
-        if (fs::symlink_status(*settings_path, e).type() == fs::file_type::not_found) {
-          std::string error;
-          if (!write_default_settings(*settings_path, error))
-            std::fprintf(stderr, "flumberdash: %s\n", error.c_str());
-        }
-      }
-      if (!o.no_config) state_path = default_window_state_path();
-      if (state_path) remembered = read_window_state(*state_path);
-      WindowOptions w;
-      w.settings = settings.window;
-      w.settings.place = place_to_open(settings.place, remembered);
-      w.place_at_exit = &place_at_exit;
-      // --fullscreen is for this run: it is not what the window remembers.
-      w.fullscreen = o.fullscreen || w.settings.place.fullscreen;
-      opened_fullscreen = w.fullscreen;
+      WindowOptions w = window_options(o, window_memory);
       w.hold_farewell = !o.replay;  // a replay watched ends by itself
       std::string error;
       backend_in_use = open_window_from_module(w, error);
@@ -515,13 +538,7 @@ int run_command_line(int argc, char** argv) {
   const int status = run_program(trace_path, private_record);
 #ifdef FLUMB_HAVE_SDL
   backend_in_use.reset();
-  // What the player left the window at, for the next start.
-  if (state_path && place_at_exit.width > 0) {
-    const WindowPlace keep = place_to_remember(remembered, opened_fullscreen, place_at_exit);
-    std::string error;
-    if (keep != remembered && !write_window_state(*state_path, keep, error))
-      std::fprintf(stderr, "flumberdash: %s\n", error.c_str());
-  }
+  remember_window(window_memory);
 #endif
   return status;
 }
