@@ -48,6 +48,11 @@ Geometry settled_geometry(const std::string& display, const std::string& window)
   return last;
 }
 
+void end_by_signal(Process& game, const ScratchDir& dir) {
+  game.signal(SIGTERM);
+  EXPECT_EQ(game.wait(20s), 0) << read_file(dir / "err.txt");
+}
+
 }  // namespace
 
 TEST(WindowDesktop, TheWindowCarriesThePlayerIcon) {
@@ -133,10 +138,23 @@ TEST(WindowDesktop, ThePlaceIsRememberedApartFromTheSettings) {
 
   fs::permissions(dir / "settings.toml", fs::perms::owner_write, fs::perm_options::add);
   dir.write("settings.toml", "[window]\nwidth = 640\nheight = 480\n");
-  Process again = start_in_window(x, dir.path(), {"--config", "settings.toml"}, state);
+  {
+    Process again = start_in_window(x, dir.path(), {"--config", "settings.toml"}, state);
+    const std::string window = game_window(x.display);
+    ASSERT_FALSE(window.empty());
+    EXPECT_EQ(settled_geometry(x.display, window), (Geometry{20, 30, 640, 480}));
+    end_by_signal(again, dir);
+  }
+
+  // --fullscreen holds for its run only.
+  Process full = start_in_window(x, dir.path(), {"--fullscreen"}, state);
   const std::string window = game_window(x.display);
   ASSERT_FALSE(window.empty());
-  EXPECT_EQ(settled_geometry(x.display, window), (Geometry{20, 30, 640, 480}));
+  EXPECT_EQ(settled_geometry(x.display, window), (Geometry{0, 0, 1280, 1024}));
+  end_by_signal(full, dir);
+  EXPECT_NE(read_file(dir / "state/flumberdash/window.toml").find("fullscreen = false"),
+            std::string::npos)
+      << read_file(dir / "state/flumberdash/window.toml");
 }
 
 // Under a window manager the window comes back at the same place, start after
