@@ -189,6 +189,10 @@ std::string what_the_line_wants(const std::string& raw) {
     return "expected a setting's name of letters, digits and _ before '=', not '" + name + "'";
   const std::string value = trimmed(line.substr(equals + 1));
   if (value.empty() || value[0] == '#') return "expected a value after '" + name + " ='";
+  if (value[0] == '[' && value.find(']') == std::string::npos)
+    return "expected ] to close the list after '" + name + " ='";
+  if (value[0] == '"' && value.find('"', 1) == std::string::npos)
+    return "expected \" to close the text after '" + name + " ='";
   if (reads_alone(line)) return name + " is given twice; the first is kept";
   return "expected a value after '" + name +
          " =': a number, true or false, \"text\" in quotes or a list such as [\"A\", \"B\"]";
@@ -238,8 +242,7 @@ Settings read_settings(const fs::path& path, std::vector<std::string>& complaint
       const auto line = static_cast<size_t>(error.source().begin.line);
       const bool known = line > 0 && line <= lines.size();
       reader.complain(static_cast<int>(line),
-                      (known ? what_the_line_wants(lines[line - 1]) : std::string("unreadable")) +
-                          "; the line is ignored");
+                      what_the_line_wants(known ? lines[line - 1] : "") + "; the line is ignored");
       if (!known || lines[line - 1].empty()) break;
       lines[line - 1].clear();
     }
