@@ -288,8 +288,9 @@
   window.addEventListener("touchstart", useTouch, { once: true, passive: true });
 
   // Pause: the gate's, as the window's. The page pauses when the tab is hidden or
-  // loses the focus, on Pause or P, and while the keys are shown; any key or tap
-  // plays on, and that key does not reach the game.
+  // loses the focus, on Pause or P, and while the keys are shown; P, Pause or a
+  // tap (a click) plays on, as in the window, and no key pressed meanwhile
+  // reaches the game.
   const pausedCover = document.getElementById("paused");
   const help = document.getElementById("help");
   const lonePressNames = ["Shift", "Control", "Alt", "AltGraph", "Meta", "CapsLock", "Tab"];
@@ -389,7 +390,9 @@
       if (lonePressNames.includes(event.key)) return;
       event.preventDefault();
       event.stopPropagation();
-      if (!event.repeat) playOn();
+      // Any key closes the keys, as the window's help; a pause, as the window's, is over
+      // on P or Pause only, so a key pressed by chance does not end it.
+      if (!event.repeat && (!help.hidden || pauseKey(event))) playOn();
     } else if (event.key === "F1" || pauseKey(event)) {
       event.preventDefault();
       event.stopPropagation();

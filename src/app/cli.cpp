@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +33,7 @@
 #ifdef FLUMB_HAVE_SDL
 #include "app/settings.h"
 #include "app/window_module.h"
+#include "app/window_state.h"
 #endif
 
 #ifndef FLUMB_VERSION
@@ -67,14 +69,23 @@ const char* const usage_text =
     "                         looks here, in the game's folder, then in the installed data)\n"
     "  --movie GIF            save the run as an animated GIF, at the timer's pace\n"
     "  --movie-from TICK      start the movie at this tick (default 0)\n"
-    "  --movie-to TICK        end it at this tick (default: the end of the run)\n"
+    "  --movie-to TICK        end it at this tick (default: the end of the run, or two\n"
+    "                         seconds after the picture last changed, if sooner)\n"
     "  --movie-scale N        each pixel N x N in the movie (1 to 8, default 1)\n"
     "  --trace FILE           write one line of game state per play pass\n"
-    "  --fullscreen           start in fullscreen (Alt+Enter or F11 toggles)\n"
-    "  --config FILE          read the window's settings from FILE and keep them there\n"
+    "  --fullscreen           start in fullscreen, this time (Alt+Enter or F11 toggles)\n"
+    "  --config FILE          read the settings from FILE, written with commented\n"
+    "                         defaults when there is none and never again\n"
     "                         (default $XDG_CONFIG_HOME/flumberdash/settings.toml)\n"
-    "  --no-config            neither read nor write a settings file\n"
-    "  --help, --version\n";
+    "  --no-config            no settings file, and the window's place not remembered\n"
+    "                         (kept in $XDG_STATE_HOME/flumberdash/window.toml)\n"
+    "  -h, --help, --version\n";
+
+// Every option, for a suggestion when one is mistyped.
+const char* const option_names[] = {
+    "--headless", "--replay",     "--record", "--record-over", "--screenshot", "--screenshot-at",
+    "--until",    "--data",       "--movie",  "--movie-from",  "--movie-to",   "--movie-scale",
+    "--trace",    "--fullscreen", "--config", "--no-config",   "--help",       "--version"};
 
 struct Options {
   bool headless = false;
@@ -124,6 +135,51 @@ void find_sprite_sheet(const std::optional<std::string>& data_dir) {
     looked_in += data_dir || i > 0 ? shown(folders[i].string(), 100) : "the current folder";
   }
   throw UsageError{std::string("no ") + sprite_sheet_name + " in " + looked_in};
+}
+
+// The number of letters to add, drop or change to make one word the other.
+size_t edit_distance(const std::string& a, const std::string& b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+// The option a mistyped one was most likely meant to be, when one is close.
+std::string unknown_option(const std::string& typed) {
+  const char* nearest = nullptr;
+  size_t best = 3;  // more letters wrong than this is another word
+  for (const char* name : option_names) {
+    const size_t d = edit_distance(typed, name);
+    if (d < best) {
+      best = d;
+      nearest = name;
+    }
+  }
+  if (nearest == nullptr) return "unknown option '" + shown(typed) + "' (try --help)";
+  return "unknown option '" + shown(typed) + "'; did you mean " + nearest + "?";
+}
+
+// A file the program reads and writes must be a file in a folder that is there:
+// said at the start, like any other mistake on the command line.
+void check_file_option(const char* option, const std::string& path) {
+  std::error_code e;
+  const fs::path file(path);
+  const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+  if (path.empty()) throw UsageError{std::string(option) + " needs a file name"};
+  if (fs::is_directory(file, e))
+    throw UsageError{std::string(option) + ": '" + shown(path) + "' is a folder"};
+  if (!fs::is_directory(folder, e))
+    throw UsageError{std::string(option) + ": no folder '" + shown(folder.string()) + "' for '" +
+                     shown(path) + "'"};
 }
 
 uint64_t parse_tick(const std::string& text, const std::string& what) {
@@ -185,7 +241,7 @@ Options parse_options(int argc, char** argv) {
         throw UsageError{"--movie-scale '" + shown(v) + "' is not a whole number from 1 to 8"};
       o.movie_scale = v[0] - '0';
     } else {
-      throw UsageError{"unknown option '" + shown(a) + "' (try --help)"};
+      throw UsageError{unknown_option(a)};
     }
   }
   if (o.headless && !o.replay) throw UsageError{"--headless needs --replay SCRIPT"};
@@ -193,18 +249,9 @@ Options parse_options(int argc, char** argv) {
     throw UsageError{"--data goes with --headless; the window finds its own folder"};
   if (o.headless && o.record)
     throw UsageError{"--record records a window session; drop --headless"};
-  if (o.record) {
-    // Said before a window opens, like any other mistake on the command line.
-    std::error_code e;
-    const fs::path record(*o.record);
-    const fs::path folder = record.parent_path().empty() ? fs::path(".") : record.parent_path();
-    if (o.record->empty()) throw UsageError{"--record needs a file name"};
-    if (fs::is_directory(record, e))
-      throw UsageError{"--record: '" + shown(*o.record) + "' is a folder"};
-    if (!fs::is_directory(folder, e))
-      throw UsageError{"--record: no folder '" + shown(folder.string()) + "' for '" +
-                       shown(*o.record) + "'"};
-  }
+  if (o.record) check_file_option("--record", *o.record);
+  if (o.config && o.no_config) throw UsageError{"give --config FILE or --no-config"};
+  if (o.config) check_file_option("--config", *o.config);
   if (o.record && !o.record_over) {
     std::error_code e;
     const fs::file_type type = fs::symlink_status(*o.record, e).type();
@@ -329,6 +376,59 @@ class PrivateRecord {
   std::optional<std::string> original_;
 };
 
+#ifdef FLUMB_HAVE_SDL
+// What the window remembers between runs, and where it opened this one.
+struct WindowMemory {
+  std::optional<fs::path> path;  // none with --no-config
+  WindowPlace remembered, at_exit;
+  bool opened_fullscreen = false;
+};
+
+// What the window opens with: the player's settings over what it remembers.
+// The settings file is written, with its defaults, only when there is none.
+WindowOptions window_options(const Options& o, WindowMemory& memory) {
+  std::optional<fs::path> settings_path;
+  if (o.config) {
+    std::error_code e;
+    settings_path = fs::absolute(*o.config, e);  // the game changes folder later
+  } else if (!o.no_config) {
+    settings_path = default_settings_path();
+  }
+  Settings settings;
+  if (settings_path) {
+    std::vector<std::string> complaints;
+    settings = read_settings(*settings_path, complaints);
+    for (const std::string& c : complaints) std::fprintf(stderr, "flumberdash: %s\n", c.c_str());
+    std::error_code e;
+    if (fs::symlink_status(*settings_path, e).type() == fs::file_type::not_found) {
+      std::string error;
+      if (!write_default_settings(*settings_path, error))
+        std::fprintf(stderr, "flumberdash: %s\n", error.c_str());
+    }
+  }
+  if (!o.no_config) memory.path = default_window_state_path();
+  if (memory.path) memory.remembered = read_window_state(*memory.path);
+  WindowOptions w;
+  w.settings = settings.window;
+  w.settings.place = place_to_open(settings.place, memory.remembered);
+  w.place_at_exit = &memory.at_exit;
+  // --fullscreen is for this run: it is not what the window remembers.
+  w.fullscreen = o.fullscreen || w.settings.place.fullscreen;
+  memory.opened_fullscreen = w.fullscreen;
+  return w;
+}
+
+// What the player left the window at, for the next start.
+void remember_window(const WindowMemory& memory) {
+  if (!memory.path || memory.at_exit.width <= 0) return;
+  const WindowPlace keep =
+      place_to_remember(memory.remembered, memory.opened_fullscreen, memory.at_exit);
+  std::string error;
+  if (keep != memory.remembered && !write_window_state(*memory.path, keep, error))
+    std::fprintf(stderr, "flumberdash: %s\n", error.c_str());
+}
+#endif
+
 // A replay that goes back starts the program over: everything as it was at
 // the start, the trace too, and the gate replays up to the tick jumped to.
 int run_program(const std::optional<std::string>& trace, const PrivateRecord& record) {
@@ -355,7 +455,7 @@ int run_program(const std::optional<std::string>& trace, const PrivateRecord& re
 }  // namespace
 
 int run_command_line(int argc, char** argv) {
-  if (argc == 2 && std::string(argv[1]) == "--help") {
+  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
     std::fputs(usage_text, stdout);
     return 0;
   }
@@ -367,10 +467,7 @@ int run_command_line(int argc, char** argv) {
   std::unique_ptr<Backend> backend_in_use;
   std::unique_ptr<MovieWriter> movie;
 #ifdef FLUMB_HAVE_SDL
-  std::optional<fs::path> settings_path;
-  WindowSettings settings;
-  WindowPlace place_at_exit;
-  bool keep_settings = false;
+  WindowMemory window_memory;
 #endif
   PrivateRecord private_record;
   std::optional<std::string> trace_path;  // where the trace starts over, after a change of folder
@@ -399,25 +496,7 @@ int run_command_line(int argc, char** argv) {
       backend_in_use = std::make_unique<VirtualClock>();
     } else {
 #ifdef FLUMB_HAVE_SDL
-      if (o.config && o.no_config) throw UsageError{"give --config FILE or --no-config"};
-      if (o.config) {
-        std::error_code e;
-        settings_path = fs::absolute(*o.config, e);  // the game changes folder before it is kept
-      } else if (!o.no_config) {
-        settings_path = default_settings_path();
-      }
-      std::vector<std::string> complaints;
-      if (settings_path) {
-        settings = read_settings(*settings_path, complaints);
-        for (const std::string& c : complaints)
-          std::fprintf(stderr, "flumberdash: %s\n", c.c_str());
-        // A file the player has to mend is not written over.
-        keep_settings = complaints.empty();
-      }
-      WindowOptions w;
-      w.settings = settings;
-      w.place_at_exit = &place_at_exit;
-      w.fullscreen = o.fullscreen || settings.place.fullscreen;
+      WindowOptions w = window_options(o, window_memory);
       w.hold_farewell = !o.replay;  // a replay watched ends by itself
       std::string error;
       backend_in_use = open_window_from_module(w, error);
@@ -459,14 +538,7 @@ int run_command_line(int argc, char** argv) {
   const int status = run_program(trace_path, private_record);
 #ifdef FLUMB_HAVE_SDL
   backend_in_use.reset();
-  // The window's size, place and fullscreen, for the next start.
-  if (keep_settings && place_at_exit.width > 0 &&
-      (place_at_exit != settings.place || settings.file.empty())) {
-    settings.place = place_at_exit;
-    std::string error;
-    if (!write_settings(*settings_path, settings, error))
-      std::fprintf(stderr, "flumberdash: %s\n", error.c_str());
-  }
+  remember_window(window_memory);
 #endif
   return status;
 }

@@ -18,7 +18,8 @@ namespace {
 // The PC timer: 1193182 / 65536 ticks a second.
 constexpr uint64_t timer_hz = 1193182;
 constexpr uint64_t tick_hundredths_num = 65536 * 100;
-constexpr int max_delay = 65535;  // a GIF frame's delay is 16 bits
+constexpr int max_delay = 65535;       // a GIF frame's delay is 16 bits
+constexpr uint64_t still_ending = 37;  // two seconds of the last picture end a movie
 
 struct Rect {
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // x1, y1 exclusive
@@ -71,6 +72,7 @@ struct MovieWriter::State {
   bool started = false;
   uint64_t start_tick = 0;
   uint64_t written_hundredths = 0;  // the delays given out so far
+  uint64_t changed_at = 0;          // the tick the shown picture came
   std::vector<std::array<Rgb6, 256>> palettes;
   std::optional<size_t> global_palette;  // set when the header is written
 
@@ -170,6 +172,7 @@ struct MovieWriter::State {
 
   // The pending frame ends at `tick`.
   void end_pending(uint64_t tick) {
+    changed_at = tick;
     pending.delay = movie_hundredths(tick - start_tick) - written_hundredths;
     written_hundredths += pending.delay;
     if (pending.delay == 0) return;  // never on view
@@ -277,6 +280,7 @@ void MovieWriter::tick_reached(uint64_t tick, const Screen& picture) {
   if (!s.started) {
     s.started = true;
     s.start_tick = tick;
+    s.changed_at = tick;
     s.pending = s.frame_of(picture, Rect{0, 0, screen_width, screen_height}, true);
     s.shown = picture.pixels;
     s.shown_version = picture.version;
@@ -303,6 +307,8 @@ bool MovieWriter::finish(uint64_t tick, std::string& error) {
     s.error = "no movie in " + s.path + ": the run ended at tick " + std::to_string(tick) +
               ", before the clip began";
   } else {
+    // A run goes on a while after its last key: no clip of a still picture.
+    if (!s.to) tick = std::min(tick, s.changed_at + still_ending);
     s.end_pending(tick);
     if (!s.global_palette) s.write_held();
   }

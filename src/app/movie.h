@@ -15,9 +15,11 @@ uint64_t movie_hundredths(uint64_t ticks);
 
 struct MovieOptions {
   std::string path;
-  uint64_t from = 0;           // the first tick of the clip
-  std::optional<uint64_t> to;  // the tick it ends at; default: the end of the run
-  int scale = 1;               // each pixel becomes scale x scale
+  uint64_t from = 0;  // the first tick of the clip
+  // The tick it ends at; by default the end of the run, or two seconds after
+  // the picture last changed when that comes first.
+  std::optional<uint64_t> to;
+  int scale = 1;  // each pixel becomes scale x scale
 };
 
 class MovieWriter : public TickWatcher {

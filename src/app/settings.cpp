@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 #include "platform/file_safety.h"
@@ -56,7 +55,8 @@ class Reader {
   static int line_of(const toml::node& n) { return static_cast<int>(n.source().begin.line); }
   static int line_of(const toml::key& k) { return static_cast<int>(k.source().begin.line); }
 
-  void read_window(const toml::table& t, WindowSettings& s) {
+  void read_window(const toml::table& t, Settings& all) {
+    WindowSettings& s = all.window;
     for (auto&& entry : t) {
       const toml::key& key = entry.first;
       const toml::node& node = entry.second;
@@ -71,24 +71,23 @@ class Reader {
         }
         return static_cast<int>(*v);
       };
-      auto flag = [&](bool& into) {
-        if (const auto v = node.value_exact<bool>())
-          into = *v;
-        else
-          complain(line, name + " wants true or false; the default is kept");
+      auto flag = [&]() -> std::optional<bool> {
+        const auto v = node.value_exact<bool>();
+        if (!v) complain(line, name + " wants true or false; the default is kept");
+        return v;
       };
       if (name == "width") {
-        if (auto v = whole(320, 16384)) s.place.width = *v;
+        all.place.width = whole(320, 16384);
       } else if (name == "height") {
-        if (auto v = whole(240, 16384)) s.place.height = *v;
+        all.place.height = whole(240, 16384);
       } else if (name == "x") {
-        s.place.x = whole(-16384, 16384);
+        all.place.x = whole(-16384, 16384);
       } else if (name == "y") {
-        s.place.y = whole(-16384, 16384);
+        all.place.y = whole(-16384, 16384);
       } else if (name == "fullscreen") {
-        flag(s.place.fullscreen);
+        all.place.fullscreen = flag();
       } else if (name == "pause_on_focus_loss") {
-        flag(s.pause_on_focus_loss);
+        s.pause_on_focus_loss = flag().value_or(s.pause_on_focus_loss);
       } else if (name == "scaling") {
         const auto v = node.value_exact<std::string>();
         if (v == "sharp")
@@ -152,18 +151,73 @@ std::optional<fs::path> default_settings_path() {
   return fs::path(home) / ".config" / "flumberdash" / "settings.toml";
 }
 
-WindowSettings read_settings(const fs::path& path, std::vector<std::string>& complaints) {
-  WindowSettings s;
+namespace {
+
+std::string trimmed(const std::string& s) {
+  const size_t first = s.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return "";
+  return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
+}
+
+// A line that is good TOML by itself is wrong only beside the others.
+bool reads_alone(const std::string& line) {
+  try {
+    const toml::table alone = toml::parse(line);
+    return !alone.empty();
+  } catch (const toml::parse_error&) {
+    return false;
+  }
+}
+
+// What a line TOML could not read should have been, in the player's words:
+// the parser's own words name its grammar, not the player's mistake.
+std::string what_the_line_wants(const std::string& raw) {
+  const std::string line = trimmed(raw);
+  if (line.empty() || line[0] == '#')
+    return "a text or a list opened above is not closed (a missing \" or ])";
+  if (line[0] == '[') {
+    if (line.find(']') == std::string::npos) return "expected ] to close the section's name";
+    if (reads_alone(line)) return "the section " + line + " comes twice";
+    return "expected a section's name in brackets, such as [window] or [keys]";
+  }
+  const size_t equals = line.find('=');
+  if (equals == std::string::npos) return "expected a setting, as name = value";
+  const std::string name = trimmed(line.substr(0, equals));
+  if (name.empty()) return "expected a setting's name before '='";
+  if (name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-") !=
+      std::string::npos)
+    return "expected a setting's name of letters, digits and _ before '=', not '" + name + "'";
+  const std::string value = trimmed(line.substr(equals + 1));
+  if (value.empty() || value[0] == '#') return "expected a value after '" + name + " ='";
+  if (value[0] == '[' && value.find(']') == std::string::npos)
+    return "expected ] to close the list after '" + name + " ='";
+  if (value[0] == '"' && value.find('"', 1) == std::string::npos)
+    return "expected \" to close the text after '" + name + " ='";
+  if (reads_alone(line)) return name + " is given twice; the first is kept";
+  return "expected a value after '" + name +
+         " =': a number, true or false, \"text\" in quotes or a list such as [\"A\", \"B\"]";
+}
+
+}  // namespace
+
+Settings read_settings(const fs::path& path, std::vector<std::string>& complaints) {
+  Settings all;
+  WindowSettings& s = all.window;
   for (const auto& [action, names] : default_keys())
     for (const std::string& n : names) s.keys[action].push_back(KeyName{n, 0});
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return s;
+  std::error_code e;
+  if (fs::symlink_status(path, e).type() == fs::file_type::not_found) return all;
+  std::string reason;
+  const std::optional<std::string> whole = read_regular_file(path.string(), 1u << 20, reason);
+  if (!whole) {
+    complaints.push_back(path.string() + ": cannot be read (" + reason +
+                         "); the defaults are used and the file is left as it is");
+    return all;
+  }
   s.file = path.string();
-  std::ostringstream whole;
-  whole << in.rdbuf();
   std::vector<std::string> lines;
   {
-    std::istringstream split(whole.str());
+    std::istringstream split(*whole);
     for (std::string line; std::getline(split, line);) lines.push_back(line);
   }
   Reader reader(path, complaints);
@@ -177,57 +231,67 @@ WindowSettings read_settings(const fs::path& path, std::vector<std::string>& com
       for (auto&& [key, node] : table) {
         const std::string name(key.str());
         if (name == "window" && node.is_table())
-          reader.read_window(*node.as_table(), s);
+          reader.read_window(*node.as_table(), all);
         else if (name == "keys" && node.is_table())
           reader.read_keys(*node.as_table(), s);
         else
           reader.complain(Reader::line_of(key), "no section or setting '" + name + "'; ignored");
       }
-      return s;
-    } catch (const toml::parse_error& e) {
-      const auto line = static_cast<size_t>(e.source().begin.line);
+      return all;
+    } catch (const toml::parse_error& error) {
+      const auto line = static_cast<size_t>(error.source().begin.line);
+      const bool known = line > 0 && line <= lines.size();
       reader.complain(static_cast<int>(line),
-                      std::string(e.description()) + "; the line is ignored");
-      if (line == 0 || line > lines.size() || lines[line - 1].empty()) break;
+                      what_the_line_wants(known ? lines[line - 1] : "") + "; the line is ignored");
+      if (!known || lines[line - 1].empty()) break;
       lines[line - 1].clear();
     }
   }
-  return s;
+  return all;
 }
 
-std::string settings_text(const WindowSettings& s) {
+WindowPlace place_to_open(const PlaceSetting& written, const WindowPlace& remembered) {
+  WindowPlace p = remembered;
+  if (written.width) p.width = *written.width;
+  if (written.height) p.height = *written.height;
+  if (written.x) p.x = written.x;
+  if (written.y) p.y = written.y;
+  if (written.fullscreen) p.fullscreen = *written.fullscreen;
+  return p;
+}
+
+std::string default_settings_text() {
   std::string t;
-  t += "# Flumberdash settings. The game reads this file at every start and writes the\n";
-  t += "# window's size, place and fullscreen back when it ends. A line it cannot read\n";
-  t += "# is named on stderr and left at its default.\n\n";
+  t += "# Flumberdash settings. The game reads this file at every start and never\n";
+  t += "# writes it again: it is yours. Take the # off a line to change that setting.\n";
+  t += "# A line it cannot read is named on stderr and left at its default.\n\n";
   t += "[window]\n";
-  t += "# The window's size in pixels, and its place on the desktop (leave x and y out\n";
-  t += "# to let the desktop place it).\n";
-  if (s.place.width > 0) t += "width = " + std::to_string(s.place.width) + "\n";
-  if (s.place.height > 0) t += "height = " + std::to_string(s.place.height) + "\n";
-  t += s.place.x ? "x = " + std::to_string(*s.place.x) + "\n" : "# x = 100\n";
-  t += s.place.y ? "y = " + std::to_string(*s.place.y) + "\n" : "# y = 100\n";
-  t += "# Start in fullscreen (F11 or Alt+Enter switches).\n";
-  t += std::string("fullscreen = ") + (s.place.fullscreen ? "true" : "false") + "\n";
+  t += "# The window's size in pixels, and the place of its top left corner on the\n";
+  t += "# desktop. Left out, the window opens as large as fits and where you left it.\n";
+  t += "# width = 960\n";
+  t += "# height = 720\n";
+  t += "# x = 100\n";
+  t += "# y = 100\n";
+  t += "# Start in fullscreen (F11 or Alt+Enter switches). Left out, as you left it.\n";
+  t += "# fullscreen = false\n";
   t += "# How the 320x200 picture is enlarged: \"sharp\" (whole steps, then one smooth\n";
   t += "# step to fill the window), \"whole\" (whole steps only, black bars around) or\n";
   t += "# \"nearest\" (the nearest pixel, fills the window).\n";
-  t += std::string("scaling = \"") + scaling_name(s.scaling) + "\"\n";
+  t += std::string("# scaling = \"") + scaling_name(Scaling::sharp) + "\"\n";
   t += "# Pause when the window loses the keyboard or is minimised.\n";
-  t += std::string("pause_on_focus_loss = ") + (s.pause_on_focus_loss ? "true" : "false") + "\n\n";
+  t += "# pause_on_focus_loss = true\n\n";
   t += "[keys]\n";
-  t += "# Keys for each of the game's keys and the window's, by the desktop's names for\n";
-  t += "# them (\"Left\", \"A\", \"Space\", \"Return\", \"F11\", \"Keypad 4\"). A key listed\n";
-  t += "# reaches the game as the key it stands for, so recordings replay the same; the\n";
-  t += "# usual keys keep working.\n";
+  t += "# More keys for each of the game's keys and the window's, by the desktop's\n";
+  t += "# names for them (\"Left\", \"A\", \"Space\", \"Return\", \"F11\", \"Keypad 4\"). A key\n";
+  t += "# listed reaches the game as the key it stands for, so recordings replay the\n";
+  t += "# same; the usual keys keep working.\n";
   for (const std::string& action : bindable_actions()) {
     std::string list;
-    const auto it = s.keys.find(action);
-    if (it != s.keys.end())
-      for (const KeyName& k : it->second) {
-        if (!list.empty()) list += ", ";
-        list += quoted(k.name);
-      }
+    for (const std::string& name : default_keys().at(action)) {
+      if (!list.empty()) list += ", ";
+      list += quoted(name);
+    }
+    t += "# ";
     t += action;
     t += " = [";
     t += list;
@@ -236,7 +300,7 @@ std::string settings_text(const WindowSettings& s) {
   return t;
 }
 
-bool write_settings(const fs::path& path, const WindowSettings& s, std::string& error) {
+bool write_default_settings(const fs::path& path, std::string& error) {
   std::error_code e;
   fs::create_directories(path.parent_path(), e);
   if (e) {
@@ -245,7 +309,7 @@ bool write_settings(const fs::path& path, const WindowSettings& s, std::string& 
   }
   std::string failed_on;
   const int failure =
-      write_file_into_place(path.string(), settings_text(s), Existing::replace, failed_on);
+      write_file_into_place(path.string(), default_settings_text(), Existing::keep, failed_on);
   if (failure != 0) {
     error = "cannot write " + failed_on + ": " + std::strerror(failure);
     return false;

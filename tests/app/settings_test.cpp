@@ -1,8 +1,10 @@
 // The settings file: read with what a line gets wrong left at its default and
-// named once, written whole with its comments, read back the same.
+// named once in the player's words, first written with every setting commented
+// out, and never written over.
 #include "app/settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "support/run_support.h"
 
@@ -16,15 +18,20 @@ std::vector<std::string> names_of(const WindowSettings& s, const std::string& ac
   return names;
 }
 
+void expect_no_place(const PlaceSetting& p) {
+  EXPECT_FALSE(p.width || p.height || p.x || p.y || p.fullscreen);
+}
+
 }  // namespace
 
 TEST(Settings, AMissingFileIsTheDefaults) {
   ScratchDir dir(false);
   std::vector<std::string> complaints;
-  const WindowSettings s = read_settings(dir / "none.toml", complaints);
+  const Settings all = read_settings(dir / "none.toml", complaints);
+  const WindowSettings& s = all.window;
   EXPECT_TRUE(complaints.empty());
   EXPECT_EQ(s.file, "");
-  EXPECT_EQ(s.place, WindowPlace{});
+  expect_no_place(all.place);
   EXPECT_EQ(s.scaling, Scaling::sharp);
   EXPECT_TRUE(s.pause_on_focus_loss);
   EXPECT_EQ(names_of(s, "turn_left"), std::vector<std::string>{"Left"});
@@ -35,13 +42,18 @@ TEST(Settings, AMissingFileIsTheDefaults) {
 TEST(Settings, EveryValueIsRead) {
   ScratchDir dir(false);
   dir.write("s.toml",
-            "[window]\nwidth = 800\nheight = 600\nx = 10\ny = -5\nfullscreen = true\n"
+            "[window]\nwidth = 800\nheight = 600\nx = 10\ny = -5\nfullscreen = false\n"
             "scaling = \"nearest\"\npause_on_focus_loss = false\n"
             "[keys]\nturn_left = [\"A\", \"Keypad 4\"]\nfire = \"Left Ctrl\"\n");
   std::vector<std::string> complaints;
-  const WindowSettings s = read_settings(dir / "s.toml", complaints);
+  const Settings all = read_settings(dir / "s.toml", complaints);
+  const WindowSettings& s = all.window;
   EXPECT_TRUE(complaints.empty()) << complaints.front();
-  EXPECT_EQ(s.place, (WindowPlace{800, 600, 10, -5, true}));
+  EXPECT_EQ(all.place.width, 800);
+  EXPECT_EQ(all.place.height, 600);
+  EXPECT_EQ(all.place.x, 10);
+  EXPECT_EQ(all.place.y, -5);
+  EXPECT_EQ(all.place.fullscreen, false) << "said, so not left to what the window remembers";
   EXPECT_EQ(s.scaling, Scaling::nearest);
   EXPECT_FALSE(s.pause_on_focus_loss);
   EXPECT_EQ(names_of(s, "turn_left"), (std::vector<std::string>{"A", "Keypad 4"}));
@@ -50,6 +62,8 @@ TEST(Settings, EveryValueIsRead) {
   EXPECT_EQ(names_of(s, "turn_right"), std::vector<std::string>{"Right"}) << "not named: default";
 }
 
+// Each complaint names the file and the line, and says what was wanted in the
+// player's words, never the parser's.
 TEST(Settings, WhatALineGetsWrongIsItsDefaultAndNamedOnce) {
   struct Case {
     const char* what;
@@ -62,54 +76,108 @@ TEST(Settings, WhatALineGetsWrongIsItsDefaultAndNamedOnce) {
       {"a bad value", "[window]\nwidth = 800\nheight = \"tall\"\n", 3, "height wants"},
       {"too small", "[window]\nwidth = 800\nheight = 10\n", 3, "from 240"},
       {"a bad scaling", "[window]\nwidth = 800\nscaling = \"blurry\"\n", 3, "sharp"},
-      {"a syntax error", "[window]\nwidth = 800\nheight = = 3\n", 3, ""},
+      {"two equals", "[window]\nwidth = 800\nheight = = 3\n", 3,
+       "expected a value after 'height ='"},
+      {"no equals", "[window]\nwidth = 800\nheight 600\n", 3,
+       "expected a setting, as name = value"},
+      {"no value", "[window]\nwidth = 800\nheight =\n", 3, "expected a value after 'height ='"},
+      {"a bare word", "[window]\nwidth = 800\nscaling = sharp\n", 3, "\"text\" in quotes"},
+      {"an open section", "[window]\nwidth = 800\n[keys\n", 3, "expected ] to close"},
+      {"a name with a space", "[window]\nwidth = 800\nfull screen = true\n", 3,
+       "not 'full screen'"},
+      {"a setting twice", "[window]\nwidth = 800\nwidth = 900\n", 3,
+       "width is given twice; the first is kept"},
+      {"a list left open", "[window]\nwidth = 800\n[keys]\nfire = [\"F\",\n", 4,
+       "expected ] to close the list after 'fire ='"},
+      {"a text left open", "[window]\nwidth = 800\nscaling = \"sharp\n", 3,
+       "expected \" to close the text after 'scaling ='"},
       {"an unknown binding", "[window]\nwidth = 800\n[keys]\njump = \"J\"\n", 4, "jump"},
       {"a bad binding", "[window]\nwidth = 800\n[keys]\nfire = [1, 2]\n", 4, "fire wants"},
       {"an unknown section", "[window]\nwidth = 800\n[sound]\nvolume = 3\n", 3, "sound"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     ScratchDir dir(false);
     dir.write("s.toml", c.text);
     std::vector<std::string> complaints;
-    const WindowSettings s = read_settings(dir / "s.toml", complaints);
-    ASSERT_EQ(complaints.size(), 1u) << c.what;
+    const Settings all = read_settings(dir / "s.toml", complaints);
+    ASSERT_EQ(complaints.size(), 1u);
     const std::string expected_start = (dir / "s.toml").string() + ":" + std::to_string(c.line);
-    EXPECT_EQ(complaints[0].rfind(expected_start + ": ", 0), 0u) << c.what << ": " << complaints[0];
-    EXPECT_NE(complaints[0].find(c.says), std::string::npos) << c.what << ": " << complaints[0];
-    EXPECT_EQ(complaints[0].find('\n'), std::string::npos) << c.what;
-    EXPECT_EQ(s.place.width, 800) << c.what << ": the other lines are read";
-    EXPECT_NE(s.place.height, 10) << c.what;
-    EXPECT_EQ(s.scaling, Scaling::sharp) << c.what;
-    EXPECT_EQ(names_of(s, "fire"), std::vector<std::string>{"Space"}) << c.what;
+    EXPECT_EQ(complaints[0].rfind(expected_start + ": ", 0), 0u) << complaints[0];
+    EXPECT_NE(complaints[0].find(c.says), std::string::npos) << complaints[0];
+    for (const char* parser_word : {"key-value", "parsing", "Error", "unexpected"})
+      EXPECT_EQ(complaints[0].find(parser_word), std::string::npos) << complaints[0];
+    EXPECT_EQ(complaints[0].find('\n'), std::string::npos);
+    EXPECT_EQ(all.place.width, 800) << "the other lines are read";
+    EXPECT_NE(all.place.height, 10);
+    EXPECT_EQ(all.window.scaling, Scaling::sharp);
+    EXPECT_EQ(names_of(all.window, "fire"), std::vector<std::string>{"Space"});
   }
 }
 
-TEST(Settings, TheWrittenFileIsCommentedAndReadsBackTheSame) {
+// A settings path that cannot be read whole is named, and the game plays on
+// its defaults (the file is never written: see the command line's tests).
+TEST(Settings, AFileThatCannotBeReadIsNamed) {
   ScratchDir dir(false);
-  WindowSettings s;
-  s.place = WindowPlace{1024, 768, 40, 30, true};
-  s.scaling = Scaling::whole;
-  s.pause_on_focus_loss = false;
-  std::vector<std::string> ignored;
-  s.keys = read_settings(dir / "none.toml", ignored).keys;
-  s.keys["fire"] = {KeyName{"\"", 0}, KeyName{"X", 0}};
+  fs::create_directories(dir / "folder.toml");
+  ::mkfifo((dir / "pipe.toml").c_str(), 0600);
+  for (const char* name : {"folder.toml", "pipe.toml"}) {
+    SCOPED_TRACE(name);
+    std::vector<std::string> complaints;
+    const Settings all = read_settings(dir / name, complaints);
+    ASSERT_EQ(complaints.size(), 1u);
+    EXPECT_EQ(complaints[0].rfind((dir / name).string() + ": cannot be read (", 0), 0u)
+        << complaints[0];
+    EXPECT_EQ(all.window.file, "");
+    EXPECT_EQ(names_of(all.window, "fire"), std::vector<std::string>{"Space"});
+  }
+}
+
+// The first file: every setting there, commented out at its default, so that
+// taking the # off any one line is a setting the game reads.
+TEST(Settings, TheFirstFileIsEverySettingCommentedOut) {
+  ScratchDir dir(false);
   const fs::path path = dir / "deep/folder/settings.toml";
   std::string error;
-  ASSERT_TRUE(write_settings(path, s, error)) << error;
-  EXPECT_FALSE(fs::exists(dir / "deep/folder/settings.toml.tmp"));
+  ASSERT_TRUE(write_default_settings(path, error)) << error;
   const std::string text = dir.read("deep/folder/settings.toml");
-  EXPECT_EQ(text.rfind("# ", 0), 0u) << "a comment first";
+  EXPECT_EQ(text, default_settings_text());
+  std::vector<std::string> complaints;
+  const Settings as_written = read_settings(path, complaints);
+  EXPECT_TRUE(complaints.empty()) << complaints.front();
+  expect_no_place(as_written.place);
   for (const char* part : {"[window]", "[keys]", "sharp", "whole", "nearest", "turn_left"})
     EXPECT_NE(text.find(part), std::string::npos) << part;
 
-  std::vector<std::string> complaints;
-  const WindowSettings back = read_settings(path, complaints);
-  EXPECT_TRUE(complaints.empty()) << complaints.front();
-  EXPECT_EQ(back.place, s.place);
-  EXPECT_EQ(back.scaling, s.scaling);
-  EXPECT_EQ(back.pause_on_focus_loss, s.pause_on_focus_loss);
-  for (const std::string& action : bindable_actions())
-    EXPECT_EQ(names_of(back, action), names_of(s, action)) << action;
+  std::istringstream lines(text);
+  int settings_seen = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("# ", 0) != 0 || line.find(" = ") == std::string::npos) continue;
+    ++settings_seen;
+    std::string one = text;
+    one.replace(one.find(line), line.size(), line.substr(2));
+    dir.write("one.toml", one);
+    const Settings read = read_settings(dir / "one.toml", complaints);
+    EXPECT_TRUE(complaints.empty()) << line << ": " << complaints.front();
+    EXPECT_EQ(names_of(read.window, "power"), (std::vector<std::string>{"/", "0"})) << line;
+  }
+  EXPECT_EQ(settings_seen, 7 + static_cast<int>(bindable_actions().size()));
+
+  // The player's file is theirs: there already, it is left alone.
+  dir.write("deep/folder/settings.toml", "# mine\n");
+  EXPECT_TRUE(write_default_settings(path, error)) << error;
+  EXPECT_EQ(dir.read("deep/folder/settings.toml"), "# mine\n");
+}
+
+TEST(Settings, WhatTheFileSaysOfThePlaceWinsPartByPart) {
+  const WindowPlace remembered{1024, 768, 40, 30, true};
+  PlaceSetting written;
+  EXPECT_EQ(place_to_open(written, remembered), remembered);
+  written.y = 5;
+  written.fullscreen = false;
+  EXPECT_EQ(place_to_open(written, remembered), (WindowPlace{1024, 768, 40, 5, false}));
+  written.width = 640;
+  EXPECT_EQ(place_to_open(written, WindowPlace{}), (WindowPlace{640, 0, std::nullopt, 5, false}));
 }
 
 TEST(Settings, TheFileLivesInTheXdgConfigFolder) {

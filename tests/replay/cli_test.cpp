@@ -40,7 +40,12 @@ TEST(CommandLine, BadInputGetsOneLineAndStatusTwo) {
   const Case cases[] = {
       // options
       {{"--frobnicate"}, "", "unknown option '--frobnicate'"},
-      {{"-h"}, "", "unknown option '-h'"},
+      {{"--fulscreen"}, "", "unknown option '--fulscreen'; did you mean --fullscreen?"},
+      {{"--replya", "keys.txt"}, "", "unknown option '--replya'; did you mean --replay?"},
+      {{"--record-ovr", "r.keys"},
+       "",
+       "unknown option '--record-ovr'; did you mean --record-over?"},
+      {{"-h", "--headless"}, "", "unknown option '-h' (try --help)"},
       {{"--" + long_name}, "", "unknown option '--xxxxxxxx"},
       {{"--until\nnext line"}, "", "unknown option '--until?next line'"},
       {{"--headless"}, "", "--headless needs --replay"},
@@ -56,6 +61,9 @@ TEST(CommandLine, BadInputGetsOneLineAndStatusTwo) {
       {{"--record", ""}, "", "--record needs a file name"},
       {{"--record-over", "."}, "", "--record: '.' is a folder"},
       {{"--record", "no/such/folder/r.keys"}, "", "--record: no folder 'no/such/folder' for"},
+      {{"--config", "."}, "", "--config: '.' is a folder"},
+      {{"--config", "no/such/settings.toml"}, "", "--config: no folder 'no/such' for"},
+      {{"--config", "s.toml", "--no-config"}, "", "give --config FILE or --no-config"},
       // outputs over the program's own inputs
       {with({"--trace", "flumb.spr"}), ok, "--trace 'flumb.spr' is the sprite sheet"},
       {with({"--trace", "./flumb.yah"}), ok, "--trace './flumb.yah' is the record"},
@@ -169,6 +177,9 @@ TEST(CommandLine, HelpAndVersion) {
   ScratchDir dir(false);
   const RunResult help = run_flumberdash(dir, {"--help"});
   EXPECT_EQ(help.status, 0);
+  const RunResult h = run_flumberdash(dir, {"-h"});
+  EXPECT_EQ(h.status, 0);
+  EXPECT_EQ(h.out, help.out);
   EXPECT_NE(help.out.find("--headless --replay SCRIPT"), std::string::npos);
   EXPECT_NE(help.out.find("existing FILE is never replaced"), std::string::npos);
   EXPECT_NE(help.out.find("--record-over FILE"), std::string::npos);
@@ -283,4 +294,33 @@ TEST(CommandLine, ATraceThatFillsItsDiskIsSaidOnce) {
   EXPECT_EQ(program.wait(std::chrono::seconds(60)), 3);
   EXPECT_EQ(dir.read(".stderr"), "flumberdash: cannot write trace 'trace.tsv': File too large\n");
   EXPECT_EQ(dir.read("flumb.yah"), " 2             4 \r\n") << "the record is kept all the same";
+}
+
+// The settings file is the player's: written with its commented defaults when
+// there is none (even when no window can open), then never over; one that
+// cannot be read is named and left as it is.
+TEST(CommandLine, TheSettingsFileIsWrittenOnceAndNeverOver) {
+  ScratchDir dir(false);
+  const EnvironmentChanges no_display{{"DISPLAY", ""},
+                                      {"WAYLAND_DISPLAY", ""},
+                                      {"XDG_RUNTIME_DIR", ""},
+                                      {"XDG_CONFIG_HOME", (dir / "config").string()}};
+  const fs::path settings = dir / "config/flumberdash/settings.toml";
+  const RunResult first = run_flumberdash(dir, {}, 60, no_display);
+  EXPECT_EQ(first.status, 1) << first.err;
+  const std::string written = dir.read("config/flumberdash/settings.toml");
+  EXPECT_EQ(written.rfind("# Flumberdash settings.", 0), 0u) << written;
+
+  dir.write("config/flumberdash/settings.toml", "# mine\n[window]\nscaling = \"whole\"\n");
+  const RunResult again = run_flumberdash(dir, {}, 60, no_display);
+  EXPECT_EQ(again.err.find("settings"), std::string::npos) << again.err;
+  EXPECT_EQ(dir.read("config/flumberdash/settings.toml"),
+            "# mine\n[window]\nscaling = \"whole\"\n");
+
+  fs::remove(settings);
+  fs::create_directories(settings);
+  const RunResult unreadable = run_flumberdash(dir, {}, 60, no_display);
+  EXPECT_EQ(unreadable.err.find("flumberdash: " + settings.string() + ": cannot be read ("), 0u)
+      << unreadable.err;
+  EXPECT_TRUE(fs::is_empty(settings));
 }

@@ -104,6 +104,28 @@ TEST(Movie, DelaysKeepThePcTimersPace) {
   }
 }
 
+// A run goes on 1000 ticks after its last key; its movie ends two seconds after
+// the picture last changed, unless --movie-to asks for more.
+TEST(Movie, AStillEndingIsCutShort) {
+  ScratchDir dir;
+  const std::string keys = "5 Enter\n50 Enter\n70 Esc\n";
+  const RunResult r = run_script(dir, keys, {"--movie", "m.gif"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<MovieFrame> frames = read_gif(dir / "m.gif");
+  ASSERT_GT(frames.size(), 2u);
+  uint64_t total = 0;
+  for (const MovieFrame& f : frames) total += static_cast<uint64_t>(f.delay);
+  EXPECT_NEAR(frames.back().delay, static_cast<int>(movie_hundredths(37)), 1)
+      << "two seconds of the last picture";
+  EXPECT_LT(total, movie_hundredths(70 + 1000 - 200));
+
+  const RunResult asked = run_script(dir, keys, {"--movie", "n.gif", "--movie-to", "1000"});
+  ASSERT_EQ(asked.status, 0) << asked.err;
+  uint64_t asked_total = 0;
+  for (const MovieFrame& f : read_gif(dir / "n.gif")) asked_total += static_cast<uint64_t>(f.delay);
+  EXPECT_EQ(asked_total, movie_hundredths(1000));
+}
+
 TEST(Movie, AClipThatNeverBeginsIsNoFile) {
   ScratchDir dir;
   const RunResult r =

@@ -116,12 +116,16 @@ std::vector<std::string> current_environment() {
 }
 
 std::vector<std::string> environment_with(const EnvironmentChanges& asked) {
-  // The window keeps its settings in a folder of this test program's, never the user's ...
+  // The window keeps its settings in a folder of this test program's, never the player's ...
   static const ScratchDir config(false);
   EnvironmentChanges changes = asked;
   if (std::none_of(changes.begin(), changes.end(),
                    [](const auto& c) { return c.first == "XDG_CONFIG_HOME"; }))
     changes.emplace_back("XDG_CONFIG_HOME", config.path().string());
+  // And what the window remembers.
+  if (std::none_of(changes.begin(), changes.end(),
+                   [](const auto& c) { return c.first == "XDG_STATE_HOME"; }))
+    changes.emplace_back("XDG_STATE_HOME", (config / "state").string());
   // And F12's pictures too.
   if (std::none_of(changes.begin(), changes.end(),
                    [](const auto& c) { return c.first == "XDG_PICTURES_DIR"; }))

@@ -439,7 +439,7 @@ describe("pausing on the page", () => {
     },
   ];
   for (const { how, leave, comeBack } of ways) {
-    test(`${how} pauses the game; a key plays on, and the recording replays to the same game`, async () => {
+    test(`${how} pauses the game; P plays on, and the recording replays to the same game`, async () => {
       const context = await browser.newContext();
       const page = await openPage(context);
       await startGame(page);
@@ -454,9 +454,14 @@ describe("pausing on the page", () => {
       assert.equal(still.tick, held.tick, "the clock stands still");
       assert.equal(firstDifference(still.pixels, held.pixels), -1, "the picture stands still");
 
-      // The key that plays on does not reach the game; the next one does.
+      // A key pressed by chance neither plays on nor reaches the game; P plays on and
+      // goes no further either; the next key reaches the game.
+      assert.match(await page.textContent("#paused"), /P, Pause or a tap plays on/);
       const keys = keyLines(await page.evaluate(() => flumb.recording()));
       await page.keyboard.press("ArrowRight");
+      await page.waitForTimeout(300);
+      assert.ok(await page.evaluate(() => flumb.paused()), "still paused after another key");
+      await page.keyboard.press("p");
       await waitFor(page, () => !flumb.paused() && document.getElementById("paused").hidden, "playing on");
       await page.waitForFunction((tick) => flumb.tick() > tick + 3, held.tick, { polling: 50 });
       assert.equal(keyLines(await page.evaluate(() => flumb.recording())), keys, "the key that played on");

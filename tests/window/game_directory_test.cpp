@@ -84,18 +84,33 @@ TEST(GameDirectory, NoSourceAndNoSheetIsOneLine) {
   EXPECT_FALSE(fs::exists(root / "user")) << "nothing to put in it: not made";
 }
 
-TEST(GameDirectory, FollowsXdgDataHomeThenHome) {
-  const char* old_data = std::getenv("XDG_DATA_HOME");
+// The data folder and the state folder follow the same rules, each its own variable.
+TEST(GameDirectory, FollowsTheXdgVariableThenHome) {
+  struct Case {
+    const char* variable;
+    std::optional<fs::path> (*folder)();
+    const char* under_home;
+  };
+  const Case cases[] = {{"XDG_DATA_HOME", user_data_directory, ".local/share/flumberdash"},
+                        {"XDG_STATE_HOME", user_state_directory, ".local/state/flumberdash"}};
   const char* old_home = std::getenv("HOME");
-  const std::string keep_data = old_data ? old_data : "", keep_home = old_home ? old_home : "";
-  setenv("XDG_DATA_HOME", "/data/here", 1);
+  const std::string keep_home = old_home ? old_home : "";
   setenv("HOME", "/home/player", 1);
-  EXPECT_EQ(user_data_directory(), fs::path("/data/here/flumberdash"));
-  unsetenv("XDG_DATA_HOME");
-  EXPECT_EQ(user_data_directory(), fs::path("/home/player/.local/share/flumberdash"));
-  setenv("XDG_DATA_HOME", "relative", 1);  // not absolute: ignored, as the XDG rules say
-  EXPECT_EQ(user_data_directory(), fs::path("/home/player/.local/share/flumberdash"));
-  old_data ? setenv("XDG_DATA_HOME", keep_data.c_str(), 1) : unsetenv("XDG_DATA_HOME");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.variable);
+    const char* old = std::getenv(c.variable);
+    const std::string keep = old ? old : "";
+    setenv(c.variable, "/kept/here", 1);
+    EXPECT_EQ(c.folder(), fs::path("/kept/here/flumberdash"));
+    unsetenv(c.variable);
+    EXPECT_EQ(c.folder(), fs::path("/home/player") / c.under_home);
+    setenv(c.variable, "relative", 1);  // not absolute: ignored, as the XDG rules say
+    EXPECT_EQ(c.folder(), fs::path("/home/player") / c.under_home);
+    setenv("HOME", "relative", 1);
+    EXPECT_EQ(c.folder(), std::nullopt);
+    setenv("HOME", "/home/player", 1);
+    old ? setenv(c.variable, keep.c_str(), 1) : unsetenv(c.variable);
+  }
   old_home ? setenv("HOME", keep_home.c_str(), 1) : unsetenv("HOME");
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/sdl/overlay_text.h"
 #include "platform/sdl/present.h"
 
 namespace {
@@ -27,11 +28,11 @@ class OverlayOnWindow : public ::testing::Test {
   }
   // The rectangle of ink pixels on the window surface (w 0: none), and the
   // pixels that are neither ink, the box's black nor its frame.
-  SDL_Rect ink_bounds(int& picture_pixels) const {
+  SDL_Rect ink_bounds(int& picture_pixels, int from_row = 0, int to_row = 1 << 30) const {
     SDL_Surface* s = SDL_GetWindowSurface(window_);
     int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
     picture_pixels = 0;
-    for (int y = 0; y < s->h; ++y)
+    for (int y = std::max(0, from_row); y < std::min(s->h, to_row); ++y)
       for (int x = 0; x < s->w; ++x) {
         const uint32_t p =
             static_cast<const uint32_t*>(s->pixels)[static_cast<size_t>(y * s->pitch / 4 + x)] &
@@ -96,4 +97,95 @@ TEST_F(OverlayOnWindow, AMarkSitsInTheCorner) {
   overlay.show({"REPLAY"});  // the same words, now centred: drawn again
   ASSERT_TRUE(presenter.present(screen_, false));
   EXPECT_NEAR(ink_bounds(picture).x + text.w / 2, 480, 12);
+}
+
+// The help's rows line up, the lines of a list start at one left edge, and a
+// hint over the farewell's text screen sits at the foot of the picture.
+TEST_F(OverlayOnWindow, ListsStartAtOneEdgeAndAHintSitsAtTheFoot) {
+  Presenter presenter(window_);
+  Overlay overlay;
+  presenter.set_overlay(&overlay);
+  overlay.show({"I", "WWWWWWWWWWWW"}, Overlay::Place::centre, Overlay::Align::left);
+  ASSERT_TRUE(presenter.present(screen_, true));
+  int picture = 0;
+  const SDL_Rect both = ink_bounds(picture);
+  const SDL_Rect first = ink_bounds(picture, both.y, both.y + 8 * 3);
+  EXPECT_LT(first.x - both.x, 8 * 3) << "the short line starts where the long one does";
+
+  overlay.show({"Any key closes the window"}, Overlay::Place::bottom);
+  ASSERT_TRUE(presenter.present(screen_, false));
+  const SDL_Rect hint = ink_bounds(picture);
+  EXPECT_GT(hint.y, 720 - 20 * 3);
+  EXPECT_NEAR(hint.x + hint.w / 2, 480, 12);
+
+  overlay.show({std::string(1, overlay_dot)});
+  ASSERT_TRUE(presenter.present(screen_, false));
+  const SDL_Rect dot = ink_bounds(picture);
+  EXPECT_EQ(dot.w, 2 * 3) << "the middle dot has a glyph of its own";
+  EXPECT_NEAR(dot.y + dot.h / 2, 360, 6);
+}
+
+TEST(OverlayText, TheHelpsColumnsHoldThePlayersOwnKeys) {
+  const std::map<std::string, std::vector<std::string>> own{
+      {"fire", {"F"}}, {"turn_left", {"A", "Keypad 4", "Left Shift"}}, {"help", {"H"}}};
+  for (const bool replaying : {false, true}) {
+    SCOPED_TRACE(replaying);
+    const std::vector<std::string> plain = help_lines({}, replaying);
+    const std::vector<std::string> lines = help_lines(own, replaying);
+    const auto row = [&](const std::vector<std::string>& in, const std::string& what) {
+      for (const std::string& line : in)
+        if (line.size() > 20 && line.substr(20) == what) return line;
+      return std::string("missing: ") + what;
+    };
+    EXPECT_EQ(row(plain, "fire"), "        Space       fire");
+    EXPECT_EQ(row(lines, "fire"), "        Space, F    fire");
+    EXPECT_EQ(row(lines, "this help"), "        F1, H       this help");
+    // Too many for the column: the names go on below it, the columns stay.
+    EXPECT_EQ(row(lines, "turn left"), "Play    Left, A,    turn left");
+    const auto at = std::find(lines.begin(), lines.end(), "Play    Left, A,    turn left");
+    ASSERT_NE(at, lines.end());
+    EXPECT_EQ(*(at + 1), "        Keypad 4,");
+    EXPECT_EQ(*(at + 2), "        Left Shift");
+    EXPECT_EQ(lines.size(), plain.size() + 2);
+    for (const std::string& line : lines) {
+      EXPECT_LE(line.size(), overlay_columns) << line;
+      if (line.size() <= 20 || line[0] == 'F' || line[0] == 'A') continue;
+      EXPECT_TRUE(line[19] == ' ' && line[20] != ' ')
+          << "what they do starts at one column: " << line;
+    }
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.rfind("Replay  ", 0) == 0; }),
+              replaying ? 1 : 0);
+  }
+}
+
+TEST(OverlayText, TheReplayMarkGivesPaceTimeAndTick) {
+  const std::string dot = std::string(" ") + overlay_dot + " ";
+  EXPECT_EQ(replay_mark(1, 1e9, 108), "REPLAY x1" + dot + "0:05 (tick 108)");
+  EXPECT_EQ(replay_mark(4, 1e9, 1183), "REPLAY x4" + dot + "1:04 (tick 1183)");
+  EXPECT_EQ(replay_mark(1e9, 1e9, 0), "REPLAY fastest" + dot + "0:00 (tick 0)");
+  EXPECT_LE(replay_mark(8, 1e9, 999999999).size(), overlay_columns);
+}
+
+TEST(OverlayText, FoldersAreShownAsThePlayerWouldTypeThem) {
+  const char* old_home = std::getenv("HOME");
+  const std::string keep = old_home ? old_home : "";
+  setenv("HOME", "/home/player/", 1);
+  EXPECT_EQ(shown_folder("/home/player/Pictures/Flumberdash"), "~/Pictures/Flumberdash");
+  EXPECT_EQ(shown_folder("/home/player"), "~");
+  EXPECT_EQ(shown_folder("/home/players/x"), "/home/players/x");
+  EXPECT_EQ(shown_folder("/usr/share/flumberdash/"), "/usr/share/flumberdash");
+  const std::string deep = shown_folder("/home/player/" + std::string(60, 'd') + "/end");
+  EXPECT_EQ(deep.size(), overlay_columns);
+  EXPECT_EQ(deep.substr(0, 3), "...");
+  EXPECT_EQ(deep.substr(deep.size() - 4), "/end");
+  const std::vector<std::string> saved =
+      saved_picture_lines("/home/player/Pictures/Flumberdash/flumb-20260101-120000.png");
+  EXPECT_EQ(saved, (std::vector<std::string>{"Saved flumb-20260101-120000.png",
+                                             "in ~/Pictures/Flumberdash"}));
+  const std::vector<std::string> farewell = farewell_lines("/home/player/.local/share/flumberdash");
+  EXPECT_NE(std::find(farewell.begin(), farewell.end(), "~/.local/share/flumberdash"),
+            farewell.end());
+  for (const std::string& line : farewell) EXPECT_LE(line.size(), overlay_columns);
+  old_home ? setenv("HOME", keep.c_str(), 1) : unsetenv("HOME");
 }

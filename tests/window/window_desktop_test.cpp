@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <optional>
 #include <regex>
 #include <thread>
 
@@ -45,6 +46,11 @@ Geometry settled_geometry(const std::string& display, const std::string& window)
     last = now;
   }
   return last;
+}
+
+void end_by_signal(Process& game, const ScratchDir& dir) {
+  game.signal(SIGTERM);
+  EXPECT_EQ(game.wait(20s), 0) << read_file(dir / "err.txt");
 }
 
 }  // namespace
@@ -99,38 +105,94 @@ TEST(WindowDesktop, FullscreenWithoutAWindowManagerCoversTheDisplay) {
   }
 }
 
-// The settings file places the window; its size and place at the end are
-// written back, comments and all, and the next start takes them.
-TEST(WindowDesktop, SettingsPlaceTheWindowAndRememberItAtTheEnd) {
+// The window remembers its size and place in the state folder, apart from the
+// player's settings file, which is never written over; where that file gives a
+// part of the place, it wins over the remembered one.
+TEST(WindowDesktop, ThePlaceIsRememberedApartFromTheSettings) {
   SKIP_WITHOUT("Xvfb");
   SKIP_WITHOUT("xdotool");
   SKIP_WITHOUT("xwininfo");
   ScratchDir dir;
-  dir.write("settings.toml",
-            "# mine\n[window]\nwidth = 640\nheight = 480\nx = 20\ny = 30\n[keys]\nfire = \"F\"\n");
+  const std::string mine = "# mine\n[keys]\nfire = \"F\"\n";
+  dir.write("settings.toml", mine);
+  fs::permissions(dir / "settings.toml", fs::perms::owner_read | fs::perms::group_read);
+  const EnvironmentChanges state{{"XDG_STATE_HOME", (dir / "state").string()}};
   Xvfb x(dir.path());
   ASSERT_FALSE(x.display.empty());
   {
-    Process game = start_in_window(x, dir.path(), {"--config", "settings.toml"});
+    Process game = start_in_window(x, dir.path(), {"--config", "settings.toml"}, state);
     const std::string window = game_window(x.display);
     ASSERT_FALSE(window.empty());
-    EXPECT_EQ(settled_geometry(x.display, window), (Geometry{20, 30, 640, 480}));
     xdotool(x.display, "windowsize " + window + " 800 600");
+    xdotool(x.display, "windowmove " + window + " 20 30");
     EXPECT_EQ(settled_geometry(x.display, window), (Geometry{20, 30, 800, 600}));
     game.signal(SIGTERM);
     ASSERT_EQ(game.wait(20s), 0) << read_file(dir / "err.txt");
   }
   EXPECT_EQ(read_file(dir / "err.txt"), "");
-  const std::string kept = dir.read("settings.toml");
+  EXPECT_EQ(dir.read("settings.toml"), mine);
+  EXPECT_EQ(fs::status(dir / "settings.toml").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::group_read);
+  const std::string kept = read_file(dir / "state/flumberdash/window.toml");
   EXPECT_NE(kept.find("width = 800\nheight = 600\nx = 20\ny = 30\n"), std::string::npos) << kept;
-  EXPECT_NE(kept.find("fire = [\"F\"]"), std::string::npos) << kept;
-  EXPECT_NE(kept.find("# How the 320x200 picture is enlarged"), std::string::npos) << kept;
 
-  Process again({FLUMB_BINARY, "--config", "settings.toml"}, dir.path(),
-                environment_with({{"DISPLAY", x.display}}), dir / "out2.txt", dir / "err2.txt");
+  fs::permissions(dir / "settings.toml", fs::perms::owner_write, fs::perm_options::add);
+  dir.write("settings.toml", "[window]\nwidth = 640\nheight = 480\n");
+  {
+    Process again = start_in_window(x, dir.path(), {"--config", "settings.toml"}, state);
+    const std::string window = game_window(x.display);
+    ASSERT_FALSE(window.empty());
+    EXPECT_EQ(settled_geometry(x.display, window), (Geometry{20, 30, 640, 480}));
+    end_by_signal(again, dir);
+  }
+
+  // --fullscreen holds for its run only.
+  Process full = start_in_window(x, dir.path(), {"--fullscreen"}, state);
   const std::string window = game_window(x.display);
   ASSERT_FALSE(window.empty());
-  EXPECT_EQ(settled_geometry(x.display, window), (Geometry{20, 30, 800, 600}));
+  EXPECT_EQ(settled_geometry(x.display, window), (Geometry{0, 0, 1280, 1024}));
+  end_by_signal(full, dir);
+  EXPECT_NE(read_file(dir / "state/flumberdash/window.toml").find("fullscreen = false"),
+            std::string::npos)
+      << read_file(dir / "state/flumberdash/window.toml");
+}
+
+// Under a window manager the window comes back at the same place, start after
+// start: its frame's place is kept and given back, not the picture's, which is
+// a title bar lower.
+TEST(WindowDesktop, UnderAWindowManagerTheWindowComesBackWhereItWas) {
+  SKIP_WITHOUT("Xvfb");
+  SKIP_WITHOUT("xdotool");
+  SKIP_WITHOUT("xwininfo");
+  SKIP_WITHOUT("xprop");
+  SKIP_WITHOUT("openbox");
+  ScratchDir dir;
+  Xvfb x(dir.path());
+  ASSERT_FALSE(x.display.empty());
+  Process manager({"openbox"}, dir.path(), environment_with({{"DISPLAY", x.display}}),
+                  dir / "wm.out", dir / "wm.err");
+  for (int i = 0;
+       i < 100 &&
+       run_on_display(x.display, "xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") ==
+           std::string::npos;
+       ++i)
+    std::this_thread::sleep_for(50ms);
+  const EnvironmentChanges state{{"XDG_STATE_HOME", (dir / "state").string()}};
+  std::optional<Geometry> first;
+  for (int start = 1; start <= 5; ++start) {
+    Process game = start_in_window(x, dir.path(), {}, state);
+    const std::string window = game_window(x.display);
+    ASSERT_FALSE(window.empty()) << start;
+    // Framed: the picture sits below a title bar.
+    EXPECT_NE(run_on_display(x.display, "xprop -id " + window + " _NET_FRAME_EXTENTS").find(" = "),
+              std::string::npos);
+    const Geometry now = settled_geometry(x.display, window);
+    if (!first) first = now;
+    EXPECT_EQ(now, *first) << "start " << start;
+    game.signal(SIGTERM);
+    ASSERT_EQ(game.wait(20s), 0) << read_file(dir / "err.txt");
+  }
+  manager.signal(SIGTERM);
 }
 
 // A key bound in the settings reaches the game as the key it stands for (the

@@ -130,7 +130,9 @@ TEST(WindowPause, PausesInTheTitleMenuGameAndLevelEndReplayHeadlessToTheSameGame
   EXPECT_EQ(replay_dir.read("flumb.yah"), window_dir.read("flumb.yah"));
 }
 
-TEST(WindowPause, LosingTheFocusPausesUntilThePauseKey) {
+// Another key leaves the pause as it is; a click on the window plays on, as a
+// tap does on the page, and reaches the game no more than P would.
+TEST(WindowPause, LosingTheFocusPausesUntilAClick) {
   SKIP_WITHOUT("Xvfb");
   SKIP_WITHOUT("xdotool");
   ScratchDir dir;
@@ -147,7 +149,8 @@ TEST(WindowPause, LosingTheFocusPausesUntilThePauseKey) {
   ASSERT_TRUE(focus_game_window(x.display));
   std::this_thread::sleep_for(500ms);
   press(x.display, "Down", 500ms);  // dropped: still paused
-  press(x.display, "p", 500ms);
+  xdotool(x.display, "mousemove --window " + game_window(x.display) + " 50 50 click 1");
+  std::this_thread::sleep_for(500ms);
   press(x.display, "Escape", 1500ms);  // the farewell stays until a key
   press(x.display, "x", 0ms);
   ASSERT_EQ(game.wait(20s), 0) << read_file(dir / "err.txt");

@@ -4,16 +4,23 @@
 #include <cstring>
 
 #include "platform/font8x8.h"
+#include "platform/sdl/overlay_text.h"
 
 namespace {
 constexpr int margin = 8;  // picture pixels around the text
 constexpr uint32_t frame = 0xAAAAAA, ink = 0xFFFF55;
+constexpr Glyph8x8 middle_dot{0, 0, 0, 0x18, 0x18, 0, 0, 0};
+
+const Glyph8x8& overlay_glyph(char c) {
+  return c == overlay_dot ? middle_dot : glyph_of(c);
+}
 }  // namespace
 
-void Overlay::show(std::vector<std::string> lines, Place place) {
-  if (lines == lines_ && place == place_) return;
+void Overlay::show(std::vector<std::string> lines, Place place, Align align) {
+  if (lines == lines_ && place == place_ && align == align_) return;
   lines_ = std::move(lines);
   place_ = place;
+  align_ = align;
   ++version_;
 }
 
@@ -34,11 +41,11 @@ void Overlay::build(int scale) {
   fill(box_w_ - scale, 0, scale, box_h_, frame);
   for (size_t row = 0; row < lines_.size(); ++row) {
     const std::string& line = lines_[row];
-    // Each line centred in the box.
-    const int left = margin + static_cast<int>(columns - line.size()) * 4;
+    const int left =
+        margin + (align_ == Align::left ? 0 : static_cast<int>(columns - line.size()) * 4);
     const int top = margin + static_cast<int>(row) * 10;
     for (size_t c = 0; c < line.size(); ++c) {
-      const Glyph8x8& glyph = glyph_of(line[c]);
+      const Glyph8x8& glyph = overlay_glyph(line[c]);
       for (int gy = 0; gy < 8; ++gy)
         for (int gx = 0; gx < 8; ++gx)
           if (glyph[static_cast<size_t>(gy)] & (0x80 >> gx))
@@ -61,6 +68,8 @@ Rect Overlay::place(const Rect& picture) {
   if (place_ == Place::corner) {
     at.x = picture.x + picture.w - box_w_ - 2 * scale;
     at.y = picture.y + 2 * scale;
+  } else if (place_ == Place::bottom) {
+    at.y = picture.y + picture.h - box_h_ - 2 * scale;
   }
   return at;
 }

@@ -11,10 +11,14 @@
 
 class Overlay {
  public:
-  // The lines to show in a dark box, centred or (for a mark that stays on
-  // while the game runs) in the picture's top right corner; none shows nothing.
-  enum class Place { centre, corner };
-  void show(std::vector<std::string> lines, Place place = Place::centre);
+  // The lines to show in a dark box, centred, at the foot of the picture (over
+  // a text screen whose words are at the top) or, for a mark that stays on
+  // while the game runs, in its top right corner; none shows nothing. Each
+  // line is centred in the box, or all start at its left for columns.
+  enum class Place { centre, bottom, corner };
+  enum class Align { centre, left };
+  void show(std::vector<std::string> lines, Place place = Place::centre,
+            Align align = Align::centre);
   bool empty() const { return lines_.empty(); }
   const std::vector<std::string>& lines() const { return lines_; }
   // Moves on whenever the lines change.
@@ -29,6 +33,7 @@ class Overlay {
 
   std::vector<std::string> lines_;
   Place place_ = Place::centre;
+  Align align_ = Align::centre;
   uint64_t version_ = 0;
   std::vector<uint32_t> box_;  // the box at the last scale, 0x00RRGGBB
   int box_w_ = 0, box_h_ = 0;

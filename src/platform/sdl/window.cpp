@@ -8,6 +8,7 @@
 #include "platform/sdl/display_loss.h"
 #include "platform/sdl/window_backend.h"
 #include "platform/sdl/window_icon.h"
+#include "platform/sdl/window_manager.h"
 #include "platform/sdl/x_picture.h"
 
 namespace window_backend {
@@ -158,14 +159,14 @@ void WindowBackend::close() {
   }
 }
 
-// The windowed size and place, even in fullscreen, for the settings file.
+// The windowed size and place, even in fullscreen, to be remembered.
 WindowPlace WindowBackend::place_now() const {
   WindowPlace p;
   p.fullscreen =
       covering_display_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   SDL_Rect r = windowed_;
   if (!p.fullscreen) {
-    SDL_GetWindowPosition(window_, &r.x, &r.y);
+    read_frame_position(window_, r.x, r.y);
     SDL_GetWindowSize(window_, &r.w, &r.h);
   }
   if (r.w > 0 && r.h > 0) {
@@ -190,6 +191,7 @@ void WindowBackend::finish(int status) {
 // Until a key, a click, a button or the window's close.
 void WindowBackend::hold_text_screen() {
   surface_stale_ = true;
+  farewell_ = true;
   for (;;) {
     update_overlay();
     if (picture_changed()) show_picture();

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -69,7 +70,8 @@ class WindowBackend : public Backend {
   // Overlays
   void open_help();
   void close_help();
-  void show_message(const std::string& text);
+  void show_message(std::vector<std::string> lines);
+  std::map<std::string, std::vector<std::string>> own_keys() const;
   void update_overlay();
 
   WindowOptions options_;
@@ -92,15 +94,20 @@ class WindowBackend : public Backend {
   uint64_t shown_overlay_ = 0;
   bool help_open_ = false;
   bool help_paused_game_ = false;  // the help paused the game and resumes it
-  std::string message_;
+  bool farewell_ = false;          // the farewell waits for a key
+  std::vector<std::string> message_;
   Steady::time_point message_until_{};
   bool marked_replay_ = false;  // the REPLAY mark was on: its end is worth a word
-  // What the overlay was last made from: the help, the gate's pause, replay and
-  // pace, and the message.
+  std::string replay_mark_;     // its pace, time and tick
+  Steady::time_point mark_made_{};
+  // What the overlay was last made from: the help, the farewell, the gate's
+  // pause, replay and pace, the message and the replay's mark.
   struct OverlayInputs {
     bool help = false;
+    bool farewell = false;
     uint64_t gate_state = ~uint64_t{0};
-    std::string message;
+    std::vector<std::string> message;
+    std::string mark;
     bool operator==(const OverlayInputs&) const = default;
   };
   OverlayInputs overlay_inputs_;

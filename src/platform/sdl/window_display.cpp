@@ -4,6 +4,7 @@
 
 #include "platform/game_directory.h"
 #include "platform/png.h"
+#include "platform/sdl/overlay_text.h"
 #include "platform/sdl/window_backend.h"
 #include "platform/sdl/window_manager.h"
 
@@ -56,14 +57,14 @@ void WindowBackend::save_screenshot(uint64_t tick) {
     path = screenshot_path(fs::current_path(e));
     if (!write_screen_png(path.string(), screen, error)) {
       std::fprintf(stderr, "flumberdash: %s\n", error.c_str());
-      show_message("No picture saved");
+      show_message({"No picture saved"});
       return;
     }
   }
   const std::string name = path.filename().string();
   std::fprintf(stderr, "flumberdash: screenshot saved to %s (tick %llu)\n", path.string().c_str(),
                static_cast<unsigned long long>(tick));
-  show_message("Saved " + name);
+  show_message(saved_picture_lines(path));
   input_gate().note("screenshot at " + std::to_string(tick) + " " + name);
 }
 
@@ -74,7 +75,7 @@ void WindowBackend::toggle_fullscreen() {
   }
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   if (!full) {
-    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    read_frame_position(window_, windowed_.x, windowed_.y);
     SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
   }
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);

@@ -83,6 +83,10 @@ void WindowBackend::handle(const SDL_Event& e) {
       for (const Keystroke& k : keystrokes_of_text(e.text.text))
         arrive(Input{InputKind::keystroke, k});
       break;
+    case SDL_MOUSEBUTTONDOWN:
+      // A click plays on after a pause, as a tap does on the page.
+      if (!help_open_ && input_gate().paused()) input_gate().resume();
+      break;
     case SDL_CONTROLLERDEVICEADDED:
       if (controller_ == nullptr) controller_ = SDL_GameControllerOpen(e.cdevice.which);
       break;

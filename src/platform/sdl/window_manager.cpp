@@ -23,3 +23,12 @@ bool has_window_manager(SDL_Window* window) {
   return true;
 #endif
 }
+
+void read_frame_position(SDL_Window* window, int& x, int& y) {
+  SDL_GetWindowPosition(window, &x, &y);
+  int top = 0, left = 0;
+  if (SDL_GetWindowBordersSize(window, &top, &left, nullptr, nullptr) == 0) {
+    x -= left;
+    y -= top;
+  }
+}

@@ -8,3 +8,9 @@
 // True on Wayland and on an X server with an EWMH window manager; false on X
 // without one.
 bool has_window_manager(SDL_Window* window);
+
+// The place of the window's top left corner, frame and all: the kind of place
+// a window manager puts a new window at, so that a place read here and given
+// back at the next start is where the window comes back (SDL's own position is
+// the picture's, a title bar lower).
+void read_frame_position(SDL_Window* window, int& x, int& y);

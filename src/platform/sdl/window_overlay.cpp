@@ -1,8 +1,141 @@
 // What the window shows over the picture: PAUSED, the help (F1), a REPLAY mark
-// while a script drives the game, and for a few seconds a message (a
-// screenshot's name, the keyboard taking over from a replay).
+// while a script drives the game, the farewell's hint, and for a few seconds a
+// message (a screenshot's name and folder, the keyboard taking over from a
+// replay).
+#include <cstdlib>
+
+#include "platform/game_directory.h"
+#include "platform/sdl/overlay_text.h"
 #include "platform/sdl/window_backend.h"
 #include "platform/session/replay_keys.h"
+
+namespace {
+
+// One row of the help: its group, the built-in keys, what they do, and the
+// action whose keys the player may add to them.
+struct HelpRow {
+  const char* group;
+  const char* keys;
+  const char* what;
+  const char* action;
+};
+
+constexpr HelpRow help_rows[] = {
+    {"Menu", "Up, Down", "move the arrow", nullptr},
+    {"", "Enter", "choose", "enter"},
+    {"", "Esc", "leave the game", "escape"},
+    {"Play", "Left", "turn left", "turn_left"},
+    {"", "Right", "turn right", "turn_right"},
+    {"", "Space", "fire", "fire"},
+    {"", "/ 0 Enter", "the power move,", "power"},
+    {"", "", "while FART is lit", nullptr},
+    {"", "Esc", "end the game", "escape"},
+    {"Window", "F11", "fullscreen", "fullscreen"},
+    {"", "Alt+Enter", "fullscreen", nullptr},
+    {"", "F12", "save a picture", "screenshot"},
+    {"", "Pause, P", "pause", "pause"},
+    {"", "F1", "this help", "help"},
+};
+
+constexpr size_t group_width = 8, keys_width = 12;
+
+// The keys' column, as many lines as the names need.
+std::vector<std::string> keys_column(std::vector<std::string> names) {
+  std::vector<std::string> lines{""};
+  for (std::string& name : names) {
+    if (name.size() > keys_width - 1) name.resize(keys_width - 1);
+    std::string& line = lines.back();
+    if (line.empty()) {
+      line = name;
+    } else if (line.size() + 2 + name.size() <= keys_width - 1) {
+      line += ", " + name;
+    } else {
+      line += ",";
+      lines.push_back(name);
+    }
+  }
+  return lines;
+}
+
+std::string padded(std::string s, size_t width) {
+  if (s.size() < width) s.resize(width, ' ');
+  return s;
+}
+
+}  // namespace
+
+std::vector<std::string> help_lines(const std::map<std::string, std::vector<std::string>>& own_keys,
+                                    bool replaying) {
+  std::vector<std::string> lines{"FLUMBERDASH: THE KEYS", ""};
+  for (const HelpRow& row : help_rows) {
+    std::vector<std::string> names;
+    if (row.keys[0] != '\0') names.emplace_back(row.keys);
+    if (row.action != nullptr)
+      if (const auto own = own_keys.find(row.action); own != own_keys.end())
+        names.insert(names.end(), own->second.begin(), own->second.end());
+    const std::vector<std::string> keys = keys_column(names);
+    for (size_t i = 0; i < keys.size(); ++i) {
+      std::string line = padded(i == 0 ? row.group : "", group_width) + padded(keys[i], keys_width);
+      if (i == 0) line += row.what;
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+      lines.push_back(std::move(line));
+    }
+  }
+  if (replaying) {
+    const char* group = "Replay";
+    for (const ReplayKeyHelp& k : replay_key_help()) {
+      lines.push_back(padded(group, group_width) + padded(k.keys, keys_width) + k.what);
+      group = "";
+    }
+  }
+  lines.emplace_back("");
+  lines.emplace_back("Any key goes back to the game.");
+  return lines;
+}
+
+std::vector<std::string> paused_lines() {
+  return {"PAUSED", "", "P, Pause or a click plays on"};
+}
+
+std::string replay_mark(double pace, double fastest_pace, uint64_t tick) {
+  const auto seconds = static_cast<uint64_t>(static_cast<double>(tick) / 18.2065);
+  const std::string second = std::to_string(seconds % 60);
+  std::string mark = "REPLAY ";
+  if (pace >= fastest_pace)
+    mark += "fastest";
+  else if (pace == static_cast<double>(static_cast<int>(pace)))
+    mark += "x" + std::to_string(static_cast<int>(pace));
+  else
+    mark += "x" + std::to_string(pace).substr(0, 4);
+  mark += std::string(" ") + overlay_dot + " " + std::to_string(seconds / 60) + ":" +
+          (second.size() < 2 ? "0" : "") + second + " (tick " + std::to_string(tick) + ")";
+  return mark;
+}
+
+std::string shown_folder(const std::filesystem::path& folder, size_t columns) {
+  std::string shown = folder.lexically_normal().string();
+  while (shown.size() > 1 && shown.back() == '/') shown.pop_back();
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] == '/') {
+    std::string h = std::filesystem::path(home).lexically_normal().string();
+    while (h.size() > 1 && h.back() == '/') h.pop_back();
+    if (h.size() > 1 && (shown == h || shown.rfind(h + "/", 0) == 0))
+      shown = "~" + shown.substr(h.size());
+  }
+  if (shown.size() > columns) shown = "..." + shown.substr(shown.size() - (columns - 3));
+  return shown;
+}
+
+std::vector<std::string> farewell_lines(const std::filesystem::path& help_folder) {
+  return {"FLUMB.TXT, the game's help, is in", shown_folder(help_folder), "",
+          "Any key or a click closes the window"};
+}
+
+std::vector<std::string> saved_picture_lines(const std::filesystem::path& picture) {
+  std::string name = picture.filename().string();
+  if (name.size() > overlay_columns - 6) name.resize(overlay_columns - 6);
+  return {"Saved " + name, "in " + shown_folder(picture.parent_path(), overlay_columns - 3)};
+}
 
 namespace window_backend {
 
@@ -10,28 +143,15 @@ namespace {
 
 constexpr std::chrono::seconds message_time{3};
 
-// At most 38 columns: the box fits the picture at any scale.
-const std::vector<std::string>& help_lines() {
-  static const std::vector<std::string> lines{
-      "FLUMBERDASH: THE KEYS",
-      "",
-      "Menu    Up, Down    move the arrow",
-      "        Enter       choose",
-      "        Esc         leave the game",
-      "Play    Left, Right turn",
-      "        Space       fire",
-      "        / 0 Enter   the power move,",
-      "                    while FART is lit",
-      "        Esc         end the game",
-      "Window  F11         fullscreen",
-      "        Alt+Enter   fullscreen",
-      "        F12         save a picture",
-      "        Pause, P    pause",
-      "        F1          this help",
-      "",
-      "Any key goes back to the game.",
-  };
-  return lines;
+// Where the farewell sends the player for FLUMB.TXT: the game's folder, or
+// where the game is installed when that has none.
+std::filesystem::path help_file_folder() {
+  std::error_code e;
+  std::filesystem::path here = std::filesystem::current_path(e);
+  if (std::filesystem::is_regular_file(here / "FLUMB.TXT", e)) return here;
+  for (const std::filesystem::path& dir : shipped_data_directories())
+    if (std::filesystem::is_regular_file(dir / "FLUMB.TXT", e)) return dir;
+  return here;
 }
 
 }  // namespace
@@ -49,48 +169,64 @@ void WindowBackend::close_help() {
   help_paused_game_ = false;
 }
 
-void WindowBackend::show_message(const std::string& text) {
-  message_ = text;
+void WindowBackend::show_message(std::vector<std::string> lines) {
+  message_ = std::move(lines);
   message_until_ = Steady::now() + message_time;
+}
+
+// The player's own keys by action, as the help lists them: those the settings
+// file named that the desktop knows.
+std::map<std::string, std::vector<std::string>> WindowBackend::own_keys() const {
+  std::map<std::string, std::vector<std::string>> own;
+  for (const auto& [action, names] : options_.settings.keys)
+    for (const KeyName& k : names)
+      if (k.line > 0 && SDL_GetKeyFromName(k.name.c_str()) != SDLK_UNKNOWN)
+        own[action].push_back(k.name);
+  return own;
 }
 
 // The text for now; the presenter draws it at the next present.
 void WindowBackend::update_overlay() {
-  if (!message_.empty() && Steady::now() >= message_until_) message_.clear();
-  const bool replaying = input_gate().replaying();
-  if (marked_replay_ && !replaying) show_message("The replay is over: the keys are yours");
+  const Steady::time_point now = Steady::now();
+  if (!message_.empty() && now >= message_until_) message_.clear();
+  const InputGate& gate = input_gate();
+  const bool replaying = gate.replaying();
+  if (marked_replay_ && !replaying) show_message({"The replay is over: the keys are yours"});
   marked_replay_ = replaying;
+  // The mark's tick moves on four times a second, as the page's does.
+  if (!replaying) {
+    replay_mark_.clear();
+  } else if (replay_mark_.empty() || now - mark_made_ >= milliseconds(250) ||
+             gate.state_version() != overlay_inputs_.gate_state) {
+    replay_mark_ = replay_mark(gate.pace(), InputGate::fastest(), gate.now());
+    mark_made_ = now;
+  }
   // Most calls come from the event pump with nothing new to show.
-  OverlayInputs inputs{help_open_, input_gate().state_version(), message_};
+  OverlayInputs inputs{help_open_, farewell_, gate.state_version(), message_, replay_mark_};
   if (inputs == overlay_inputs_) return;
-  overlay_inputs_ = std::move(inputs);
+  overlay_inputs_ = inputs;
 
   std::vector<std::string> lines;
+  Overlay::Align align = Overlay::Align::centre;
   if (help_open_) {
-    lines = help_lines();
-    if (replaying) {
-      std::vector<std::string> replay;
-      for (const ReplayKeyHelp& k : replay_key_help()) {
-        std::string line = replay.empty() ? "Replay  " : "        ";
-        line += k.keys;
-        line.resize(20, ' ');
-        line += k.what;
-        replay.push_back(std::move(line));
-      }
-      lines.insert(lines.end() - 2, replay.begin(), replay.end());
-    }
-  } else if (input_gate().paused()) {
-    lines = {"PAUSED"};
+    lines = help_lines(own_keys(), replaying);
+    align = Overlay::Align::left;
+  } else if (gate.paused()) {
+    lines = paused_lines();
   }
   if (!message_.empty()) {
     if (!lines.empty()) lines.emplace_back("");
-    lines.push_back(message_);
+    lines.insert(lines.end(), message_.begin(), message_.end());
   }
-  if (lines.empty() && replaying) {
-    overlay_.show({"REPLAY"}, Overlay::Place::corner);
+  if (lines.empty() && farewell_) {
+    overlay_.show(farewell_lines(help_file_folder()), Overlay::Place::bottom);
     return;
   }
-  overlay_.show(std::move(lines));
+  if (lines.empty() && replaying) {
+    overlay_.show({replay_mark_}, Overlay::Place::corner);
+    return;
+  }
+  overlay_.show(std::move(lines), Overlay::Place::centre, align);
 }
 
 }  // namespace window_backend

@@ -1,0 +1,37 @@
+// The words the window shows over the picture, apart from the drawing: the
+// help's key list, the pause, the replay's mark, the farewell's hint and a
+// saved picture's message. At most 38 columns a line, so a box fits the
+// picture at any scale.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+constexpr size_t overlay_columns = 38;
+
+// The overlay's font draws this byte as a middle dot, as the page writes "·".
+constexpr char overlay_dot = '\xb7';
+
+// The help: built-in keys and, beside them, the player's own (`own_keys`, the
+// desktop's names by action, as the settings file binds them), in columns; the
+// replay's keys too while a script plays.
+std::vector<std::string> help_lines(const std::map<std::string, std::vector<std::string>>& own_keys,
+                                    bool replaying);
+
+// While paused: how to play on, the same rule as the page's.
+std::vector<std::string> paused_lines();
+
+// The mark while a script plays: "REPLAY x1 · 0:05 (tick 108)".
+std::string replay_mark(double pace, double fastest_pace, uint64_t tick);
+
+// A folder as the player would type it: ~ for the home folder, and its end
+// when it is too long for a line of `columns`.
+std::string shown_folder(const std::filesystem::path& folder, size_t columns = overlay_columns);
+
+// Over the farewell: that a key closes the window, and where FLUMB.TXT is.
+std::vector<std::string> farewell_lines(const std::filesystem::path& help_folder);
+
+// After F12: the picture's name, and its folder.
+std::vector<std::string> saved_picture_lines(const std::filesystem::path& picture);
