@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/key_link.h"
 #include "app/movie.h"
 #include "app/png_file.h"
 #include "game/trace.h"
@@ -52,11 +53,14 @@ const char* const usage_text =
     "                   [--screenshot-at TICK:PNG]... [--until TICK] [--trace FILE]\n"
     "                   [--data DIR]\n"
     "                   [--movie GIF [--movie-from TICK] [--movie-to TICK] [--movie-scale N]]\n"
+    "       flumberdash --link SCRIPT --base URL\n"
     "\n"
     "Without options the game opens in a window.\n"
     "  --headless             run without a window, on a virtual clock\n"
     "  --replay SCRIPT        play the keys of a key script; in the window against a\n"
-    "                         copy of the record, which the replay never changes\n"
+    "                         copy of the record, which the replay never changes.\n"
+    "                         SCRIPT may be a link to a game (an address with #keys=)\n"
+    "  --link SCRIPT          print a link that plays SCRIPT on the page at --base URL\n"
     "  --record FILE          write the keys of this session as a key script; an\n"
     "                         existing FILE is never replaced\n"
     "  --record-over FILE     the same, replacing FILE if it exists\n"
@@ -83,6 +87,7 @@ struct Options {
   bool no_config = false;
   std::optional<std::string> config;
   std::optional<std::string> replay, record, trace, screenshot;
+  std::optional<std::string> link, base;  // --link SCRIPT --base URL
   std::vector<std::pair<uint64_t, std::string>> screenshots_at;
   std::optional<uint64_t> until;
   std::optional<std::string> data;  // where a headless run reads the sprite sheet
@@ -153,6 +158,10 @@ Options parse_options(int argc, char** argv) {
       o.no_config = true;
     } else if (a == "--replay") {
       o.replay = value();
+    } else if (a == "--link") {
+      o.link = value();
+    } else if (a == "--base") {
+      o.base = value();
     } else if (a == "--record" || a == "--record-over") {
       if (o.record) throw UsageError{"give one --record or --record-over"};
       o.record = value();
@@ -187,6 +196,11 @@ Options parse_options(int argc, char** argv) {
     } else {
       throw UsageError{"unknown option '" + shown(a) + "' (try --help)"};
     }
+  }
+  if (o.link || o.base) {
+    if (!o.link || !o.base) throw UsageError{"--link SCRIPT goes with --base URL"};
+    if (argc != 5) throw UsageError{"--link SCRIPT --base URL takes no other options"};
+    return o;
   }
   if (o.headless && !o.replay) throw UsageError{"--headless needs --replay SCRIPT"};
   if (o.data && !o.headless)
@@ -267,8 +281,9 @@ void refuse_outputs_over_inputs(const Options& o) {
   }
 }
 
+// A file's script, or a link's.
 KeyScript load_script(const std::string& path) {
-  auto read = read_key_script_file(path, shown(path));
+  auto read = is_key_link(path) ? read_key_link(path) : read_key_script_file(path, shown(path));
   if (auto* reason = std::get_if<std::string>(&read)) throw UsageError{*reason};
   return std::get<KeyScript>(std::move(read));
 }
@@ -376,6 +391,11 @@ int run_command_line(int argc, char** argv) {
   std::optional<std::string> trace_path;  // where the trace starts over, after a change of folder
   try {
     Options o = parse_options(argc, argv);
+    if (o.link) {
+      const std::string base = o.base->substr(0, o.base->find('#'));
+      std::printf("%s%s\n", base.c_str(), key_link_fragment(load_script(*o.link)).c_str());
+      return 0;
+    }
     refuse_outputs_over_inputs(o);
     if (o.trace) {
       std::error_code e;
