@@ -156,7 +156,8 @@ std::variant<KeyScript, std::string> read_link_text(std::string_view text) {
 }  // namespace
 
 std::string key_link_fragment(const KeyScript& script) {
-  std::string text = std::string(link_header) + "\nstart " + std::to_string(script.start_tick) + "\n";
+  std::string text =
+      std::string(link_header) + "\nstart " + std::to_string(script.start_tick) + "\n";
   uint32_t last = 0;
   for (const ScriptedKey& k : script.keys) {
     text += std::to_string(k.tick - last) + ' ';

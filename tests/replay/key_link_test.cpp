@@ -141,7 +141,8 @@ TEST(KeyLink, TheProgramPlaysALinkAsItsFile) {
 
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--headless", "--replay", "https://example.org/#keys=%%"},
-        {"--link", keys}, {"--link", keys, "--base", "x", "--headless"}}) {
+        {"--link", keys},
+        {"--link", keys, "--base", "x", "--headless"}}) {
     const RunResult bad = run_flumberdash(dir, args);
     EXPECT_EQ(bad.status, 2) << args.back();
     EXPECT_EQ(bad.err.rfind("flumberdash: ", 0), 0u) << bad.err;
