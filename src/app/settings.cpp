@@ -89,6 +89,8 @@ class Reader {
         flag(s.place.fullscreen);
       } else if (name == "pause_on_focus_loss") {
         flag(s.pause_on_focus_loss);
+      } else if (name == "keep_games") {
+        flag(s.keep_games);
       } else if (name == "scaling") {
         const auto v = node.value_exact<std::string>();
         if (v == "sharp")
@@ -214,7 +216,10 @@ std::string settings_text(const WindowSettings& s) {
   t += "# \"nearest\" (the nearest pixel, fills the window).\n";
   t += std::string("scaling = \"") + scaling_name(s.scaling) + "\"\n";
   t += "# Pause when the window loses the keyboard or is minimised.\n";
-  t += std::string("pause_on_focus_loss = ") + (s.pause_on_focus_loss ? "true" : "false") + "\n\n";
+  t += std::string("pause_on_focus_loss = ") + (s.pause_on_focus_loss ? "true" : "false") + "\n";
+  t += "# Keep every session in which a game was played, to list with --games and\n";
+  t += "# watch again with --watch (the last 20, and those that raised the record).\n";
+  t += std::string("keep_games = ") + (s.keep_games ? "true" : "false") + "\n\n";
   t += "[keys]\n";
   t += "# Keys for each of the game's keys and the window's, by the desktop's names for\n";
   t += "# them (\"Left\", \"A\", \"Space\", \"Return\", \"F11\", \"Keypad 4\"). A key listed\n";

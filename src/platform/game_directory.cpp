@@ -55,6 +55,14 @@ std::optional<fs::path> user_data_directory() {
   return fs::path(home) / ".local" / "share" / "flumberdash";
 }
 
+std::optional<fs::path> user_state_directory() {
+  const char* state_home = std::getenv("XDG_STATE_HOME");
+  if (state_home != nullptr && state_home[0] == '/') return fs::path(state_home) / "flumberdash";
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || home[0] != '/') return std::nullopt;
+  return fs::path(home) / ".local" / "state" / "flumberdash";
+}
+
 std::vector<fs::path> shipped_data_directories() {
   std::vector<fs::path> dirs;
   std::error_code e;

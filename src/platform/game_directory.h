@@ -14,6 +14,11 @@
 // $XDG_DATA_HOME/flumberdash, or ~/.local/share/flumberdash; nullopt without a home.
 std::optional<std::filesystem::path> user_data_directory();
 
+// $XDG_STATE_HOME/flumberdash (only an absolute XDG_STATE_HOME counts), or
+// ~/.local/state/flumberdash: what the program keeps for itself, such as the
+// kept games; nullopt without a home.
+std::optional<std::filesystem::path> user_state_directory();
+
 // Where the shipped flumb.spr, flumb.yah and FLUMB.TXT may be, best first:
 // share/flumberdash beside the installed program, then the source tree's data
 // folder and its top.

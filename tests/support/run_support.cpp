@@ -122,6 +122,10 @@ std::vector<std::string> environment_with(const EnvironmentChanges& asked) {
   if (std::none_of(changes.begin(), changes.end(),
                    [](const auto& c) { return c.first == "XDG_CONFIG_HOME"; }))
     changes.emplace_back("XDG_CONFIG_HOME", config.path().string());
+  // And its kept games ...
+  if (std::none_of(changes.begin(), changes.end(),
+                   [](const auto& c) { return c.first == "XDG_STATE_HOME"; }))
+    changes.emplace_back("XDG_STATE_HOME", (config / "state").string());
   // And F12's pictures too.
   if (std::none_of(changes.begin(), changes.end(),
                    [](const auto& c) { return c.first == "XDG_PICTURES_DIR"; }))

@@ -10,11 +10,10 @@ namespace {
 
 constexpr std::chrono::seconds message_time{3};
 
-// At most 38 columns: the box fits the picture at any scale.
+// At most 38 columns and 18 lines: the box fits the picture at any scale.
 const std::vector<std::string>& help_lines() {
   static const std::vector<std::string> lines{
       "FLUMBERDASH: THE KEYS",
-      "",
       "Menu    Up, Down    move the arrow",
       "        Enter       choose",
       "        Esc         leave the game",
@@ -28,6 +27,8 @@ const std::vector<std::string>& help_lines() {
       "        F12         save a picture",
       "        Pause, P    pause",
       "        F1          this help",
+      "Games   flumberdash --games lists them",
+      "        and --watch last, record or N",
       "",
       "Any key goes back to the game.",
   };
