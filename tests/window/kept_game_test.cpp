@@ -54,6 +54,7 @@ TEST(KeptGame, AWindowSessionIsKeptAndReplaysHeadlessToTheSameRecordAndPicture) 
   EXPECT_EQ(replay_dir.read("flumb.yah"), window_dir.read("flumb.yah"));
   const Picture in_window = read_png(window_dir / "pictures/Flumberdash" / shot[2].str());
   const Picture headless = read_png(replay_dir / "menu.png");
-  EXPECT_TRUE(in_window.index == headless.index) << "F12 and --screenshot-at " << shot[1] << " differ";
+  EXPECT_TRUE(in_window.index == headless.index)
+      << "F12 and --screenshot-at " << shot[1] << " differ";
   EXPECT_EQ(in_window.palette, headless.palette);
 }

@@ -11,8 +11,8 @@
 #include <system_error>
 
 #include "platform/session/input_gate.h"
-#include "platform/session/key_script.h"
 #include "platform/session/kept_games.h"
+#include "platform/session/key_script.h"
 
 namespace fs = std::filesystem;
 
@@ -72,8 +72,9 @@ void KeptGameWriter::write_out(const std::string& text) {
 // Keeping is the program's own business: a failure is said once and the
 // session goes on unkept.
 void KeptGameWriter::stop(const std::string& why) {
-  std::fprintf(stderr, "flumberdash: this session is not kept (%s/%s: %s)\n", folder_.c_str(),
-               name_.c_str(), why.c_str());
+  const fs::path where = name_.empty() ? folder_ : folder_ / name_;
+  std::fprintf(stderr, "flumberdash: this session is not kept (%s: %s)\n", where.c_str(),
+               why.c_str());
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   stopped_ = true;

@@ -91,7 +91,9 @@ std::optional<std::string> read_kept_file(int folder, const std::string& name,
   struct stat st {};
   if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
       static_cast<size_t>(st.st_size) > 2 * largest_kept_game) {
-    reason = fd < 0 ? std::strerror(errno) : !S_ISREG(st.st_mode) ? "not a regular file" : "too large";
+    reason = fd < 0                 ? std::strerror(errno)
+             : !S_ISREG(st.st_mode) ? "not a regular file"
+                                    : "too large";
     if (fd >= 0) ::close(fd);
     return std::nullopt;
   }
@@ -253,28 +255,32 @@ std::string describe_kept_game(size_t place, const KeptGame& game, bool holds_re
   ::localtime_r(&game.started, &t);
   char when[32];
   std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", &t);
-  const auto seconds = static_cast<uint64_t>(static_cast<double>(game.last_tick) / ticks_per_second);
+  const auto seconds =
+      static_cast<uint64_t>(static_cast<double>(game.last_tick) / ticks_per_second);
   char length[32];
-  std::snprintf(length, sizeof length, "%3llu:%02llu", static_cast<unsigned long long>(seconds / 60),
+  std::snprintf(length, sizeof length, "%3llu:%02llu",
+                static_cast<unsigned long long>(seconds / 60),
                 static_cast<unsigned long long>(seconds % 60));
   std::string modes;
   for (int mode : game.modes) modes += (modes.empty() ? "" : ",") + std::to_string(mode);
   if (modes.empty()) modes = "-";
   char line[160];
-  std::snprintf(line, sizeof line, "%3zu  %s  %s  mode %-5s  %s", place, when, length,
-                modes.c_str(),
-                game.best_level == 0 ? "practice" : ("level " + std::to_string(game.best_level)).c_str());
+  std::snprintf(
+      line, sizeof line, "%3zu  %s  %s  mode %-5s  %s", place, when, length, modes.c_str(),
+      game.best_level == 0 ? "practice" : ("level " + std::to_string(game.best_level)).c_str());
   std::string out = line;
-  if (holds_record) out += "  holds the record";
-  else if (game.raised_record) out += "  raised the record";
+  if (holds_record)
+    out += "  holds the record";
+  else if (game.raised_record)
+    out += "  raised the record";
   return out;
 }
 
 int create_kept_game_file(int folder, std::time_t started, std::string& name) {
   for (int number = 0; number < 100; ++number) {
     name = name_for(started, number);
-    const int fd = ::openat(folder, name.c_str(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd =
+        ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
