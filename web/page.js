@@ -159,6 +159,9 @@
     readRecord: () => null,
     readRecording: () => null,
     readTick: () => null,
+    // Set by the module in a live session: the kept game, { name, text }, once
+    // a game has started (kept_games.js keeps it in the browser).
+    readKeptGame: () => null,
 
     loadRecord() {
       try {
@@ -457,17 +460,18 @@
   // A key script picked with the button or dropped on the page is played at the
   // timer's pace, from this tab's session storage (a jump back reads it again).
   const pickedKey = "flumberdash:picked";
+  function watchScript(name, text) {
+    try {
+      sessionStorage.setItem(pickedKey, JSON.stringify({ name, text }));
+    } catch (e) {
+      show(`${name} is too large to play here.`);
+      return;
+    }
+    location.assign(`?replay=${encodeURIComponent(name)}&pace=real&picked=1`);
+  }
+  page.watchScript = watchScript;
   function playScript(file) {
-    if (!file) return;
-    file.text().then((text) => {
-      try {
-        sessionStorage.setItem(pickedKey, JSON.stringify({ name: file.name, text }));
-      } catch (e) {
-        show(`${file.name} is too large to play here.`);
-        return;
-      }
-      location.assign(`?replay=${encodeURIComponent(file.name)}&pace=real&picked=1`);
-    });
+    if (file) file.text().then((text) => watchScript(file.name, text));
   }
   document.getElementById("pick-script").addEventListener("change", (event) => playScript(event.target.files[0]));
   document.addEventListener("dragover", (event) => {

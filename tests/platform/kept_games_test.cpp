@@ -132,7 +132,8 @@ TEST(KeptGames, TheListSaysWhatEachWasAndPassesOverWhatIsNone) {
   std::vector<std::string> passed_over;
   const std::vector<KeptGame> games = list_kept_games(folder, passed_over);
   ASSERT_EQ(games.size(), 2u);
-  EXPECT_EQ(describe_kept_game(1, games[0], false), "  1  2026-01-02 08:00    0:00  mode 1      practice");
+  EXPECT_EQ(describe_kept_game(1, games[0], false),
+            "  1  2026-01-02 08:00    0:00  mode 1      practice");
   EXPECT_EQ(describe_kept_game(2, games[1], true),
             "  2  2026-01-01 12:00    1:00  mode 2,4    level 3  holds the record");
   const std::vector<std::string> said{
