@@ -27,6 +27,7 @@ TEST(Settings, AMissingFileIsTheDefaults) {
   EXPECT_EQ(s.place, WindowPlace{});
   EXPECT_EQ(s.scaling, Scaling::sharp);
   EXPECT_TRUE(s.pause_on_focus_loss);
+  EXPECT_TRUE(s.keep_games);
   EXPECT_EQ(names_of(s, "turn_left"), std::vector<std::string>{"Left"});
   EXPECT_EQ(names_of(s, "power"), (std::vector<std::string>{"/", "0"}));
   EXPECT_EQ(s.keys.size(), bindable_actions().size());
@@ -36,7 +37,7 @@ TEST(Settings, EveryValueIsRead) {
   ScratchDir dir(false);
   dir.write("s.toml",
             "[window]\nwidth = 800\nheight = 600\nx = 10\ny = -5\nfullscreen = true\n"
-            "scaling = \"nearest\"\npause_on_focus_loss = false\n"
+            "scaling = \"nearest\"\npause_on_focus_loss = false\nkeep_games = false\n"
             "[keys]\nturn_left = [\"A\", \"Keypad 4\"]\nfire = \"Left Ctrl\"\n");
   std::vector<std::string> complaints;
   const WindowSettings s = read_settings(dir / "s.toml", complaints);
@@ -44,8 +45,9 @@ TEST(Settings, EveryValueIsRead) {
   EXPECT_EQ(s.place, (WindowPlace{800, 600, 10, -5, true}));
   EXPECT_EQ(s.scaling, Scaling::nearest);
   EXPECT_FALSE(s.pause_on_focus_loss);
+  EXPECT_FALSE(s.keep_games);
   EXPECT_EQ(names_of(s, "turn_left"), (std::vector<std::string>{"A", "Keypad 4"}));
-  EXPECT_EQ(s.keys.at("turn_left")[1].line, 10);
+  EXPECT_EQ(s.keys.at("turn_left")[1].line, 11);
   EXPECT_EQ(names_of(s, "fire"), std::vector<std::string>{"Left Ctrl"});
   EXPECT_EQ(names_of(s, "turn_right"), std::vector<std::string>{"Right"}) << "not named: default";
 }
@@ -90,6 +92,7 @@ TEST(Settings, TheWrittenFileIsCommentedAndReadsBackTheSame) {
   s.place = WindowPlace{1024, 768, 40, 30, true};
   s.scaling = Scaling::whole;
   s.pause_on_focus_loss = false;
+  s.keep_games = false;
   std::vector<std::string> ignored;
   s.keys = read_settings(dir / "none.toml", ignored).keys;
   s.keys["fire"] = {KeyName{"\"", 0}, KeyName{"X", 0}};
@@ -108,6 +111,7 @@ TEST(Settings, TheWrittenFileIsCommentedAndReadsBackTheSame) {
   EXPECT_EQ(back.place, s.place);
   EXPECT_EQ(back.scaling, s.scaling);
   EXPECT_EQ(back.pause_on_focus_loss, s.pause_on_focus_loss);
+  EXPECT_EQ(back.keep_games, s.keep_games);
   for (const std::string& action : bindable_actions())
     EXPECT_EQ(names_of(back, action), names_of(s, action)) << action;
 }
