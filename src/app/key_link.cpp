@@ -36,9 +36,9 @@ std::string encode_base64url(std::string_view bytes) {
 }
 
 std::optional<std::string> decode_base64url(std::string_view text) {
-  std::array<int8_t, 256> value{};
+  std::array<int, 256> value{};
   value.fill(-1);
-  for (int i = 0; i < 64; ++i) value[static_cast<uint8_t>(base64url[i])] = static_cast<int8_t>(i);
+  for (int i = 0; i < 64; ++i) value[static_cast<uint8_t>(base64url[i])] = i;
   while (!text.empty() && text.back() == '=') text.remove_suffix(1);
   if (text.size() % 4 == 1) return std::nullopt;
   std::string out;

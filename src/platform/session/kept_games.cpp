@@ -190,10 +190,14 @@ std::vector<KeptGame> list_kept_games(const fs::path& folder,
   std::vector<std::string> others;
   for (const std::string& name : kept_names(fd, &others)) {
     std::string reason;
-    if (std::optional<KeptGame> game = read_kept_game(fd, name, reason))
+    if (std::optional<KeptGame> game = read_kept_game(fd, name, reason)) {
       games.push_back(std::move(*game));
-    else
-      passed_over.push_back("passed over " + name + ": " + reason);
+    } else {
+      std::string line = "passed over " + name;
+      line += ": ";
+      line += reason;
+      passed_over.push_back(std::move(line));
+    }
   }
   std::sort(others.begin(), others.end());
   for (const std::string& name : others) {
