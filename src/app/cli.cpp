@@ -211,6 +211,8 @@ Options parse_options(int argc, char** argv) {
       o.no_config = true;
     } else if (a == "--replay") {
       o.replay = value();
+    } else if (a == "--games") {
+      throw UsageError{"--games takes no other options"};
     } else if (a == "--watch") {
       o.watch = value();
     } else if (a == "--link") {

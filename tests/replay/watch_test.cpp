@@ -37,6 +37,7 @@ TEST(Watch, AKeptGamePlaysAsItsFileAndANameThatPicksNoneSaysWhy) {
       {{"--headless", "--watch", "record"}, "--watch record: no kept game raised the record"},
       {{"--headless", "--watch", "newest"}, "--watch newest: 'newest' is not last, record or"},
       {{"--headless", "--watch", "1", "--replay", keys}, "give --replay SCRIPT or --watch GAME"},
+      {{"--games", "--headless"}, "--games takes no other options"},
   };
   for (const auto& c : cases) {
     const RunResult r = run_flumberdash(dir, c.args, 30, state);
