@@ -1,6 +1,7 @@
 // Every window session with a game in it is kept: played in a real window, its
 // kept game replays headless (by --watch) to the same record, farewell and picture.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <filesystem>
 #include <regex>
@@ -57,4 +58,24 @@ TEST(KeptGame, AWindowSessionIsKeptAndReplaysHeadlessToTheSameRecordAndPicture) 
   EXPECT_TRUE(in_window.index == headless.index)
       << "F12 and --screenshot-at " << shot[1] << " differ";
   EXPECT_EQ(in_window.palette, headless.palette);
+}
+
+// keep_games = false in the settings: a game played, nothing kept.
+TEST(KeptGame, TheSettingTurnsKeepingOff) {
+  SKIP_WITHOUT("Xvfb");
+  SKIP_WITHOUT("xdotool");
+  ScratchDir dir;
+  Xvfb x(dir.path());
+  ASSERT_FALSE(x.display.empty()) << read_file(dir / "xvfb.err");
+  dir.write("settings.toml", "[window]\nkeep_games = false\n");
+  Process game = start_in_window(x, dir.path(), {"--config", "settings.toml"},
+                                 {{"XDG_STATE_HOME", (dir / "state").string()}});
+  ASSERT_TRUE(focus_game_window(x.display));
+  std::this_thread::sleep_for(1s);
+  press(x.display, "Return", 1200ms);  // the menu
+  press(x.display, "Return", 800ms);   // a game
+  game.signal(SIGTERM);
+  ASSERT_EQ(game.wait(20s), 0) << read_file(dir / "err.txt");
+  EXPECT_NE(read_file(dir / "out.txt").find("FLUMB.TXT"), std::string::npos) << "it played";
+  EXPECT_FALSE(fs::exists(dir / "state/flumberdash/games"));
 }
