@@ -205,8 +205,10 @@ def one_run(args, display, xserver, index):
     work = os.path.join(args.work, f"run{index}")
     os.makedirs(work)
     copy_data(work)
+    # The session is kept as every window session is, in the run's own folder.
     env = dict(os.environ, DISPLAY=display, LANG=args.locale,
-               FLUMB_FRAME_LOG=os.path.join(work, "frames.log"))
+               FLUMB_FRAME_LOG=os.path.join(work, "frames.log"),
+               XDG_STATE_HOME=os.path.join(work, "state"))
     env.pop("LC_ALL", None)
     command = [args.binary, "--record", "rec.txt"] + (["--fullscreen"] if args.fullscreen else [])
     game = subprocess.Popen(command, cwd=work, env=env, stdout=subprocess.DEVNULL,

@@ -14,6 +14,8 @@
 //   flumb.paused()     true while the gate holds the clock (the page is paused)
 //   flumb.trace()      with &trace=1, the play trace as --trace writes it, once the
 //                      program has ended (null before); also offered as a download
+//   flumb.offerLink(t) the link to this page that plays the key script t, as
+//                      "Copy a link" shows it (a promise)
 //   flumb.timing       milliseconds from navigation to the first frame and first title frame
 "use strict";
 
@@ -67,6 +69,17 @@
   }
   if (params.has("replay")) request.replay = params.get("replay");
   if (params.has("pace")) request.pace = params.get("pace");
+  // index.html#keys=...: a game as a link, watched at the timer's pace unless the
+  // address says otherwise (pace=fast plays it at once).
+  const linkData = location.hash.startsWith("#keys=") ? location.hash.slice(6).split("&")[0] : null;
+  if (linkData !== null) {
+    request.replay = "the game in the link";
+    request.pace ??= "real";
+  }
+  // Another link pasted over this one is another visit.
+  window.addEventListener("hashchange", () => {
+    if (location.hash.startsWith("#keys=")) location.reload();
+  });
   if (params.has("trace")) request.trace = params.get("trace");
   // A jump back in a watched replay is the page again, from the start to the
   // tick jumped to, with the pace and the pause it had.
@@ -146,6 +159,9 @@
     readRecord: () => null,
     readRecording: () => null,
     readTick: () => null,
+    // Set by the module in a live session: the kept game, { name, text }, once
+    // a game has started (kept_games.js keeps it in the browser).
+    readKeptGame: () => null,
 
     loadRecord() {
       try {
@@ -342,7 +358,7 @@
       // the jump plays on at x1
     }
     params.set("from", String(tick));
-    location.replace(`?${params}`);
+    location.replace(`?${params}${location.hash}`);
   }
   function control(action) {
     const paused = flumb.paused();
@@ -424,20 +440,41 @@
     setTimeout(() => URL.revokeObjectURL(link.href), 10000);
   });
 
+  // The session's keys as a link to this page, shown to copy (and copied when
+  // the browser lets the page write the clipboard).
+  const copyLink = document.getElementById("copy-link");
+  const linkText = document.getElementById("link-text");
+  function offerLink(text) {
+    return flumbLink.fromScript(text).then((fragment) => {
+      const link = `${location.origin}${location.pathname}${fragment}`;
+      linkText.value = link;
+      linkText.hidden = false;
+      linkText.select();
+      navigator.clipboard?.writeText(link).catch(() => {});
+      return link;
+    }).catch((error) => show(`No link: ${error.message}.`));
+  }
+  copyLink.addEventListener("click", () => {
+    const text = flumb.recording();
+    if (text !== null) offerLink(text);
+  });
+  flumb.offerLink = offerLink;
+
   // A key script picked with the button or dropped on the page is played at the
   // timer's pace, from this tab's session storage (a jump back reads it again).
   const pickedKey = "flumberdash:picked";
+  function watchScript(name, text) {
+    try {
+      sessionStorage.setItem(pickedKey, JSON.stringify({ name, text }));
+    } catch (e) {
+      show(`${name} is too large to play here.`);
+      return;
+    }
+    location.assign(`?replay=${encodeURIComponent(name)}&pace=real&picked=1`);
+  }
+  page.watchScript = watchScript;
   function playScript(file) {
-    if (!file) return;
-    file.text().then((text) => {
-      try {
-        sessionStorage.setItem(pickedKey, JSON.stringify({ name: file.name, text }));
-      } catch (e) {
-        show(`${file.name} is too large to play here.`);
-        return;
-      }
-      location.assign(`?replay=${encodeURIComponent(file.name)}&pace=real&picked=1`);
-    });
+    if (file) file.text().then((text) => watchScript(file.name, text));
   }
   document.getElementById("pick-script").addEventListener("change", (event) => playScript(event.target.files[0]));
   document.addEventListener("dragover", (event) => {
@@ -457,6 +494,7 @@
       flumb.state = "running";
       show(request.replay === undefined ? "" : `Replaying ${request.replay}\u2026`);
       saveRecording.hidden = request.replay !== undefined;
+      copyLink.hidden = request.replay !== undefined;
       replayControls.hidden = !watching();
       // The pause and the clock as they stand, also while nothing is drawn.
       if (watching()) setInterval(showReplayState, 250);
@@ -504,6 +542,13 @@
     end("failed", "Browsers load the game only from a web server: run python3 -m http.server in this folder.");
   } else if (request.replay === undefined) {
     startModule();
+  } else if (linkData !== null) {
+    flumbLink.toScript(linkData)
+      .then((text) => {
+        request.replayText = text;
+        startModule();
+      })
+      .catch((error) => end("failed", `The link plays nothing: ${error.message}.`));
   } else if (params.get("picked") === "1") {
     let picked = null;
     try {

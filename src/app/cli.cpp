@@ -15,8 +15,11 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
+#include "app/key_link.h"
 #include "app/movie.h"
 #include "app/png_file.h"
 #include "game/trace.h"
@@ -28,6 +31,7 @@
 #include "platform/program.h"
 #include "platform/session/headless.h"
 #include "platform/session/input_gate.h"
+#include "platform/session/kept_games.h"
 #include "platform/session/key_script.h"
 #include "shell/main_loop.h"
 #ifdef FLUMB_HAVE_SDL
@@ -54,11 +58,20 @@ const char* const usage_text =
     "                   [--screenshot-at TICK:PNG]... [--until TICK] [--trace FILE]\n"
     "                   [--data DIR]\n"
     "                   [--movie GIF [--movie-from TICK] [--movie-to TICK] [--movie-scale N]]\n"
+    "       flumberdash --link SCRIPT --base URL\n"
+    "       flumberdash --games\n"
     "\n"
     "Without options the game opens in a window.\n"
     "  --headless             run without a window, on a virtual clock\n"
     "  --replay SCRIPT        play the keys of a key script; in the window against a\n"
-    "                         copy of the record, which the replay never changes\n"
+    "                         copy of the record, which the replay never changes.\n"
+    "                         SCRIPT may be a link to a game (an address with #keys=)\n"
+    "  --link SCRIPT          print a link that plays SCRIPT on the page at --base URL\n"
+    "  --games                list the kept games, newest first: every window session\n"
+    "                         in which a game was played (the last 20, and those that\n"
+    "                         raised the record), in $XDG_STATE_HOME/flumberdash/games\n"
+    "  --watch GAME           play a kept game as --replay plays a script: last, record\n"
+    "                         (the last that raised it) or its place in --games\n"
     "  --record FILE          write the keys of this session as a key script; an\n"
     "                         existing FILE is never replaced\n"
     "  --record-over FILE     the same, replacing FILE if it exists\n"
@@ -94,6 +107,9 @@ struct Options {
   bool no_config = false;
   std::optional<std::string> config;
   std::optional<std::string> replay, record, trace, screenshot;
+  std::optional<std::string> link, base;  // --link SCRIPT --base URL
+  std::optional<std::string> watch;       // a kept game ...
+  std::optional<KeyScript> watched;       // ... and its keys
   std::vector<std::pair<uint64_t, std::string>> screenshots_at;
   std::optional<uint64_t> until;
   std::optional<std::string> data;  // where a headless run reads the sprite sheet
@@ -190,6 +206,48 @@ uint64_t parse_tick(const std::string& text, const std::string& what) {
   return value;
 }
 
+// The kept games, each file passed over said on stderr.
+std::vector<KeptGame> read_kept_games(const fs::path& folder) {
+  std::vector<std::string> passed_over;
+  std::vector<KeptGame> games = list_kept_games(folder, passed_over);
+  for (const std::string& line : passed_over)
+    std::fprintf(stderr, "flumberdash: %s\n", line.c_str());
+  return games;
+}
+
+// The kept game --watch names: its file, and its script.
+std::pair<std::string, KeyScript> load_kept_game(const std::string& name) {
+  const std::optional<fs::path> folder = kept_games_folder();
+  if (!folder) throw UsageError{"--watch: no home folder, so no kept games"};
+  std::string reason;
+  const std::optional<KeptGame> game = pick_kept_game(read_kept_games(*folder), name, reason);
+  if (!game) throw UsageError{"--watch " + shown(name, 20) + ": " + reason};
+  auto script = read_kept_script(*folder, game->name);
+  if (auto* why = std::get_if<std::string>(&script)) throw UsageError{*why};
+  return {(*folder / game->name).string(), std::get<KeyScript>(std::move(script))};
+}
+
+int list_games() {
+  const std::optional<fs::path> folder = kept_games_folder();
+  if (!folder) {
+    std::fputs("flumberdash: no home folder, so no kept games\n", stderr);
+    return 1;
+  }
+  const std::vector<KeptGame> games = read_kept_games(*folder);
+  if (games.empty()) std::printf("No kept games yet in %s\n", folder->c_str());
+  bool holder_seen = false;
+  for (size_t i = 0; i < games.size(); ++i) {
+    const bool holds = games[i].raised_record && !holder_seen;
+    holder_seen = holder_seen || holds;
+    std::printf("%s\n", describe_kept_game(i + 1, games[i], holds).c_str());
+  }
+  if (!games.empty())
+    std::printf(
+        "Watch one with flumberdash --watch N (or last, or record); add --headless\n"
+        "to run it on the virtual clock.\n");
+  return 0;
+}
+
 Options parse_options(int argc, char** argv) {
   Options o;
   const std::vector<std::string> args(argv + 1, argv + argc);
@@ -209,6 +267,14 @@ Options parse_options(int argc, char** argv) {
       o.no_config = true;
     } else if (a == "--replay") {
       o.replay = value();
+    } else if (a == "--games") {
+      throw UsageError{"--games takes no other options"};
+    } else if (a == "--watch") {
+      o.watch = value();
+    } else if (a == "--link") {
+      o.link = value();
+    } else if (a == "--base") {
+      o.base = value();
     } else if (a == "--record" || a == "--record-over") {
       if (o.record) throw UsageError{"give one --record or --record-over"};
       o.record = value();
@@ -244,6 +310,13 @@ Options parse_options(int argc, char** argv) {
       throw UsageError{unknown_option(a)};
     }
   }
+  if (o.link || o.base) {
+    if (!o.link || !o.base) throw UsageError{"--link SCRIPT goes with --base URL"};
+    if (argc != 5) throw UsageError{"--link SCRIPT --base URL takes no other options"};
+    return o;
+  }
+  if (o.watch && o.replay) throw UsageError{"give --replay SCRIPT or --watch GAME"};
+  if (o.watch) std::tie(o.replay, o.watched) = load_kept_game(*o.watch);
   if (o.headless && !o.replay) throw UsageError{"--headless needs --replay SCRIPT"};
   if (o.data && !o.headless)
     throw UsageError{"--data goes with --headless; the window finds its own folder"};
@@ -314,8 +387,9 @@ void refuse_outputs_over_inputs(const Options& o) {
   }
 }
 
+// A file's script, or a link's.
 KeyScript load_script(const std::string& path) {
-  auto read = read_key_script_file(path, shown(path));
+  auto read = is_key_link(path) ? read_key_link(path) : read_key_script_file(path, shown(path));
   if (auto* reason = std::get_if<std::string>(&read)) throw UsageError{*reason};
   return std::get<KeyScript>(std::move(read));
 }
@@ -459,6 +533,7 @@ int run_command_line(int argc, char** argv) {
     std::fputs(usage_text, stdout);
     return 0;
   }
+  if (argc == 2 && std::string(argv[1]) == "--games") return list_games();
   if (argc == 2 && std::string(argv[1]) == "--version") {
     std::printf("flumberdash %s\n", FLUMB_VERSION);
     return 0;
@@ -473,6 +548,11 @@ int run_command_line(int argc, char** argv) {
   std::optional<std::string> trace_path;  // where the trace starts over, after a change of folder
   try {
     Options o = parse_options(argc, argv);
+    if (o.link) {
+      const std::string base = o.base->substr(0, o.base->find('#'));
+      std::printf("%s%s\n", base.c_str(), key_link_fragment(load_script(*o.link)).c_str());
+      return 0;
+    }
     refuse_outputs_over_inputs(o);
     if (o.trace) {
       std::error_code e;
@@ -480,7 +560,7 @@ int run_command_line(int argc, char** argv) {
       trace_path = e ? *o.trace : whole.string();
     }
     GateOptions gate;
-    if (o.replay) gate.script = load_script(*o.replay);
+    if (o.replay) gate.script = o.watched ? std::move(o.watched) : load_script(*o.replay);
     if (o.headless) {
       find_sprite_sheet(o.data);
       gate.until = headless_end(*gate.script, o.until);
@@ -508,6 +588,9 @@ int run_command_line(int argc, char** argv) {
       gate.keyboard_after_script = true;
       gate.record = o.record;
       gate.record_over = o.record_over;
+      // A watched game is one kept already.
+      if (!o.replay && w.settings.keep_games)
+        if (const std::optional<fs::path> kept = kept_games_folder()) gate.keep_games_in = *kept;
 #else
       std::fprintf(stderr, "flumberdash: built without the window backend; use --headless\n");
       return 1;

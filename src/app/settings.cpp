@@ -88,6 +88,8 @@ class Reader {
         all.place.fullscreen = flag();
       } else if (name == "pause_on_focus_loss") {
         s.pause_on_focus_loss = flag().value_or(s.pause_on_focus_loss);
+      } else if (name == "keep_games") {
+        s.keep_games = flag().value_or(s.keep_games);
       } else if (name == "scaling") {
         const auto v = node.value_exact<std::string>();
         if (v == "sharp")
@@ -279,7 +281,10 @@ std::string default_settings_text() {
   t += "# \"nearest\" (the nearest pixel, fills the window).\n";
   t += std::string("# scaling = \"") + scaling_name(Scaling::sharp) + "\"\n";
   t += "# Pause when the window loses the keyboard or is minimised.\n";
-  t += "# pause_on_focus_loss = true\n\n";
+  t += "# pause_on_focus_loss = true\n";
+  t += "# Keep every session in which a game was played, to list with --games and\n";
+  t += "# watch again with --watch (the last 20, and those that raised the record).\n";
+  t += "# keep_games = true\n\n";
   t += "[keys]\n";
   t += "# More keys for each of the game's keys and the window's, by the desktop's\n";
   t += "# names for them (\"Left\", \"A\", \"Space\", \"Return\", \"F11\", \"Keypad 4\"). A key\n";

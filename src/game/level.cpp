@@ -5,6 +5,7 @@
 #include "platform/draw.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
+#include "platform/session/kept_game.h"
 #include "platform/text.h"
 
 namespace {
@@ -65,6 +66,7 @@ void set_up_level() {
 void show_level_complete() {
   clear_screen();
   game.level = game.level + 1;
+  note_level_reached(game.level);
   game.weight = game.level * 500;
   locate_cursor(8, 16);
   set_text_colour(40);

@@ -6,6 +6,7 @@
 #include "game/play_routines.h"
 #include "game/trace_pass.h"
 #include "platform/keyboard.h"
+#include "platform/session/kept_game.h"
 #include "record/record.h"
 
 GameState game;
@@ -42,6 +43,7 @@ void turn_player() {
 
 void play_game() {
   game_running = true;
+  note_game_started(game.mode, game.level);
   set_up_level();
   while (play_pass()) {
   }
@@ -63,12 +65,14 @@ void update_record() {
   // Another game ending at the same moment must not slip in between.
   lock_record();
   Record record = read_record();
-  if (game.level > record.best_level) {
+  const bool raised = game.level > record.best_level;
+  if (raised) {
     record.best_level = game.level;
     record.best_mode = game.mode;
     write_record(record);
   }
   unlock_record();
+  note_game_ended(game.level, raised);
 }
 
 bool play_pass() {

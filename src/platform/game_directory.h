@@ -14,8 +14,9 @@
 // $XDG_DATA_HOME/flumberdash, or ~/.local/share/flumberdash; nullopt without a home.
 std::optional<std::filesystem::path> user_data_directory();
 
-// $XDG_STATE_HOME/flumberdash, or ~/.local/state/flumberdash: what the program
-// remembers between starts and the player never edits. nullopt without a home.
+// $XDG_STATE_HOME/flumberdash (only an absolute XDG_STATE_HOME counts), or
+// ~/.local/state/flumberdash: what the program remembers between starts and the
+// player never edits (the window's state, the kept games); nullopt without a home.
 std::optional<std::filesystem::path> user_state_directory();
 
 // Where the shipped flumb.spr, flumb.yah and FLUMB.TXT may be, best first:

@@ -35,6 +35,7 @@ struct WindowSettings {
   WindowPlace place;
   Scaling scaling = Scaling::sharp;
   bool pause_on_focus_loss = true;
+  bool keep_games = true;  // every session with a game kept, for --games and --watch
   std::map<std::string, std::vector<KeyName>> keys;  // action: its extra keys
   std::string file;  // for messages about a line: empty when no file was read
 };

@@ -34,6 +34,7 @@ TEST(Settings, AMissingFileIsTheDefaults) {
   expect_no_place(all.place);
   EXPECT_EQ(s.scaling, Scaling::sharp);
   EXPECT_TRUE(s.pause_on_focus_loss);
+  EXPECT_TRUE(s.keep_games);
   EXPECT_EQ(names_of(s, "turn_left"), std::vector<std::string>{"Left"});
   EXPECT_EQ(names_of(s, "power"), (std::vector<std::string>{"/", "0"}));
   EXPECT_EQ(s.keys.size(), bindable_actions().size());
@@ -43,7 +44,7 @@ TEST(Settings, EveryValueIsRead) {
   ScratchDir dir(false);
   dir.write("s.toml",
             "[window]\nwidth = 800\nheight = 600\nx = 10\ny = -5\nfullscreen = false\n"
-            "scaling = \"nearest\"\npause_on_focus_loss = false\n"
+            "scaling = \"nearest\"\npause_on_focus_loss = false\nkeep_games = false\n"
             "[keys]\nturn_left = [\"A\", \"Keypad 4\"]\nfire = \"Left Ctrl\"\n");
   std::vector<std::string> complaints;
   const Settings all = read_settings(dir / "s.toml", complaints);
@@ -56,8 +57,9 @@ TEST(Settings, EveryValueIsRead) {
   EXPECT_EQ(all.place.fullscreen, false) << "said, so not left to what the window remembers";
   EXPECT_EQ(s.scaling, Scaling::nearest);
   EXPECT_FALSE(s.pause_on_focus_loss);
+  EXPECT_FALSE(s.keep_games);
   EXPECT_EQ(names_of(s, "turn_left"), (std::vector<std::string>{"A", "Keypad 4"}));
-  EXPECT_EQ(s.keys.at("turn_left")[1].line, 10);
+  EXPECT_EQ(s.keys.at("turn_left")[1].line, 11);
   EXPECT_EQ(names_of(s, "fire"), std::vector<std::string>{"Left Ctrl"});
   EXPECT_EQ(names_of(s, "turn_right"), std::vector<std::string>{"Right"}) << "not named: default";
 }
@@ -161,7 +163,7 @@ TEST(Settings, TheFirstFileIsEverySettingCommentedOut) {
     EXPECT_TRUE(complaints.empty()) << line << ": " << complaints.front();
     EXPECT_EQ(names_of(read.window, "power"), (std::vector<std::string>{"/", "0"})) << line;
   }
-  EXPECT_EQ(settings_seen, 7 + static_cast<int>(bindable_actions().size()));
+  EXPECT_EQ(settings_seen, 8 + static_cast<int>(bindable_actions().size()));
 
   // The player's file is theirs: there already, it is left alone.
   dir.write("deep/folder/settings.toml", "# mine\n");

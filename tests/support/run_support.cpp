@@ -122,7 +122,7 @@ std::vector<std::string> environment_with(const EnvironmentChanges& asked) {
   if (std::none_of(changes.begin(), changes.end(),
                    [](const auto& c) { return c.first == "XDG_CONFIG_HOME"; }))
     changes.emplace_back("XDG_CONFIG_HOME", config.path().string());
-  // And what the window remembers.
+  // And what the window remembers, the kept games too.
   if (std::none_of(changes.begin(), changes.end(),
                    [](const auto& c) { return c.first == "XDG_STATE_HOME"; }))
     changes.emplace_back("XDG_STATE_HOME", (config / "state").string());

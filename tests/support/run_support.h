@@ -63,8 +63,8 @@ class Process {
 // This process's environment.
 std::vector<std::string> current_environment();
 // The same with some names set to new values and some removed (an empty value
-// removes); XDG_CONFIG_HOME and XDG_PICTURES_DIR, unless named, scratch folders
-// of this test program.
+// removes); XDG_CONFIG_HOME, XDG_STATE_HOME and XDG_PICTURES_DIR, unless named,
+// scratch folders of this test program.
 using EnvironmentChanges = std::vector<std::pair<std::string, std::string>>;
 std::vector<std::string> environment_with(const EnvironmentChanges& changes);
 

@@ -81,6 +81,8 @@ std::vector<std::string> help_lines(const std::map<std::string, std::vector<std:
       lines.push_back(std::move(line));
     }
   }
+  lines.push_back(padded("Games", group_width) + "flumberdash --games lists them");
+  lines.push_back(padded("", group_width) + "and --watch last, record or N");
   if (replaying) {
     const char* group = "Replay";
     for (const ReplayKeyHelp& k : replay_key_help()) {

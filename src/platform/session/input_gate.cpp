@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -53,6 +54,9 @@ bool InputGate::start(Backend& backend, GateOptions options, std::string& error)
       return false;
     }
   }
+  if (options_.keep_games_in)
+    kept_ = std::make_unique<KeptGameWriter>(*options_.keep_games_in, start_tick_of_day_,
+                                             std::time(nullptr));
   backend_ = &backend;
   take_due_screenshots();  // tick 0: the screen as the program starts
   deliver_due_keys();
@@ -93,6 +97,7 @@ void InputGate::finish(int status) {
                           std::to_string(now_) + ", before tick " + std::to_string(tick));
   }
   recorder_.reset();
+  kept_.reset();
   backend_->finish(status);
 }
 
@@ -156,6 +161,7 @@ bool InputGate::move_to(uint64_t tick) {
     quitting_ = true;
     note("quit at " + std::to_string(now_));
     if (recorder_) recorder_->quit(now_);
+    if (kept_) kept_->line(std::to_string(now_) + " Quit");
     quit_requested();
   }
   if (options_.until && now_ >= *options_.until) quit_requested();
@@ -200,6 +206,7 @@ bool InputGate::deliver_due_keys() {
 void InputGate::deliver(std::optional<Keystroke> key) {
   if (key) deliver_key(*key);
   if (recorder_) recorder_->key_arrived(now_, key);
+  if (kept_) kept_->line(std::to_string(now_) + " " + (key ? key_name(*key) : "Shift"));
 }
 
 bool InputGate::press(std::optional<Keystroke> key) {
@@ -221,6 +228,13 @@ void InputGate::quit_now() {
 
 void InputGate::note(const std::string& text) {
   if (recorder_) recorder_->comment(text);
+  if (kept_) kept_->line("# " + text);
+}
+
+void InputGate::note_game(const std::string& text, bool game_starts) {
+  if (!kept_) return;
+  if (game_starts) kept_->game_began();
+  kept_->line("# " + text);
 }
 
 void InputGate::pause() {

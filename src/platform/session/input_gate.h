@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/session/kept_game.h"
 #include "platform/session/key_script.h"
 #include "platform/session/recorder.h"
 #include "platform/session/replay_keys.h"
@@ -45,6 +46,7 @@ struct GateOptions {
   std::vector<std::pair<uint64_t, std::string>> screenshots_at;  // tick, PNG file
   std::optional<std::string> screenshot_at_end;
   TickWatcher* watcher = nullptr;
+  std::optional<std::string> keep_games_in;  // keep the session there once a game starts
 };
 
 // Thrown by the gate, caught at the program's entry, when a replay goes back:
@@ -89,6 +91,9 @@ class InputGate {
   void quit_now();
   // A "# ..." line in the recording, for what a replay needs to know.
   void note(const std::string& text);
+  // A "# ..." line about the game, for the kept game alone; a game starting
+  // makes the session one to keep.
+  void note_game(const std::string& text, bool game_starts);
 
   // Pause: the clock stands still, no key reaches the key buffer, a pause of
   // the program (sleep_or_key) stays where it was. A quit asked for still comes.
@@ -163,6 +168,7 @@ class InputGate {
   std::optional<uint64_t> quit_due_;
   bool quitting_ = false;
   std::unique_ptr<KeyRecorder> recorder_;
+  std::unique_ptr<KeptGameWriter> kept_;
 
   bool paused_ = false;
   bool step_wanted_ = false;

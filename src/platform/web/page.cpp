@@ -50,6 +50,19 @@ EM_JS(void, expose_recording_js, (const char* path), {
   flumbPage.readTick = function() { return Module._flumb_current_tick(); };
 });
 
+EM_JS(void, expose_kept_game_js, (const char* folder), {
+  const where = UTF8ToString(folder);
+  flumbPage.readKeptGame = function() {
+    try {
+      const name = FS.readdir(where).find((entry) => entry.endsWith(".keys"));
+      if (name === undefined) return null;
+      return { name: name, text: FS.readFile(where + "/" + name, { encoding: "utf8" }) };
+    } catch (e) {
+      return null;
+    }
+  };
+});
+
 EM_JS(void, tell_page_failed_js, (const char* text), { flumbPage.failed(UTF8ToString(text)); });
 
 EM_JS(void, tell_page_stopped_js, (double tick), { flumbPage.stopped(tick); });
@@ -139,6 +152,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void flumb_step() {
 // Ticks of the program a tick of the page's clock; 0: as fast as it goes.
 extern "C" EMSCRIPTEN_KEEPALIVE void flumb_set_pace(double pace) {
   input_gate().set_pace(pace > 0 ? pace : InputGate::fastest());
+}
+
+void expose_kept_game_to_page(const char* folder) {
+  expose_kept_game_js(folder);
 }
 
 void expose_recording_to_page(const char* path) {

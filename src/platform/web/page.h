@@ -38,6 +38,9 @@ void attach_screen_to_page();
 // Lets the page read the session's recording (flumb.recording()) and the clock
 // (flumb.tick()).
 void expose_recording_to_page(const char* path);
+// Lets the page read the session's kept game (flumbPage.readKeptGame()): the
+// file the gate keeps in folder once a game has started, or null before.
+void expose_kept_game_to_page(const char* folder);
 // The run cannot start; the reason goes under the picture.
 void tell_page_failed(const std::string& reason);
 void tell_page_stopped(uint64_t tick);

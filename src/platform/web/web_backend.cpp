@@ -31,8 +31,10 @@ EM_BOOL on_key_down(int /*event_type*/, const EmscriptenKeyboardEvent* event, vo
 
 ReplayBackend* watched_replay = nullptr;
 
-// The page's session is recorded here, outside the game's folder.
+// The page's session is recorded here, outside the game's folder, and kept
+// here once a game starts (the page keeps it in the browser).
 constexpr const char* recording_path = "/session.keys";
+constexpr const char* kept_folder = "/kept";
 
 std::unique_ptr<Backend> open_replay(const PageRequest& request) {
   auto parsed = parse_key_script(request.replay_text);
@@ -63,12 +65,14 @@ std::unique_ptr<Backend> open_live() {
   GateOptions gate;
   gate.start_tick_of_day = live->start_tick_of_day();
   gate.record = recording_path;
+  gate.keep_games_in = kept_folder;
   std::string error;
   if (!input_gate().start(*live, std::move(gate), error)) {
     tell_page_failed(error);
     return nullptr;
   }
   expose_recording_to_page(recording_path);
+  expose_kept_game_to_page(kept_folder);
   return live;
 }
 

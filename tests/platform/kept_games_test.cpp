@@ -1,0 +1,186 @@
+// The kept games' folder: a session is kept only once a game starts, every file
+// is a new one, the folder stays bounded with the record's game in it, and what
+// is no kept game is passed over with one line.
+#include "platform/session/kept_games.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+#include "platform/session/kept_game.h"
+#include "support/run_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::time_t noon = 1767268800;  // 2026-01-01 12:00:00 UTC
+
+std::set<std::string> names_in(const fs::path& folder) {
+  std::set<std::string> names;
+  std::error_code e;
+  for (const auto& entry : fs::directory_iterator(folder, e))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
+// A session of its own: a few keys, perhaps a game, perhaps a new record.
+void keep_session(const fs::path& folder, std::time_t started, bool game, bool record) {
+  KeptGameWriter kept(folder, 7, started);
+  kept.line("3 Enter");
+  if (!game) return;
+  kept.game_began();
+  kept.line("# game started: mode 2, level 1");
+  kept.line("40 Esc");
+  kept.line(std::string("# game ended: level 1") + (record ? ", the record raised" : ""));
+}
+
+}  // namespace
+
+TEST(KeptGames, ASessionIsKeptOnlyOnceAGameStartsAndThenAsItGoes) {
+  ScratchDir dir(false);
+  const fs::path folder = dir / "state/games";
+  keep_session(folder, noon, false, false);
+  EXPECT_FALSE(fs::exists(folder)) << "a session in the menu alone keeps nothing";
+
+  KeptGameWriter kept(folder, 7, noon);
+  kept.line("3 Down");
+  kept.game_began();
+  const fs::path file = folder / "game-20260101-120000-00.keys";
+  EXPECT_EQ(dir.read("state/games/game-20260101-120000-00.keys"),
+            "flumberdash-keys 2\nstart 7\n3 Down\n");
+  kept.line("9 Esc");  // on disk at once, with no close
+  EXPECT_EQ(dir.read("state/games/game-20260101-120000-00.keys"),
+            "flumberdash-keys 2\nstart 7\n3 Down\n9 Esc\n");
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST(KeptGames, AKeptGameIsANewFileAndNothingInItsPlaceIsReplacedOrFollowed) {
+  ScratchDir dir(false);
+  const fs::path folder = dir / "games";
+  fs::create_directories(folder);
+  dir.write("games/game-20260101-120000-00.keys", "mine");
+  dir.write("outside.txt", "outside");
+  fs::create_symlink(dir / "outside.txt", folder / "game-20260101-120000-01.keys");
+  fs::create_symlink(dir / "nowhere", folder / "game-20260101-120000-02.keys");
+  keep_session(folder, noon, true, false);
+  EXPECT_EQ(dir.read("games/game-20260101-120000-00.keys"), "mine");
+  EXPECT_EQ(dir.read("outside.txt"), "outside");
+  EXPECT_FALSE(fs::exists(dir / "nowhere"));
+  EXPECT_EQ(dir.read("games/game-20260101-120000-03.keys").rfind("flumberdash-keys 2\n", 0), 0u);
+
+  // A folder that is a link is not the program's own: nothing is kept through it.
+  ScratchDir other(false);
+  fs::create_symlink(other.path(), dir / "linked");
+  keep_session(dir / "linked", noon, true, false);
+  EXPECT_TRUE(names_in(other.path()).empty());
+}
+
+// A hundred sessions, every seventh raising the record: never more than 40
+// files, the last 20 always there, the latest record's game too, and files of
+// other names left alone.
+TEST(KeptGames, TheFolderStaysBoundedAndKeepsTheRecordsGame) {
+  ScratchDir dir(false);
+  const fs::path folder = dir / "games";
+  fs::create_directories(folder);
+  dir.write("games/notes.txt", "the player's own");
+  std::vector<std::string> all, raised;
+  for (int i = 0; i < 100; ++i) {
+    const bool record = i % 7 == 3;
+    keep_session(folder, noon + 60 * i, true, record);
+    std::vector<std::string> passed_over;
+    const std::vector<KeptGame> games = list_kept_games(folder, passed_over);
+    all.push_back(games.front().name);
+    if (record) raised.push_back(games.front().name);
+    const std::set<std::string> names = names_in(folder);
+    ASSERT_LE(names.size(), 41u) << i;
+    EXPECT_TRUE(names.count("notes.txt"));
+    for (size_t back = 0; back < std::min<size_t>(20, all.size()); ++back)
+      EXPECT_TRUE(names.count(all[all.size() - 1 - back])) << i;
+    if (!raised.empty()) {
+      EXPECT_TRUE(names.count(raised.back())) << i;
+      std::string reason;
+      EXPECT_EQ(pick_kept_game(games, "record", reason)->name, raised.back());
+    }
+  }
+  // Fourteen sessions raised the record: fewer than 20, so all of them are there.
+  for (const std::string& name : raised) EXPECT_TRUE(names_in(folder).count(name)) << name;
+}
+
+TEST(KeptGames, TheListSaysWhatEachWasAndPassesOverWhatIsNone) {
+  ::setenv("TZ", "UTC", 1);
+  ::tzset();
+  ScratchDir dir(false);
+  const fs::path folder = dir / "games";
+  fs::create_directories(folder);
+  dir.write("games/game-20260101-120000-00.keys",
+            "flumberdash-keys 2\nstart 0\n5 Enter\n# game started: mode 2, level 1\n"
+            "# level reached: 2\n# game ended: level 2, the record raised\n"
+            "# game started: mode 4, level 1\n# level reached: 3\n1100 Esc\n");
+  // Killed in the middle of a line: the lines before are the game.
+  dir.write("games/game-20260102-080000-00.keys",
+            "flumberdash-keys 2\nstart 0\n5 Enter\n# game started: mode 1, level 0\n200 Es");
+  dir.write("games/game-20260103-080000-00.keys", "not a script\n");
+  dir.write("games/game-2026.keys", "");
+  fs::create_directories(folder / "game-20260104-080000-00.keys");
+  std::vector<std::string> passed_over;
+  const std::vector<KeptGame> games = list_kept_games(folder, passed_over);
+  ASSERT_EQ(games.size(), 2u);
+  EXPECT_EQ(describe_kept_game(1, games[0], false),
+            "  1  2026-01-02 08:00    0:00  mode 1      practice");
+  EXPECT_EQ(describe_kept_game(2, games[1], true),
+            "  2  2026-01-01 12:00    1:00  mode 2,4    level 3  holds the record");
+  const std::vector<std::string> said{
+      "passed over game-20260104-080000-00.keys: not a regular file",
+      "passed over game-20260103-080000-00.keys: line 1: not a key script (the first line must be "
+      "'flumberdash-keys 1' or 2)",
+      "passed over game-2026.keys: not a kept game"};
+  EXPECT_EQ(passed_over, said);
+  auto cut = read_kept_script(folder, "game-20260102-080000-00.keys");
+  ASSERT_TRUE(std::holds_alternative<KeyScript>(cut));
+  EXPECT_EQ(std::get<KeyScript>(cut).keys.size(), 1u);
+
+  const struct {
+    const char* name;
+    const char* picks;  // or the reason
+  } picks[] = {
+      {"last", "game-20260102-080000-00.keys"},
+      {"1", "game-20260102-080000-00.keys"},
+      {"2", "game-20260101-120000-00.keys"},
+      {"record", "game-20260101-120000-00.keys"},
+      {"3", "only 2 kept games, no game 3"},
+      {"0", "'0' is not last, record or a place in the list (1 is the newest)"},
+      {"-1", "'-1' is not last"},
+      {"first", "'first' is not last"},
+  };
+  for (const auto& p : picks) {
+    std::string reason;
+    const std::optional<KeptGame> game = pick_kept_game(games, p.name, reason);
+    EXPECT_EQ(game ? game->name : reason.substr(0, std::string(p.picks).size()), p.picks) << p.name;
+  }
+  std::string reason;
+  EXPECT_FALSE(pick_kept_game({games[0]}, "record", reason));
+  EXPECT_EQ(reason, "no kept game raised the record");
+  EXPECT_FALSE(pick_kept_game({}, "last", reason));
+  EXPECT_EQ(reason, "no kept games yet");
+}
+
+// A session of hours stops growing at the bound, in whole lines.
+TEST(KeptGames, AKeptGameStopsAtItsLargestSize) {
+  ScratchDir dir(false);
+  {
+    KeptGameWriter kept(dir.path(), 0, noon);
+    kept.game_began();
+    for (int tick = 0; tick < 100000; ++tick) kept.line(std::to_string(tick) + " Left");
+  }
+  const std::string kept = dir.read("game-20260101-120000-00.keys");
+  EXPECT_LE(kept.size(), largest_kept_game);
+  EXPECT_GT(kept.size(), largest_kept_game - 20);
+  EXPECT_EQ(kept.back(), '\n');
+}

@@ -1,0 +1,101 @@
+// "Your games": a game played on the page is kept in the browser and listed;
+// a session that only visits the menu keeps nothing; a kept game can be saved,
+// sent as a link and watched, and its keys replay natively to the page's record.
+//
+// FLUMB_BINARY  the native flumberdash
+// FLUMB_SITE    the folder ./build-web made
+// FLUMB_DATA    the folder holding the shipped flumb.spr and flumb.yah
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { copyFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { dirname, join } from "node:path";
+import { after, before, test } from "node:test";
+import { fileURLToPath } from "node:url";
+
+import { launchChromium } from "./browser.mjs";
+import { serveFolders } from "./server.mjs";
+
+const here = dirname(fileURLToPath(import.meta.url));
+let browser;
+let server;
+let dir;
+
+before(async () => {
+  server = await serveFolders([process.env.FLUMB_SITE, here]);
+  browser = await launchChromium();
+  dir = mkdtempSync(join(tmpdir(), "flumb-games-"));
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+  if (dir) rmSync(dir, { recursive: true, force: true });
+});
+
+// The native program on a key script or a link, from the shipped record.
+function replayNatively(script, until) {
+  for (const name of ["flumb.spr", "flumb.yah"]) copyFileSync(join(process.env.FLUMB_DATA, name), join(dir, name));
+  execFileSync(process.env.FLUMB_BINARY, ["--headless", "--replay", script, "--until", String(until), "--trace", "t.tsv"],
+    { cwd: dir, stdio: "pipe" });
+  return { record: readFileSync(join(dir, "flumb.yah"), "latin1"), trace: readFileSync(join(dir, "t.tsv"), "latin1") };
+}
+
+const waitFor = (page, predicate, what) =>
+  page.waitForFunction(predicate, null, { timeout: 15000, polling: 50 }).catch(() => {
+    throw new Error(`timed out waiting for ${what}`);
+  });
+
+test("a game played on the page is kept, listed, saved, sent and watched", async () => {
+  const context = await browser.newContext({ acceptDownloads: true });
+  const page = await context.newPage();
+  page.on("pageerror", (error) => console.log(`page error: ${error.message}`));
+  try {
+    await page.goto(`${server.url}/index.html`);
+    await waitFor(page, () => flumb.timing.firstTitleFrame !== null, "the title");
+    await page.keyboard.press("Space");
+    await waitFor(page, () => flumb.pixels().filter((c) => c === 55).length > 500, "the menu");
+    await page.waitForTimeout(300);
+    await page.keyboard.press("Enter");
+    await waitFor(page, () => flumb.pixels().filter((c) => c === 2).length > 30000, "the play field");
+    await page.keyboard.press("ArrowLeft");
+    await page.keyboard.press("Space");
+    await page.waitForTimeout(300);
+    await page.keyboard.press("Escape");
+    await waitFor(page, () => /level 1 \u00b7 holds the record/.test(document.getElementById("games-list").textContent),
+      "the game in the list");
+    const record = await page.evaluate(() => flumb.record());
+
+    // Another visit that only sees the title and the menu keeps nothing more.
+    await page.reload();
+    await waitFor(page, () => flumb.state === "running", "the page again");
+    await page.keyboard.press("Space");
+    await page.waitForTimeout(2500);
+    const games = await page.evaluate(() => flumb.games());
+    assert.equal(games.length, 1);
+    assert.match(games[0].name, /^game-\d{8}-\d{6}-\d\d\.keys$/);
+    assert.equal(await page.locator("#games-list li").count(), 1);
+
+    const [download] = await Promise.all([page.waitForEvent("download"),
+      page.click("#games-list li button:has-text('Save')")]);
+    assert.equal(download.suggestedFilename(), games[0].name);
+    const saved = readFileSync(await download.path(), "latin1");
+    assert.equal(saved, games[0].text);
+    assert.match(saved, /^flumberdash-keys 2\n[^]*# game started: mode 1, level 1\n[^]*# game ended: level 1, the record raised\n/);
+    writeFileSync(join(dir, "kept.keys"), saved);
+    const until = Number(saved.trim().split("\n").filter((line) => /^\d/.test(line)).pop().split(" ")[0]) + 40;
+    const native = replayNatively(join(dir, "kept.keys"), until);
+    assert.equal(native.record, record, "the kept game's record is the page's");
+
+    await page.click("#games-list li button:has-text('Copy a link')");
+    await waitFor(page, () => !document.getElementById("link-text").hidden, "the link");
+    const link = await page.evaluate(() => document.getElementById("link-text").value);
+    assert.equal(replayNatively(link, until).trace, native.trace, "the link plays the kept game");
+
+    await page.click("#games-list li button:has-text('Watch')");
+    await waitFor(page, () => flumb.state === "running" && /^Replaying game-/.test(document.getElementById("status").textContent),
+      "the kept game watched");
+  } finally {
+    await context.close();
+  }
+});
