@@ -117,7 +117,10 @@ void InputGate::restart_pace_from_now() {
 
 bool InputGate::next_tick() {
   for (;;) {
-    if (restart_to_) throw ReplayRestart{};
+    if (restart_to_) {
+      if (options_.start_over != nullptr) options_.start_over(*restart_to_);
+      throw ReplayRestart{};
+    }
     if (fast_to_) {
       if (now_ + 1 < *fast_to_) return move_to(now_ + 1);
       fast_to_.reset();
@@ -279,7 +282,6 @@ void InputGate::changed() {
 
 namespace {
 constexpr double paces[] = {1, 2, 4, 8, std::numeric_limits<double>::infinity()};
-constexpr uint64_t ten_seconds = 182;  // ticks
 }  // namespace
 
 void InputGate::control_replay(ReplayControl control) {
@@ -300,10 +302,10 @@ void InputGate::control_replay(ReplayControl control) {
       set_pace(paces[pace == 0 ? 0 : pace - 1]);
       break;
     case ReplayControl::back:
-      jump_to(picture_tick() > ten_seconds ? picture_tick() - ten_seconds : 0);
+      jump_to(picture_tick() > replay_jump_ticks ? picture_tick() - replay_jump_ticks : 0);
       break;
     case ReplayControl::forward:
-      jump_to(picture_tick() + ten_seconds);
+      jump_to(picture_tick() + replay_jump_ticks);
       break;
     case ReplayControl::to_start:
       jump_to(0);
