@@ -14,8 +14,9 @@
 
 namespace {
 // A late program catches up one tick a wait, as the virtual clock moves, so a
-// recorded session replays the same game; only a stall longer than this (a
-// suspended machine) is skipped over.
+// recorded session replays the same game. A stall longer than this (a
+// suspended machine, a stopped process) is a pause: the game stands where the
+// player left it, and the recording says so as it says any pause.
 constexpr uint64_t longest_catch_up = 36;  // about two seconds
 
 constexpr double forever = std::numeric_limits<double>::infinity();
@@ -136,19 +137,17 @@ bool InputGate::next_tick() {
     const bool at_once = paused_;
     step_wanted_ = false;
     wake_ = false;
-    uint64_t target = now_ + 1;
     if (!at_once) {
-      const bool fast = pace_ == forever;
-      const double due = fast ? 0 : wall_due(target);
+      const double due = pace_ == forever ? 0 : wall_due(now_ + 1);
       const double reached = backend_->wait_until(due);
       if (wake_ || paused_) continue;  // the pace or the pause changed meanwhile
       if (reached < due) continue;
-      if (!fast) {
-        const uint64_t on_wall = tick_at_wall(reached);
-        if (pace_ == 1.0 && on_wall > now_ + longest_catch_up) target = on_wall;
+      if (pace_ == 1.0 && tick_at_wall(reached) > now_ + longest_catch_up) {
+        pause();
+        continue;
       }
     }
-    return move_to(target);
+    return move_to(now_ + 1);
   }
 }
 
