@@ -200,6 +200,20 @@ TEST_F(Gate, APauseStandsTheClockStillDropsKeysAndStepsOneTick) {
   EXPECT_TRUE(taken_keys.empty());
 }
 
+TEST_F(Gate, APauseInTheProgramsOwnPauseHoldsItWhereItWas) {
+  InputGate& gate = start();
+  clock.on_wait = [&](double until) {
+    if (gate.now() == 3 && !gate.paused() && std::isfinite(until) && clock.wall < 10) gate.pause();
+    if (std::isinf(until)) {
+      clock.wall += 10;
+      gate.resume();
+    }
+  };
+  EXPECT_FALSE(gate.sleep_or_key(8));
+  EXPECT_EQ(gate.now(), 8u) << "the program's pause lasts its ticks, the pause besides";
+  EXPECT_EQ(clock.wall, 18);
+}
+
 TEST_F(Gate, EachPaceIsTicksAWallTick) {
   const double fastest = InputGate::fastest();
   for (const double pace : {1.0, 2.0, 4.0, 8.0, fastest}) {
