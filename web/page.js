@@ -355,6 +355,15 @@
   const replayKeys = { " ": "pause", Pause: "pause", p: "pause", P: "pause", ".": "step", "+": "faster",
     "=": "faster", "-": "slower", ArrowLeft: "back", ArrowRight: "forward", Home: "start" };
   // Four times a second while a replay is watched, and at once after a control.
+  // The jump buttons say how far the program's jump goes.
+  function labelJumps(ticks) {
+    const seconds = Math.round(ticks / 18.2065);
+    for (const [control, sign, arrow, way] of [["back", "\u2212", "\u2190", "back"], ["forward", "+", "\u2192", "on"]]) {
+      const button = replayControls.querySelector(`[data-control="${control}"]`);
+      button.textContent = `${sign}${seconds} s`;
+      button.title = `${arrow}: ${way} ${seconds} s`;
+    }
+  }
   function showReplayState() {
     if (!watching()) return;
     const tick = flumb.tick();
@@ -495,6 +504,7 @@
       saveRecording.hidden = request.replay !== undefined;
       copyLink.hidden = request.replay !== undefined;
       replayControls.hidden = !watching();
+      labelJumps(Module._flumb_jump_ticks());
       // The pause and the clock as they stand, also while nothing is drawn.
       if (watching()) setInterval(showReplayState, 250);
       canvas.focus();

@@ -579,6 +579,7 @@ suite("watching a replay on the page", () => {
     await page.goto(`${server.url}/index.html?replay=game_until.keys&pace=real`);
     await waitFor(page, () => flumb.state === "running" && flumb.tick() > 3, "the replay");
     assert.ok(await page.isVisible("#replay-controls"));
+    assert.equal(await page.textContent('#replay-controls [data-control="forward"]'), "+10 s", "the program's jump");
     await page.keyboard.press("p");
     await waitFor(page, () => flumb.paused(), "the pause");
     const t = (await look(page)).tick;

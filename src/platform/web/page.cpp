@@ -158,6 +158,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void flumb_jump(int where) {
                               : where > 0 ? ReplayControl::forward
                                           : ReplayControl::to_start);
 }
+// How far a jump goes, for the page's buttons.
+extern "C" EMSCRIPTEN_KEEPALIVE double flumb_jump_ticks() {
+  return static_cast<double>(replay_jump_ticks);
+}
 // Ticks of the program a tick of the page's clock; 0: as fast as it goes.
 extern "C" EMSCRIPTEN_KEEPALIVE void flumb_set_pace(double pace) {
   input_gate().set_pace(pace > 0 ? pace : InputGate::fastest());
