@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -358,8 +359,8 @@ int run_command_line(int argc, char** argv) {
     return bad_usage;
   }
   SessionFailure failure;
-  const int status = run_session(*backend, session, failure);
-  if (!failure.reason.empty()) {
+  const int status = run_session(*backend, std::move(session), failure);
+  if (failure.status != 0) {
     if (movie) movie->abandon();
     std::fprintf(stderr, "flumberdash: %s\n", failure.reason.c_str());
     return failure.status;

@@ -6,6 +6,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/private_record.h"
 #include "game/trace.h"
@@ -18,15 +19,14 @@ namespace {
 
 constexpr int cannot_begin = 2;  // as a mistake on the command line
 
-GateOptions gate_options(Backend& backend, const Session& s) {
+// The script moves into the gate, which keeps it for a start over.
+GateOptions gate_options(Backend& backend, Session& s) {
   GateOptions gate;
   gate.start_tick_of_day = backend.start_tick_of_day();
-  gate.script = s.replay;
+  gate.until = s.until;
+  if (s.ends_by_itself && s.replay) gate.until = headless_end(*s.replay, s.until);
+  gate.script = std::move(s.replay);
   gate.keyboard_after_script = s.keyboard_after_replay;
-  if (s.ends_by_itself && s.replay)
-    gate.until = headless_end(*s.replay, s.until);
-  else
-    gate.until = s.until;
   gate.record = s.record;
   gate.record_over = s.record_over;
   gate.keep_games_in = s.keep_games_in;
@@ -69,7 +69,7 @@ int run_program(const std::optional<std::string>& trace, const PrivateRecord& re
 
 }  // namespace
 
-int run_session(Backend& backend, const Session& session, SessionFailure& failure) {
+int run_session(Backend& backend, Session session, SessionFailure& failure) {
   std::string error;
   if (!input_gate().start(backend, gate_options(backend, session), error)) {
     failure = {error, cannot_begin};

@@ -45,4 +45,4 @@ struct SessionFailure {
 // Sets the gate up on the backend as the session asks and runs the program to
 // its end: its exit status. A replay that goes back starts the program over
 // here. A session that cannot begin fills `failure` and runs nothing.
-int run_session(Backend& backend, const Session& session, SessionFailure& failure);
+int run_session(Backend& backend, Session session, SessionFailure& failure);

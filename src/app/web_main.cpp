@@ -3,6 +3,7 @@
 // when asked), run as the command line runs its own.
 #include <memory>
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "app/session.h"
@@ -74,7 +75,7 @@ int main() {
   tracing = request.trace;
   set_end_handler(end_on_page);
   SessionFailure failure;
-  run_session(*page, session, failure);
+  run_session(*page, std::move(session), failure);
   tell_page_failed(failure.reason);
   return 2;
 }
