@@ -81,8 +81,8 @@
     if (location.hash.startsWith("#keys=")) location.reload();
   });
   if (params.has("trace")) request.trace = params.get("trace");
-  // A jump back in a watched replay is the page again, from the start to the
-  // tick jumped to, with the pace and the pause it had.
+  // A jump back in a watched replay is the page again, on at once to the
+  // picture of the tick jumped to, with the pace and the pause it had.
   const controlsKey = "flumberdash:replay-controls";
   const speeds = [1, 2, 4, 8, 0];
   let speedIndex = 0;
@@ -183,6 +183,18 @@
 
     failed(reason) {
       end("failed", reason);
+    },
+
+    // A jump back in a watched replay: this page again, on at once to the
+    // picture of that tick, with the pace and the pause it had.
+    startOver(tick) {
+      try {
+        sessionStorage.setItem(controlsKey, JSON.stringify({ speed: speedIndex, paused: Module._flumb_paused() === 1 }));
+      } catch (e) {
+        // the jump plays on at x1
+      }
+      params.set("from", String(tick));
+      location.replace(`?${params}${location.hash}`);
     },
 
     stopped(tick) {
@@ -340,10 +352,18 @@
   const watching = () => flumb.state === "running" && request.replay !== undefined && request.pace === "real";
   const replayControls = document.getElementById("replay-controls");
   const replayState = document.getElementById("replay-state");
-  const jumpTicks = 182; // 10 s
   const replayKeys = { " ": "pause", Pause: "pause", p: "pause", P: "pause", ".": "step", "+": "faster",
     "=": "faster", "-": "slower", ArrowLeft: "back", ArrowRight: "forward", Home: "start" };
   // Four times a second while a replay is watched, and at once after a control.
+  // The jump buttons say how far the program's jump goes.
+  function labelJumps(ticks) {
+    const seconds = Math.round(ticks / 18.2065);
+    for (const [control, sign, arrow, way] of [["back", "\u2212", "\u2190", "back"], ["forward", "+", "\u2192", "on"]]) {
+      const button = replayControls.querySelector(`[data-control="${control}"]`);
+      button.textContent = `${sign}${seconds} s`;
+      button.title = `${arrow}: ${way} ${seconds} s`;
+    }
+  }
   function showReplayState() {
     if (!watching()) return;
     const tick = flumb.tick();
@@ -351,18 +371,8 @@
     const pace = speeds[speedIndex] === 0 ? "as fast as it goes" : `x${speeds[speedIndex]}`;
     replayState.textContent = `${flumb.paused() ? "paused, " : ""}${pace} \u00b7 ${Math.floor(seconds / 60)}:${String(seconds % 60).padStart(2, "0")} (tick ${tick})`;
   }
-  function jumpBack(tick, paused) {
-    try {
-      sessionStorage.setItem(controlsKey, JSON.stringify({ speed: speedIndex, paused }));
-    } catch (e) {
-      // the jump plays on at x1
-    }
-    params.set("from", String(tick));
-    location.replace(`?${params}${location.hash}`);
-  }
   function control(action) {
     const paused = flumb.paused();
-    const tick = flumb.tick();
     if (action === "pause") {
       pausedHere = false;
       pausedCover.hidden = true;
@@ -373,11 +383,9 @@
     } else if (action === "faster" || action === "slower") {
       speedIndex = Math.min(speeds.length - 1, Math.max(0, speedIndex + (action === "faster" ? 1 : -1)));
       Module._flumb_set_pace(speeds[speedIndex]);
-    } else if (action === "forward") {
-      Module._flumb_run_fast_to(tick + jumpTicks, paused ? 1 : 0);
     } else {
-      jumpBack(action === "start" ? 0 : Math.max(0, tick - jumpTicks), paused);
-      return;
+      // The jump is the gate's; back, it loads this page again (startOver).
+      Module._flumb_jump(action === "forward" ? 1 : action === "back" ? -1 : 0);
     }
     wakeNow();
     showReplayState();
@@ -496,6 +504,7 @@
       saveRecording.hidden = request.replay !== undefined;
       copyLink.hidden = request.replay !== undefined;
       replayControls.hidden = !watching();
+      labelJumps(Module._flumb_jump_ticks());
       // The pause and the clock as they stand, also while nothing is drawn.
       if (watching()) setInterval(showReplayState, 250);
       canvas.focus();

@@ -2,43 +2,30 @@
 // played. --headless --replay SCRIPT: the same program on the virtual clock.
 #include "app/cli.h"
 
-#include <stdlib.h>
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "app/key_link.h"
 #include "app/movie.h"
+#include "app/options.h"
+#include "app/output_check.h"
 #include "app/png_file.h"
-#include "game/trace.h"
+#include "app/session.h"
+#include "app/sprite_sheet_search.h"
+#include "app/window_entry.h"
 #include "platform/backend.h"
-#include "platform/file_safety.h"
-#include "platform/files.h"
-#include "platform/game_directory.h"
 #include "platform/png.h"
-#include "platform/program.h"
 #include "platform/session/headless.h"
-#include "platform/session/input_gate.h"
 #include "platform/session/kept_games.h"
 #include "platform/session/key_script.h"
-#include "shell/main_loop.h"
-#ifdef FLUMB_HAVE_SDL
-#include "app/settings.h"
-#include "app/window_module.h"
-#include "app/window_state.h"
-#endif
 
 #ifndef FLUMB_VERSION
 #error "FLUMB_VERSION comes from the project's version in CMakeLists.txt"
@@ -49,7 +36,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int bad_usage = 2;
-constexpr const char* sprite_sheet_name = "flumb.spr";
 
 const char* const usage_text =
     "usage: flumberdash [--fullscreen] [--record FILE | --record-over FILE] [--replay FILE]\n"
@@ -99,59 +85,6 @@ const char* const option_names[] = {
     "--headless", "--replay",     "--record", "--record-over", "--screenshot", "--screenshot-at",
     "--until",    "--data",       "--movie",  "--movie-from",  "--movie-to",   "--movie-scale",
     "--trace",    "--fullscreen", "--config", "--no-config",   "--help",       "--version"};
-
-struct Options {
-  bool headless = false;
-  bool fullscreen = false;
-  bool record_over = false;  // --record-over: an existing file may be replaced
-  bool no_config = false;
-  std::optional<std::string> config;
-  std::optional<std::string> replay, record, trace, screenshot;
-  std::optional<std::string> link, base;  // --link SCRIPT --base URL
-  std::optional<std::string> watch;       // a kept game ...
-  std::optional<KeyScript> watched;       // ... and its keys
-  std::vector<std::pair<uint64_t, std::string>> screenshots_at;
-  std::optional<uint64_t> until;
-  std::optional<std::string> data;  // where a headless run reads the sprite sheet
-  std::optional<MovieOptions> movie;
-  std::optional<uint64_t> movie_from, movie_to;
-  std::optional<int> movie_scale;
-};
-
-struct UsageError {
-  std::string message;
-};
-
-// A piece of the command line or a path, fit for a one-line message.
-std::string shown(const std::string& s, size_t limit = 60) {
-  std::string out;
-  for (char c : s.substr(0, limit)) out += (c >= 32 && c < 127) ? c : '?';
-  if (s.size() > limit) out += "...";
-  return out;
-}
-
-// The sprite sheet of a headless run, where the window would find it: here,
-// then the game's own folder, then the installed data; or only in --data DIR.
-// Only the sheet is read from there: the record stays here.
-void find_sprite_sheet(const std::optional<std::string>& data_dir) {
-  std::vector<fs::path> folders{data_dir.value_or(".")};
-  if (!data_dir) {
-    if (std::optional<fs::path> user = user_data_directory()) folders.push_back(*user);
-    for (const fs::path& shipped : shipped_data_directories()) folders.push_back(shipped);
-  }
-  std::string looked_in;
-  for (size_t i = 0; i < folders.size(); ++i) {
-    std::error_code e;
-    const fs::path sheet = folders[i] / sprite_sheet_name;
-    if (fs::is_regular_file(sheet, e)) {
-      if (i > 0 || data_dir) keep_file_at(sprite_sheet_name, sheet.string());
-      return;
-    }
-    if (i > 0) looked_in += i + 1 == folders.size() ? " or " : ", ";
-    looked_in += data_dir || i > 0 ? shown(folders[i].string(), 100) : "the current folder";
-  }
-  throw UsageError{std::string("no ") + sprite_sheet_name + " in " + looked_in};
-}
 
 // The number of letters to add, drop or change to make one word the other.
 size_t edit_distance(const std::string& a, const std::string& b) {
@@ -345,48 +278,6 @@ Options parse_options(int argc, char** argv) {
   return o;
 }
 
-struct FileId {
-  dev_t device;
-  ino_t inode;
-};
-
-std::optional<FileId> id_of(const std::string& path) {
-  struct stat st {};
-  if (path.empty() || ::stat(path.c_str(), &st) != 0) return std::nullopt;
-  return FileId{st.st_dev, st.st_ino};
-}
-
-// An output over one of the program's own inputs would destroy it before it is
-// read, or while: the sheet, the record, the replayed script. Told by device
-// and inode, so another name or a link for the same file is caught too.
-void refuse_outputs_over_inputs(const Options& o) {
-  std::vector<std::pair<const char*, std::string>> inputs{{"the sprite sheet", "flumb.spr"},
-                                                          {"the record", "flumb.yah"}};
-  if (o.replay) inputs.emplace_back("the key script replayed", *o.replay);
-  if (o.data) inputs.emplace_back("the sprite sheet", (fs::path(*o.data) / sprite_sheet_name));
-  // The game's own folder: the window plays there, a headless run may read its sheet.
-  if (const std::optional<fs::path> user = user_data_directory()) {
-    inputs.emplace_back("the sprite sheet", (*user / "flumb.spr").string());
-    inputs.emplace_back("the record", (*user / "flumb.yah").string());
-  }
-  std::vector<std::pair<const char*, std::string>> outputs;
-  if (o.trace) outputs.emplace_back("--trace", *o.trace);
-  if (o.record) outputs.emplace_back(o.record_over ? "--record-over" : "--record", *o.record);
-  if (o.screenshot) outputs.emplace_back("--screenshot", *o.screenshot);
-  for (const auto& [tick, path] : o.screenshots_at) outputs.emplace_back("--screenshot-at", path);
-  if (o.movie) outputs.emplace_back("--movie", o.movie->path);
-  for (const auto& [option, output] : outputs) {
-    const std::optional<FileId> out = id_of(output);
-    if (!out) continue;
-    for (const auto& [what, input] : inputs) {
-      const std::optional<FileId> in = id_of(input);
-      if (in && in->device == out->device && in->inode == out->inode)
-        throw UsageError{std::string(option) + " '" + shown(output) + "' is " + what +
-                         "; it would be overwritten"};
-    }
-  }
-}
-
 // A file's script, or a link's.
 KeyScript load_script(const std::string& path) {
   auto read = is_key_link(path) ? read_key_link(path) : read_key_script_file(path, shown(path));
@@ -394,136 +285,26 @@ KeyScript load_script(const std::string& path) {
   return std::get<KeyScript>(std::move(read));
 }
 
-// A window replay plays against a private copy of the record as it stood when
-// the replay started, so watching a game never changes the player's own. Only
-// the record moves: screenshots and the help file stay in the game's folder.
-class PrivateRecord {
- public:
-  PrivateRecord() = default;
-  PrivateRecord(const PrivateRecord&) = delete;
-  PrivateRecord& operator=(const PrivateRecord&) = delete;
-  ~PrivateRecord() {
-    std::error_code ignored;
-    if (!folder_.empty()) fs::remove_all(folder_, ignored);
+Session session_of(Options& o) {
+  Session s;
+  if (o.replay) s.replay = o.watched ? std::move(o.watched) : load_script(*o.replay);
+  if (o.trace) {
+    s.trace = o.trace;
+    s.trace_name = shown(*o.trace);
   }
-
-  // Copies the record of the current folder, if there is one. False, with a
-  // one-line reason, when no private copy can be made.
-  bool make(std::string& error) {
-    std::error_code e;
-    std::string pattern = (fs::temp_directory_path(e) / "flumberdash-replay-XXXXXX").string();
-    if (e || ::mkdtemp(pattern.data()) == nullptr) {
-      error = "cannot make a private folder for the replay's record: " +
-              std::string(std::strerror(e ? e.value() : errno));
-      return false;
-    }
-    folder_ = pattern;
-    const fs::path copy = folder_ / record_name;
-    if (fs::is_regular_file(record_name, e)) fs::copy_file(record_name, copy, e);
-    if (e) {
-      error = "cannot copy the record for the replay: " + e.message();
-      return false;
-    }
-    keep_file_at(record_name, copy.string());
-    copy_ = copy;
-    std::error_code ignored;
-    std::string reason;
-    original_ = fs::exists(copy, ignored) ? read_regular_file(copy, largest_text_file, reason)
-                                          : std::nullopt;
-    return true;
+  if (o.headless) {
+    s.ends_by_itself = true;
+    s.until = o.until;
+    s.screenshots_at = o.screenshots_at;
+    s.screenshot_at_end = o.screenshot;
+  } else {
+    s.keyboard_after_replay = true;
+    s.record = o.record;
+    s.record_over = o.record_over;
+    s.in_game_folder = true;
+    s.private_record = o.replay.has_value();
   }
-
-  // The copy as it was made: a replay that starts over finds the record it started with.
-  void put_back() const {
-    if (copy_.empty()) return;
-    std::error_code ignored;
-    std::string failed_on;
-    if (!original_)
-      fs::remove(copy_, ignored);
-    else
-      write_file_into_place(copy_.string(), *original_, Existing::replace, failed_on);
-  }
-
- private:
-  static constexpr const char* record_name = "flumb.yah";
-  fs::path folder_, copy_;
-  std::optional<std::string> original_;
-};
-
-#ifdef FLUMB_HAVE_SDL
-// What the window remembers between runs, and where it opened this one.
-struct WindowMemory {
-  std::optional<fs::path> path;  // none with --no-config
-  WindowPlace remembered, at_exit;
-  bool opened_fullscreen = false;
-};
-
-// What the window opens with: the player's settings over what it remembers.
-// The settings file is written, with its defaults, only when there is none.
-WindowOptions window_options(const Options& o, WindowMemory& memory) {
-  std::optional<fs::path> settings_path;
-  if (o.config) {
-    std::error_code e;
-    settings_path = fs::absolute(*o.config, e);  // the game changes folder later
-  } else if (!o.no_config) {
-    settings_path = default_settings_path();
-  }
-  Settings settings;
-  if (settings_path) {
-    std::vector<std::string> complaints;
-    settings = read_settings(*settings_path, complaints);
-    for (const std::string& c : complaints) std::fprintf(stderr, "flumberdash: %s\n", c.c_str());
-    std::error_code e;
-    if (fs::symlink_status(*settings_path, e).type() == fs::file_type::not_found) {
-      std::string error;
-      if (!write_default_settings(*settings_path, error))
-        std::fprintf(stderr, "flumberdash: %s\n", error.c_str());
-    }
-  }
-  if (!o.no_config) memory.path = default_window_state_path();
-  if (memory.path) memory.remembered = read_window_state(*memory.path);
-  WindowOptions w;
-  w.settings = settings.window;
-  w.settings.place = place_to_open(settings.place, memory.remembered);
-  w.place_at_exit = &memory.at_exit;
-  // --fullscreen is for this run: it is not what the window remembers.
-  w.fullscreen = o.fullscreen || w.settings.place.fullscreen;
-  memory.opened_fullscreen = w.fullscreen;
-  return w;
-}
-
-// What the player left the window at, for the next start.
-void remember_window(const WindowMemory& memory) {
-  if (!memory.path || memory.at_exit.width <= 0) return;
-  const WindowPlace keep =
-      place_to_remember(memory.remembered, memory.opened_fullscreen, memory.at_exit);
-  std::string error;
-  if (keep != memory.remembered && !write_window_state(*memory.path, keep, error))
-    std::fprintf(stderr, "flumberdash: %s\n", error.c_str());
-}
-#endif
-
-// A replay that goes back starts the program over: everything as it was at
-// the start, the trace too, and the gate replays up to the tick jumped to.
-int run_program(const std::optional<std::string>& trace, const PrivateRecord& record) {
-  for (;;) {
-    try {
-      try {
-        run_game_program();
-      } catch (const std::bad_alloc&) {
-        fatal_error("Out of memory");
-      }
-    } catch (const ProgramEnd& end) {
-      close_trace();
-      return final_status(end.status);
-    } catch (const ReplayRestart&) {
-      close_trace();
-      restart_platform();
-      reset_run_state();
-      record.put_back();
-      if (trace) open_trace(*trace);
-    }
-  }
+  return s;
 }
 
 }  // namespace
@@ -539,13 +320,10 @@ int run_command_line(int argc, char** argv) {
     return 0;
   }
   set_png_writer(write_png_file);
-  std::unique_ptr<Backend> backend_in_use;
+  std::unique_ptr<Backend> backend;
   std::unique_ptr<MovieWriter> movie;
-#ifdef FLUMB_HAVE_SDL
-  WindowMemory window_memory;
-#endif
-  PrivateRecord private_record;
-  std::optional<std::string> trace_path;  // where the trace starts over, after a change of folder
+  WindowMemory window;
+  Session session;
   try {
     Options o = parse_options(argc, argv);
     if (o.link) {
@@ -554,74 +332,40 @@ int run_command_line(int argc, char** argv) {
       return 0;
     }
     refuse_outputs_over_inputs(o);
-    if (o.trace) {
-      std::error_code e;
-      const fs::path whole = fs::absolute(*o.trace, e);
-      trace_path = e ? *o.trace : whole.string();
-    }
-    GateOptions gate;
-    if (o.replay) gate.script = o.watched ? std::move(o.watched) : load_script(*o.replay);
+    session = session_of(o);
+    std::string error;
     if (o.headless) {
-      find_sprite_sheet(o.data);
-      gate.until = headless_end(*gate.script, o.until);
-      gate.screenshots_at = o.screenshots_at;
-      gate.screenshot_at_end = o.screenshot;
+      if (!find_sprite_sheet(o.data, error)) throw UsageError{error};
       if (o.movie) {
         movie = std::make_unique<MovieWriter>();
-        std::string error;
         if (!movie->open(*o.movie, error))
           throw UsageError{"cannot write movie '" + shown(o.movie->path) + "'"};
-        gate.watcher = movie.get();
+        session.watcher = movie.get();
       }
-      backend_in_use = std::make_unique<VirtualClock>();
+      backend = std::make_unique<VirtualClock>();
     } else {
-#ifdef FLUMB_HAVE_SDL
-      WindowOptions w = window_options(o, window_memory);
-      w.hold_farewell = !o.replay;  // a replay watched ends by itself
-      std::string error;
-      backend_in_use = open_window_from_module(w, error);
-      if (!backend_in_use) {
+      backend = open_window_session(o, window, error);
+      if (!backend) {
         std::fprintf(stderr, "flumberdash: %s\n", error.c_str());
         return 1;
       }
-      gate.start_tick_of_day = backend_in_use->start_tick_of_day();
-      gate.keyboard_after_script = true;
-      gate.record = o.record;
-      gate.record_over = o.record_over;
       // A watched game is one kept already.
-      if (!o.replay && w.settings.keep_games)
-        if (const std::optional<fs::path> kept = kept_games_folder()) gate.keep_games_in = *kept;
-#else
-      std::fprintf(stderr, "flumberdash: built without the window backend; use --headless\n");
-      return 1;
-#endif
-    }
-    std::string error;
-    if (!input_gate().start(*backend_in_use, std::move(gate), error)) {
-      if (movie) movie->abandon();
-      throw UsageError{error};
-    }
-    if (o.trace && !open_trace(*o.trace)) {
-      const int reason = errno;
-      if (movie) movie->abandon();
-      throw UsageError{"cannot write trace '" + shown(*o.trace) + "': " + std::strerror(reason)};
-    }
-#ifdef FLUMB_HAVE_SDL
-    // Files named on the command line are open: now the game's own folder.
-    if (!o.headless) enter_game_directory();
-#endif
-    if (!o.headless && o.replay && !private_record.make(error)) {
-      std::fprintf(stderr, "flumberdash: %s\n", error.c_str());
-      return 1;
+      if (!o.replay && window.keep_games)
+        if (const std::optional<fs::path> kept = kept_games_folder())
+          session.keep_games_in = kept->string();
     }
   } catch (const UsageError& e) {
     std::fprintf(stderr, "flumberdash: %s\n", e.message.c_str());
     return bad_usage;
   }
-  const int status = run_program(trace_path, private_record);
-#ifdef FLUMB_HAVE_SDL
-  backend_in_use.reset();
-  remember_window(window_memory);
-#endif
+  SessionFailure failure;
+  const int status = run_session(*backend, std::move(session), failure);
+  if (failure.status != 0) {
+    if (movie) movie->abandon();
+    std::fprintf(stderr, "flumberdash: %s\n", failure.reason.c_str());
+    return failure.status;
+  }
+  backend.reset();
+  remember_window(window);
   return status;
 }

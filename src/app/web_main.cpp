@@ -1,18 +1,27 @@
-// The browser's entry point: the page's backend, then the whole game, and the
-// play trace when the address asks for one.
+// The browser's entry point: the page's backend, then the session the address
+// asks for (a replay, or the game played and recorded, with the play trace
+// when asked), run as the command line runs its own.
 #include <memory>
+#include <string>
+#include <utility>
+#include <variant>
 
+#include "app/session.h"
 #include "game/trace.h"
 #include "platform/backend.h"
 #include "platform/program.h"
+#include "platform/session/key_script.h"
 #include "platform/web/page.h"
 #include "platform/web/web_backend.h"
-#include "shell/main_loop.h"
 
 namespace {
 
-// Outside the game's folder, which the page keeps.
+// Outside the game's folder, which the page keeps: the trace, the session's
+// recording, and the session kept once a game starts (the page keeps it in the
+// browser).
 constexpr const char* trace_path = "/trace.tsv";
+constexpr const char* recording_path = "/session.keys";
+constexpr const char* kept_folder = "/kept";
 bool tracing = false;
 
 // The page's build catches no exceptions (they would make it a good deal
@@ -26,17 +35,47 @@ void end_on_page(int /*status*/) {
   for (;;) wait_on_page(1e9);
 }
 
+// What the address asks for; false (the page told why) when its key script is bad.
+bool read_session(const PageRequest& request, Session& s) {
+  if (request.replay_name) {
+    auto parsed = parse_key_script(request.replay_text);
+    if (auto* reason = std::get_if<std::string>(&parsed)) {
+      tell_page_failed(*request.replay_name + ": " + *reason);
+      return false;
+    }
+    s.replay = std::get<KeyScript>(std::move(parsed));
+    s.ends_by_itself = true;
+    s.until = request.until;
+    if (request.real_pace) {
+      s.pace = request.speed;
+      s.paused = request.paused_at_from;
+      s.jump_to = request.from;
+      s.start_over = start_page_over;
+    }
+  } else {
+    s.record = recording_path;
+    s.keep_games_in = kept_folder;
+  }
+  if (request.trace) {
+    s.trace = trace_path;
+    s.trace_name = trace_path;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main() {
-  std::unique_ptr<Backend> page = open_page_backend();
-  if (!page) return 2;
-  tracing = read_page_request().trace;
-  if (tracing && !open_trace(trace_path)) {
-    tell_page_failed("the trace cannot be written");
-    return 2;
-  }
+  const PageRequest request = read_page_request();
+  Session session;
+  std::unique_ptr<Backend> page = open_page_backend(request);
+  if (!page || !read_session(request, session)) return 2;
+  expose_recording_to_page(recording_path);  // a replay has none, but the clock
+  if (session.keep_games_in) expose_kept_game_to_page(kept_folder);
+  tracing = request.trace;
   set_end_handler(end_on_page);
-  run_game_program();
-  return 0;
+  SessionFailure failure;
+  run_session(*page, std::move(session), failure);
+  tell_page_failed(failure.reason);
+  return 2;
 }

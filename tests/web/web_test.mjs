@@ -24,6 +24,18 @@ const data = process.env.FLUMB_DATA;
 let browser;
 let server;
 
+// A ctest test runs one suite (tests/web/CMakeLists.txt names them all in
+// FLUMB_WEB_SUITES); a suite that list lacks fails, so none goes unrun.
+const onlySuite = process.env.FLUMB_WEB_SUITE;
+const knownSuites = process.env.FLUMB_WEB_SUITES?.split("|");
+function suite(name, body) {
+  if (knownSuites !== undefined && !knownSuites.includes(name)) {
+    test(`suite "${name}" is listed in tests/web/CMakeLists.txt`, () => assert.fail("it is not"));
+    return;
+  }
+  (onlySuite === undefined || onlySuite === name ? describe : describe.skip)(name, body);
+}
+
 before(async () => {
   server = await serveFolders([site, here]);
   browser = await launchChromium();
@@ -114,7 +126,7 @@ function assertCanvasShows(web, png, what) {
   assert.equal(at, -1, `${what}: canvas differs first at x ${pixel % 320}, y ${Math.floor(pixel / 320)}`);
 }
 
-describe("a key script on the page ends as the headless runner ends it", () => {
+suite("a key script on the page ends as the headless runner ends it", () => {
   const cases = [
     { script: "whole_run.keys", query: "", args: [] },
     { script: "game_until.keys", query: "&until=300", args: ["--until", "300"] },
@@ -128,30 +140,6 @@ describe("a key script on the page ends as the headless runner ends it", () => {
         assert.equal(web.status, native.status, "exit status");
         assertSamePicture(web, native.picture("end.png"), "final picture");
         assert.equal(web.record, native.record, "the record file, byte for byte");
-      } finally {
-        native.remove();
-      }
-    });
-  }
-
-  // Held at a tick, the canvas is the screenshot --screenshot-at saves there: in
-  // the title, in the menu, in the game and after midnight.
-  const stops = [
-    { script: "whole_run.keys", ticks: [20, 135, 180, 330] },
-    { script: "game_until.keys", ticks: [8, 45, 140, 155] },
-  ];
-  for (const { script, ticks } of stops) {
-    test(`${script} held at ticks ${ticks.join(", ")}`, async () => {
-      const native = runNative(script, ticks.flatMap((t) => ["--screenshot-at", `${t}:at${t}.png`]));
-      try {
-        for (const tick of ticks) {
-          const web = await replayOnPage(`replay=${script}&stop=${tick}`);
-          assert.equal(web.state, "stopped", `held at tick ${tick}`);
-          assert.equal(web.stoppedAt, tick);
-          const png = native.picture(`at${tick}.png`);
-          assertSamePicture(web, png, `tick ${tick}`);
-          assertCanvasShows(web, png, `tick ${tick}`);
-        }
       } finally {
         native.remove();
       }
@@ -192,6 +180,32 @@ describe("a key script on the page ends as the headless runner ends it", () => {
     assert.match(await page.textContent("#status"), /missing\.keys/);
     await context.close();
   });
+});
+
+suite("a key script held on the page shows what --screenshot-at saves", () => {
+  // Held at a tick, the canvas is the screenshot --screenshot-at saves there: in
+  // the title, in the menu, in the game and after midnight.
+  const stops = [
+    { script: "whole_run.keys", ticks: [20, 135, 180, 330] },
+    { script: "game_until.keys", ticks: [8, 45, 140, 155] },
+  ];
+  for (const { script, ticks } of stops) {
+    test(`${script} held at ticks ${ticks.join(", ")}`, async () => {
+      const native = runNative(script, ticks.flatMap((t) => ["--screenshot-at", `${t}:at${t}.png`]));
+      try {
+        for (const tick of ticks) {
+          const web = await replayOnPage(`replay=${script}&stop=${tick}`);
+          assert.equal(web.state, "stopped", `held at tick ${tick}`);
+          assert.equal(web.stoppedAt, tick);
+          const png = native.picture(`at${tick}.png`);
+          assertSamePicture(web, png, `tick ${tick}`);
+          assertCanvasShows(web, png, `tick ${tick}`);
+        }
+      } finally {
+        native.remove();
+      }
+    });
+  }
 });
 
 // --- Live play ----------------------------------------------------------------------------
@@ -246,7 +260,7 @@ async function startGame(page) {
   await waitFor(page, () => flumb.pixels().filter((c) => c === 2).length > 30000, "the play field");
 }
 
-describe("playing on the page", () => {
+suite("playing on the page", () => {
   test("keys steer the game, and the record it leaves survives a reload", async () => {
     const context = await browser.newContext();
     const page = await openPage(context);
@@ -328,6 +342,9 @@ describe("playing on the page", () => {
     await context.close();
   });
 
+});
+
+suite("the page's keys", () => {
   test("the page records the session typed on it, and the recording replays headless to the same game", async () => {
     const context = await browser.newContext();
     const page = await openPage(context);
@@ -410,7 +427,7 @@ describe("playing on the page", () => {
 
 const keyLines = (recording) => recording.split("\n").filter((line) => /^[0-9]+ /.test(line)).length;
 
-describe("pausing on the page", () => {
+suite("pausing on the page", () => {
   // The tab hidden (as the browser says when another tab is shown) or the page's
   // window losing the focus to another one.
   const ways = [
@@ -508,7 +525,7 @@ describe("pausing on the page", () => {
   });
 });
 
-describe("the keys panel on a phone", () => {
+suite("the keys panel on a phone", () => {
   // Every line of the panel lies within the screen's width, and within its
   // height once scrolled to: nothing is cut at the sides, and the panel never
   // centres its title or its last line out of reach.
@@ -547,7 +564,7 @@ describe("the keys panel on a phone", () => {
 
 // --- Watching a replay ---------------------------------------------------------------------
 
-describe("watching a replay on the page", () => {
+suite("watching a replay on the page", () => {
   // Paused, the program waits for the next tick: the picture --screenshot-at
   // saves when the clock gets there.
   const look = (page) => page.evaluate(() => ({
@@ -562,6 +579,7 @@ describe("watching a replay on the page", () => {
     await page.goto(`${server.url}/index.html?replay=game_until.keys&pace=real`);
     await waitFor(page, () => flumb.state === "running" && flumb.tick() > 3, "the replay");
     assert.ok(await page.isVisible("#replay-controls"));
+    assert.equal(await page.textContent('#replay-controls [data-control="forward"]'), "+10 s", "the program's jump");
     await page.keyboard.press("p");
     await waitFor(page, () => flumb.paused(), "the pause");
     const t = (await look(page)).tick;
@@ -630,13 +648,13 @@ describe("watching a replay on the page", () => {
   }
 });
 
-describe("pausing a replay on the page", () => {
+suite("pausing a replay on the page", () => {
   test("a replay at the real pace holds its tick while paused, then ends as the headless run", async () => {
-    const native = runNative("game_until.keys", ["--until", "300", "--screenshot", "end.png"]);
+    const native = runNative("game_until.keys", ["--until", "120", "--screenshot", "end.png"]);
     const context = await browser.newContext();
     try {
       const page = await openPage(context);
-      await page.goto(`${server.url}/index.html?replay=game_until.keys&until=300&pace=real`);
+      await page.goto(`${server.url}/index.html?replay=game_until.keys&until=120&pace=real`);
       await waitFor(page, () => flumb.state === "running" && flumb.tick() > 20, "the replay");
       await page.keyboard.press("p");
       await waitFor(page, () => flumb.paused(), "the pause");

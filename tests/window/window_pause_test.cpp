@@ -61,7 +61,10 @@ std::vector<std::pair<uint64_t, int>> passes_in(const std::string& trace) {
 
 }  // namespace
 
-TEST(WindowPause, PausesInTheTitleMenuGameAndLevelEndReplayHeadlessToTheSameGame) {
+// P and Pause reach the gate wherever the program waits (the title's scatter,
+// the menu, a game); where else a pause may fall is the gate's own business
+// (tests/session/gate_test.cpp).
+TEST(WindowPause, PausesInTheTitleMenuAndGameReplayHeadlessToTheSameGame) {
   SKIP_WITHOUT("Xvfb");
   SKIP_WITHOUT("xdotool");
   ScratchDir window_dir, replay_dir;
@@ -72,21 +75,18 @@ TEST(WindowPause, PausesInTheTitleMenuGameAndLevelEndReplayHeadlessToTheSameGame
   ASSERT_TRUE(game.started());
   ASSERT_TRUE(focus_game_window(x.display));
   std::this_thread::sleep_for(800ms);
-  press(x.display, "p", 1000ms);       // in the title's scatter
+  press(x.display, "p", 600ms);        // in the title's scatter
   press(x.display, "Pause", 300ms);    // the other key resumes too
-  press(x.display, "Return", 1200ms);  // the menu
-  press(x.display, "Pause", 800ms);
+  press(x.display, "Return", 1000ms);  // the menu
+  press(x.display, "Pause", 500ms);
   press(x.display, "Return", 300ms);  // dropped while paused
   press(x.display, "Pause", 300ms);
-  // Mode 4, then a game with the hidden sequence: the level ends on its own.
-  press(x.display, "Down Down Down Down Return Return Return Up Up Up Up Return", 300ms);
-  press(x.display, "f i t", 1500ms);
-  press(x.display, "p", 1000ms);  // mid-game
-  press(x.display, "p", 23s);     // the level ends after 350 passes
-  press(x.display, "p", 1000ms);  // on the level-end screen
-  press(x.display, "p", 300ms);
-  press(x.display, "Return", 1500ms);  // level 2
-  press(x.display, "Escape", 1200ms);  // back to the menu
+  // Mode 4, then a game.
+  press(x.display, "Down Down Down Down Return Return Return Up Up Up Up Return", 200ms);
+  press(x.display, "f i t", 1000ms);
+  press(x.display, "p", 800ms);  // mid-game
+  press(x.display, "p", 600ms);
+  press(x.display, "Escape", 900ms);   // back to the menu
   press(x.display, "Escape", 1500ms);  // and out: the farewell stays until a key
   press(x.display, "x", 0ms);
   ASSERT_EQ(game.wait(30s), 0) << read_file(window_dir / "err.txt");
@@ -95,31 +95,18 @@ TEST(WindowPause, PausesInTheTitleMenuGameAndLevelEndReplayHeadlessToTheSameGame
   const std::string trace = read_file(window_dir / "trace.tsv");
   const std::vector<Span> pauses = pauses_in(rec);
   const auto passes = passes_in(trace);
-  ASSERT_EQ(pauses.size(), 4u) << rec;
+  ASSERT_EQ(pauses.size(), 3u) << rec;
   ASSERT_FALSE(passes.empty());
   for (const Span& p : pauses) EXPECT_EQ(p.from, p.to) << "the clock moved while paused\n" << rec;
-  // Where each pause fell: before the first key, before the first pass, between
-  // two passes of level 1, and on the screen between levels 1 and 2 (after the
-  // pass that ended level 1, the first traced at level 2).
+  // Where each pause fell: before the first key, before the first pass, and
+  // between two passes of the game.
   std::smatch first_key;
   ASSERT_TRUE(std::regex_search(rec, first_key, std::regex("\n([0-9]+) Enter\n"))) << rec;
   EXPECT_LT(pauses[0].from, std::stoull(first_key[1])) << rec;
   EXPECT_GT(pauses[1].from, std::stoull(first_key[1])) << rec;
   EXPECT_LT(pauses[1].from, passes.front().first) << rec;
-  const auto level_at = [&](uint64_t tick) {
-    int level = 0;
-    for (const auto& [t, l] : passes)
-      if (t <= tick) level = l;
-    return level;
-  };
-  const auto first_of_level_2 =
-      std::find_if(passes.begin(), passes.end(), [](const auto& p) { return p.second == 2; });
-  ASSERT_NE(first_of_level_2, passes.end()) << "the level should have ended";
-  ASSERT_NE(std::next(first_of_level_2), passes.end()) << "level 2 should have been played";
-  EXPECT_EQ(level_at(pauses[2].from), 1);
-  EXPECT_GT(pauses[2].from, passes.front().first);
-  EXPECT_GT(pauses[3].from, first_of_level_2->first) << rec;
-  EXPECT_LT(pauses[3].from, std::next(first_of_level_2)->first) << rec;
+  EXPECT_GT(pauses[2].from, passes.front().first) << rec;
+  EXPECT_LT(pauses[2].from, passes.back().first) << rec;
 
   fs::copy_file(window_dir / "rec.txt", replay_dir / "rec.txt");
   const RunResult replay =

@@ -50,7 +50,7 @@ TEST(WindowReplay, AJumpShowsThePictureAHeadlessRunSavesAtThatTick) {
   Process game = start_in_window(x, dir.path(), {"--replay", script.string()},
                                  {{"XDG_DATA_HOME", (dir / "xdg").string()}});
   ASSERT_TRUE(focus_game_window(x.display));
-  std::this_thread::sleep_for(3s);
+  std::this_thread::sleep_for(1200ms);
   press(x.display, "space", 400ms);  // paused: the keys steer the replay, not the game
   press(x.display, "F12", 400ms);
   press(x.display, "Right", 600ms);  // 10 s on
@@ -60,7 +60,7 @@ TEST(WindowReplay, AJumpShowsThePictureAHeadlessRunSavesAtThatTick) {
   press(x.display, "Home", 800ms);  // the start
   press(x.display, "period period period", 400ms);
   press(x.display, "F12", 400ms);
-  press(x.display, "Up Up space", 1500ms);  // x4 from there
+  press(x.display, "Up Up space", 1000ms);  // x4 from there
   press(x.display, "space F12", 400ms);
   game.signal(SIGTERM);
   ASSERT_EQ(game.wait(20s), 0) << read_file(dir / "err.txt");
@@ -103,7 +103,7 @@ TEST(WindowReplay, AsFastAsItGoesPlaysTheSameGame) {
       start_in_window(x, dir.path(), {"--replay", script.string(), "--trace", "trace.tsv"},
                       {{"XDG_DATA_HOME", (dir / "xdg").string()}});
   ASSERT_TRUE(focus_game_window(x.display));
-  press(x.display, "Up Up Up Up", 6s);  // x2, x4, x8, as fast as it goes
+  press(x.display, "Up Up Up Up", 3s);  // x2, x4, x8, as fast as it goes
   game.signal(SIGTERM);
   ASSERT_EQ(game.wait(20s), 0) << read_file(dir / "err.txt");
   const std::string trace = read_file(dir / "trace.tsv");

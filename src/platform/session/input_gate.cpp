@@ -14,8 +14,9 @@
 
 namespace {
 // A late program catches up one tick a wait, as the virtual clock moves, so a
-// recorded session replays the same game; only a stall longer than this (a
-// suspended machine) is skipped over.
+// recorded session replays the same game. A stall longer than this (a
+// suspended machine, a stopped process) is a pause: the game stands where the
+// player left it, and the recording says so as it says any pause.
 constexpr uint64_t longest_catch_up = 36;  // about two seconds
 
 constexpr double forever = std::numeric_limits<double>::infinity();
@@ -117,7 +118,10 @@ void InputGate::restart_pace_from_now() {
 
 bool InputGate::next_tick() {
   for (;;) {
-    if (restart_to_) throw ReplayRestart{};
+    if (restart_to_) {
+      if (options_.start_over != nullptr) options_.start_over(*restart_to_);
+      throw ReplayRestart{};
+    }
     if (fast_to_) {
       if (now_ + 1 < *fast_to_) return move_to(now_ + 1);
       fast_to_.reset();
@@ -133,19 +137,17 @@ bool InputGate::next_tick() {
     const bool at_once = paused_;
     step_wanted_ = false;
     wake_ = false;
-    uint64_t target = now_ + 1;
     if (!at_once) {
-      const bool fast = pace_ == forever;
-      const double due = fast ? 0 : wall_due(target);
+      const double due = pace_ == forever ? 0 : wall_due(now_ + 1);
       const double reached = backend_->wait_until(due);
       if (wake_ || paused_) continue;  // the pace or the pause changed meanwhile
       if (reached < due) continue;
-      if (!fast) {
-        const uint64_t on_wall = tick_at_wall(reached);
-        if (pace_ == 1.0 && on_wall > now_ + longest_catch_up) target = on_wall;
+      if (pace_ == 1.0 && tick_at_wall(reached) > now_ + longest_catch_up) {
+        pause();
+        continue;
       }
     }
-    return move_to(target);
+    return move_to(now_ + 1);
   }
 }
 
@@ -279,7 +281,6 @@ void InputGate::changed() {
 
 namespace {
 constexpr double paces[] = {1, 2, 4, 8, std::numeric_limits<double>::infinity()};
-constexpr uint64_t ten_seconds = 182;  // ticks
 }  // namespace
 
 void InputGate::control_replay(ReplayControl control) {
@@ -300,10 +301,10 @@ void InputGate::control_replay(ReplayControl control) {
       set_pace(paces[pace == 0 ? 0 : pace - 1]);
       break;
     case ReplayControl::back:
-      jump_to(picture_tick() > ten_seconds ? picture_tick() - ten_seconds : 0);
+      jump_to(picture_tick() > replay_jump_ticks ? picture_tick() - replay_jump_ticks : 0);
       break;
     case ReplayControl::forward:
-      jump_to(picture_tick() + ten_seconds);
+      jump_to(picture_tick() + replay_jump_ticks);
       break;
     case ReplayControl::to_start:
       jump_to(0);

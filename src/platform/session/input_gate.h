@@ -36,6 +36,10 @@ class TickWatcher {
   virtual void run_ended(uint64_t tick) = 0;
 };
 
+// Where a jump back goes in a build that catches no exceptions, in place of
+// ReplayRestart; it does not return.
+using StartOver = void (*)(uint64_t tick);
+
 struct GateOptions {
   uint32_t start_tick_of_day = 0;      // without a script: the backend's
   std::optional<KeyScript> script;     // keys to play (and its time of day)
@@ -47,12 +51,16 @@ struct GateOptions {
   std::optional<std::string> screenshot_at_end;
   TickWatcher* watcher = nullptr;
   std::optional<std::string> keep_games_in;  // keep the session there once a game starts
+  StartOver start_over = nullptr;
 };
 
-// Thrown by the gate, caught at the program's entry, when a replay goes back:
-// the program starts over (restart_platform and the rest of its state) and the
-// gate replays the script on the virtual clock up to the tick jumped to.
+// Thrown by the gate, caught where the session runs (app/session.cpp), when a
+// replay goes back: the program starts over (restart_platform and the rest of
+// its state) and the gate replays the script up to the tick jumped to.
 struct ReplayRestart {};
+
+// A replay's jump back or on: ten seconds.
+constexpr uint64_t replay_jump_ticks = 182;
 
 class InputGate {
  public:
@@ -124,6 +132,8 @@ class InputGate {
   // Shows the picture of `tick` (as picture_tick()): on at once, without
   // waiting, or back by starting over.
   void jump_to(uint64_t tick);
+  // On at once to a tick jumped to: the backend's waits are skipped.
+  bool jumping() const { return fast_to_.has_value(); }
   // The program started over for a jump back: the clock at tick 0 again, the
   // script from its start, on at once to the tick jumped to. The key buffer
   // must be empty.

@@ -69,6 +69,8 @@ EM_JS(void, tell_page_stopped_js, (double tick), { flumbPage.stopped(tick); });
 
 EM_JS(void, tell_page_finished_js, (int status), { flumbPage.finished(status); });
 
+EM_JS(void, start_page_over_js, (double tick), { flumbPage.startOver(tick); });
+
 EM_JS(void, offer_trace_js, (const char* path), {
   flumbPage.offerTrace(FS.readFile(UTF8ToString(path), { encoding: "utf8" }));
 });
@@ -149,6 +151,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE int flumb_paused() {
 extern "C" EMSCRIPTEN_KEEPALIVE void flumb_step() {
   input_gate().step();
 }
+// A watched replay's jump: back (where < 0), on (where > 0), or to the start,
+// by the gate's own measure.
+extern "C" EMSCRIPTEN_KEEPALIVE void flumb_jump(int where) {
+  input_gate().control_replay(where < 0   ? ReplayControl::back
+                              : where > 0 ? ReplayControl::forward
+                                          : ReplayControl::to_start);
+}
+// How far a jump goes, for the page's buttons.
+extern "C" EMSCRIPTEN_KEEPALIVE double flumb_jump_ticks() {
+  return static_cast<double>(replay_jump_ticks);
+}
 // Ticks of the program a tick of the page's clock; 0: as fast as it goes.
 extern "C" EMSCRIPTEN_KEEPALIVE void flumb_set_pace(double pace) {
   input_gate().set_pace(pace > 0 ? pace : InputGate::fastest());
@@ -170,6 +183,10 @@ void tell_page_stopped(uint64_t tick) {
 }
 void tell_page_finished(int status) {
   tell_page_finished_js(status);
+}
+void start_page_over(uint64_t tick) {
+  start_page_over_js(static_cast<double>(tick));
+  for (;;) wait_on_page(1e9);
 }
 void offer_trace_to_page(const char* path) {
   offer_trace_js(path);

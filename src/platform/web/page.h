@@ -26,7 +26,7 @@ struct PageRequest {
   std::optional<uint64_t> until;
   std::optional<uint64_t> stop;
   bool real_pace = false;
-  std::optional<uint64_t> from;  // with real_pace: as fast as it goes to this tick first
+  std::optional<uint64_t> from;  // with real_pace: on at once to the picture of this tick
   bool paused_at_from = false;   // and paused there
   double speed = 1;              // with real_pace: ticks a tick of the page; 0: at once
   bool trace = false;            // the play trace, as --trace writes it
@@ -45,6 +45,9 @@ void expose_kept_game_to_page(const char* folder);
 void tell_page_failed(const std::string& reason);
 void tell_page_stopped(uint64_t tick);
 void tell_page_finished(int status);
+// A jump back in a watched replay: the page loads itself again, on at once to
+// the picture of `tick`, with the pace and the pause it had.
+[[noreturn]] void start_page_over(uint64_t tick);
 // Hands the finished file at path to the page as the play trace: flumb.trace()
 // and a download link. Called in the same turn as tell_page_finished, so the
 // trace is there once flumb.done has settled.

@@ -17,45 +17,14 @@ constexpr double longest_sleep_ms = 500;
 }  // namespace
 
 ReplayBackend::ReplayBackend(std::optional<uint64_t> stop, bool real_pace)
-    : stop_(stop),
-      real_pace_(real_pace),
-      was_fast_(!real_pace),
-      start_ms_(page_steady_ms()),
-      last_turn_ms_(start_ms_) {}
-
-bool ReplayBackend::fast() const {
-  return !real_pace_ || input_gate().now() < fast_to_;
-}
-
-// Going paced, the page's clock goes on from the wall time the fast run reached,
-// so the gate's due times stay where they were.
-void ReplayBackend::follow_fast_or_paced() {
-  const bool now_fast = fast();
-  if (now_fast == was_fast_) return;
-  if (now_fast) {
-    wall_ = (page_steady_ms() - start_ms_) / ms_per_tick;
-  } else {
-    start_ms_ = page_steady_ms() - wall_ * ms_per_tick;
-    if (pause_there_) input_gate().pause();
-    pause_there_ = false;
-  }
-  was_fast_ = now_fast;
-}
+    : stop_(stop), real_pace_(real_pace), start_ms_(page_steady_ms()), last_turn_ms_(start_ms_) {}
 
 double ReplayBackend::wall_ticks() {
-  follow_fast_or_paced();
-  return was_fast_ ? wall_ : (page_steady_ms() - start_ms_) / ms_per_tick;
+  return real_pace_ ? (page_steady_ms() - start_ms_) / ms_per_tick : wall_;
 }
 
-void ReplayBackend::run_fast_to(uint64_t tick, bool pause_there) {
-  if (!real_pace_) return;
-  if (tick <= input_gate().now()) {
-    if (pause_there) input_gate().pause();
-    return;
-  }
-  fast_to_ = tick;
-  pause_there_ = pause_there;
-  input_gate().resume();
+void ReplayBackend::at_tick_boundary(uint64_t /*tick*/) {
+  if (input_gate().jumping()) give_page_a_turn_now_and_then();
 }
 
 // The clock is about to reach `tick`: the picture is the one --screenshot-at
@@ -79,9 +48,8 @@ void ReplayBackend::give_page_a_turn_now_and_then() {
 double ReplayBackend::wait_on_page_until(double until) {
   for (;;) {
     const double now = wall_ticks();
-    if (now >= until || fast()) {
+    if (now >= until) {
       give_page_a_turn_now_and_then();
-      wall_ = std::max(wall_, until);
       return until;
     }
     if (input_gate().wake_wanted()) return now;
@@ -101,10 +69,9 @@ double ReplayBackend::wait_while_paused() {
 }
 
 double ReplayBackend::wait_until(double until) {
-  follow_fast_or_paced();
   if (!std::isfinite(until)) return wait_while_paused();
   hold_if_stop_reached(input_gate().now() + 1);
-  if (!fast()) return wait_on_page_until(until);
+  if (real_pace_) return wait_on_page_until(until);
   give_page_a_turn_now_and_then();
   wall_ = std::max(wall_, until);
   return wall_;

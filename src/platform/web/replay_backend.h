@@ -11,20 +11,16 @@ class ReplayBackend : public Backend {
  public:
   // stop: hold the picture when the clock reaches this tick, as --screenshot-at
   // would save it, and run no further. real_pace: to watch, at the gate's pace
-  // against the page's clock, so that the gate's pause, step and speeds act;
-  // otherwise on a virtual clock, as fast as it goes.
+  // against the page's clock, so that the gate's pause, step, speeds and jumps
+  // act; otherwise on a virtual clock, as fast as it goes.
   ReplayBackend(std::optional<uint64_t> stop, bool real_pace);
   double wall_ticks() override;
   double wait_until(double until) override;
+  // While the gate jumps on, the page still gets its turn.
+  void at_tick_boundary(uint64_t tick) override;
   void finish(int status) override;
 
-  // A jump forward: as fast as it goes up to `tick`, then at the pace again,
-  // paused there if asked. Ticks already passed are not gone back to.
-  void run_fast_to(uint64_t tick, bool pause_there);
-
  private:
-  bool fast() const;
-  void follow_fast_or_paced();
   void hold_if_stop_reached(uint64_t tick);
   void give_page_a_turn_now_and_then();
   double wait_on_page_until(double until);
@@ -32,10 +28,7 @@ class ReplayBackend : public Backend {
 
   std::optional<uint64_t> stop_;
   bool real_pace_ = false;
-  uint64_t fast_to_ = 0;
-  bool pause_there_ = false;
-  bool was_fast_ = true;
-  double wall_ = 0;      // wall ticks while fast
+  double wall_ = 0;      // wall ticks on the virtual clock
   double start_ms_ = 0;  // the page's clock at wall tick 0 while paced
   double last_turn_ms_ = 0;
 };

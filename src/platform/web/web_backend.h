@@ -4,7 +4,8 @@
 #include <memory>
 
 #include "platform/backend.h"
+#include "platform/web/page.h"
 
-// Sets up the game's folder and the keys, and returns the backend the page asked
-// for; nullptr (the page told why) when its key script is bad.
-std::unique_ptr<Backend> open_page_backend();
+// Sets up the game's folder and returns the backend the page asked for;
+// nullptr (the page told why) when the folder cannot be opened.
+std::unique_ptr<Backend> open_page_backend(const PageRequest& request);

@@ -1,0 +1,36 @@
+// What the command line asked for, read by cli.cpp.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/movie.h"
+#include "platform/session/key_script.h"
+
+struct Options {
+  bool headless = false;
+  bool fullscreen = false;
+  bool record_over = false;  // --record-over: an existing file may be replaced
+  bool no_config = false;
+  std::optional<std::string> config;
+  std::optional<std::string> replay, record, trace, screenshot;
+  std::optional<std::string> link, base;  // --link SCRIPT --base URL
+  std::optional<std::string> watch;       // a kept game ...
+  std::optional<KeyScript> watched;       // ... and its keys
+  std::vector<std::pair<uint64_t, std::string>> screenshots_at;
+  std::optional<uint64_t> until;
+  std::optional<std::string> data;  // where a headless run reads the sprite sheet
+  std::optional<MovieOptions> movie;
+  std::optional<uint64_t> movie_from, movie_to;
+  std::optional<int> movie_scale;
+};
+
+// A mistake on the command line: one line, exit status 2.
+struct UsageError {
+  std::string message;
+};
+
+// A piece of the command line or a path, fit for a one-line message.
+std::string shown(const std::string& s, size_t limit = 60);

@@ -1,0 +1,100 @@
+#include "app/session.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <new>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "app/private_record.h"
+#include "game/trace.h"
+#include "platform/game_directory.h"
+#include "platform/program.h"
+#include "platform/session/headless.h"
+#include "shell/main_loop.h"
+
+namespace {
+
+constexpr int cannot_begin = 2;  // as a mistake on the command line
+
+// The script moves into the gate, which keeps it for a start over.
+GateOptions gate_options(Backend& backend, Session& s) {
+  GateOptions gate;
+  gate.start_tick_of_day = backend.start_tick_of_day();
+  gate.until = s.until;
+  if (s.ends_by_itself && s.replay) gate.until = headless_end(*s.replay, s.until);
+  gate.script = std::move(s.replay);
+  gate.keyboard_after_script = s.keyboard_after_replay;
+  gate.record = s.record;
+  gate.record_over = s.record_over;
+  gate.keep_games_in = s.keep_games_in;
+  gate.screenshots_at = s.screenshots_at;
+  gate.screenshot_at_end = s.screenshot_at_end;
+  gate.watcher = s.watcher;
+  gate.start_over = s.start_over;
+  return gate;
+}
+
+void steer_start(const Session& s) {
+  InputGate& gate = input_gate();
+  if (s.pace != 1) gate.set_pace(s.pace > 0 ? s.pace : InputGate::fastest());
+  if (s.paused) gate.pause();
+  if (s.jump_to && *s.jump_to > gate.picture_tick()) gate.jump_to(*s.jump_to);
+}
+
+// A replay that goes back starts the program over: everything as it was at
+// the start, the trace too, and the gate replays up to the tick jumped to.
+int run_program(const std::optional<std::string>& trace, const PrivateRecord& record) {
+  for (;;) {
+    try {
+      try {
+        run_game_program();
+      } catch (const std::bad_alloc&) {
+        fatal_error("Out of memory");
+      }
+    } catch (const ProgramEnd& end) {
+      close_trace();
+      return final_status(end.status);
+    } catch (const ReplayRestart&) {
+      close_trace();
+      restart_platform();
+      reset_run_state();
+      record.put_back();
+      if (trace) open_trace(*trace);
+    }
+  }
+}
+
+}  // namespace
+
+int run_session(Backend& backend, Session session, SessionFailure& failure) {
+  std::string error;
+  if (!input_gate().start(backend, gate_options(backend, session), error)) {
+    failure = {error, cannot_begin};
+    return failure.status;
+  }
+  if (session.trace && !open_trace(*session.trace)) {
+    const int reason = errno;
+    failure = {"cannot write trace '" + session.trace_name + "': " + std::strerror(reason),
+               cannot_begin};
+    return failure.status;
+  }
+  // The trace starts over after a change of folder.
+  std::optional<std::string> trace_again;
+  if (session.trace) {
+    std::error_code e;
+    const std::filesystem::path whole = std::filesystem::absolute(*session.trace, e);
+    trace_again = e ? *session.trace : whole.string();
+  }
+  // Files named on the command line are open: now the game's own folder.
+  if (session.in_game_folder) enter_game_directory();
+  PrivateRecord private_record;
+  if (session.private_record && !private_record.make(error)) {
+    failure = {error, 1};
+    return failure.status;
+  }
+  steer_start(session);
+  return run_program(trace_again, private_record);
+}

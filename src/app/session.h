@@ -1,0 +1,48 @@
+// A session: what a run is asked to do around the game (what to replay, what
+// to record, the trace, the screenshots, the private record, where it ends),
+// built by either entry from its own input and run by run_session.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/session/input_gate.h"
+#include "platform/session/key_script.h"
+
+struct Session {
+  std::optional<KeyScript> replay;           // the keys to play
+  bool keyboard_after_replay = false;        // the player's once the script has played out
+  bool ends_by_itself = false;               // at the script's Quit, `until`, or after its last key
+  std::optional<uint64_t> until;             // a quit due at this tick
+  std::optional<std::string> record;         // the session's keys, as a key script
+  bool record_over = false;                  // ... replacing a file already there
+  std::optional<std::string> keep_games_in;  // the session kept there once a game starts
+  std::optional<std::string> trace;          // the play trace
+  std::string trace_name;                    // how a message names it
+  std::vector<std::pair<uint64_t, std::string>> screenshots_at;  // tick, PNG file
+  std::optional<std::string> screenshot_at_end;
+  TickWatcher* watcher = nullptr;  // sees every tick (the movie)
+  bool in_game_folder = false;     // the game's own folder, once the outputs are open
+  bool private_record = false;     // the replay plays against a copy of the record
+  // How a watched replay starts: its pace, paused, on at once to a tick.
+  double pace = 1;
+  bool paused = false;
+  std::optional<uint64_t> jump_to;
+  // Where a jump back goes in a build that catches no exceptions (the page
+  // loads itself again at that tick); it does not return.
+  StartOver start_over = nullptr;
+};
+
+// The session could not begin: why, in one line, and the exit status.
+struct SessionFailure {
+  std::string reason;
+  int status = 0;
+};
+
+// Sets the gate up on the backend as the session asks and runs the program to
+// its end: its exit status. A replay that goes back starts the program over
+// here. A session that cannot begin fills `failure` and runs nothing.
+int run_session(Backend& backend, Session session, SessionFailure& failure);
