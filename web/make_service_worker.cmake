@@ -1,5 +1,6 @@
-# Writes SITE/sw.js from the template: the list of the site's files and a build
-# id made from their contents, so that any change to the site is a new build.
+# Writes SITE/sw.js from the template: the site's files with (half) the SHA-256 of each
+# (the worker keeps only these very files) and a build id made from them, so that
+# any change to the site is a new build.
 #   cmake -DSITE=DIR -DTEMPLATE=sw.js.in -P make_service_worker.cmake
 file(GLOB names RELATIVE ${SITE} ${SITE}/*)
 list(REMOVE_ITEM names sw.js)
@@ -12,7 +13,9 @@ foreach(name ${names})
   endif()
   file(SHA256 ${SITE}/${name} hash)
   string(APPEND hashes "${name} ${hash}\n")
-  list(APPEND quoted "\"${name}\"")
+  # Half the digest tells one build's file from another's, in less to fetch.
+  string(SUBSTRING ${hash} 0 32 hash)
+  list(APPEND quoted "\"${name}\": \"${hash}\"")
 endforeach()
 string(SHA256 build ${hashes})
 string(SUBSTRING ${build} 0 16 BUILD_ID)
