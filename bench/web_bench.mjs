@@ -6,9 +6,10 @@
 // time and script time (the DevTools protocol's TaskDuration and ScriptDuration)
 // and their ratios, which hold across machines where a percentage does not.
 // All of Chromium's processes are given too, but they are mostly Chromium's own
-// cost for any small animated canvas. --profile FILE keeps a CPU profile of the
-// first play of the page (open it in the DevTools' Performance panel) and prints
-// its self time by function.
+// cost for any small animated canvas. --profile FILE keeps a CPU profile of a
+// play of the page of its own, before the rounds, (open it in the DevTools' Performance panel) and prints
+// its time by function (`node bench/web_bench.mjs --show-profile FILE` prints a
+// kept one again).
 // usage: node bench/web_bench.mjs SITE_DIR [--port 8765] [--seconds 30] [--loads 5] [--plays 3] [--profile FILE]
 // (bench/web_bench builds the site and runs this.)
 import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
@@ -169,20 +170,32 @@ async function playFor(page) {
   return (Date.now() - t0) / 1000;
 }
 
-// Self time by function over a CPU profile, the largest first.
-function bottomUp(profile, top = 15) {
-  const self = new Map();
-  const ticks = new Map();
-  for (const sample of profile.samples) ticks.set(sample, (ticks.get(sample) ?? 0) + 1);
-  const total = profile.samples.length;
+// Time by function over a CPU profile, in microseconds a tick of the PC timer,
+// the largest first: its own (self) and with what it calls (total).
+function bottomUp(profile, top = 18) {
+  const spent = new Map();
+  profile.samples.forEach((id, i) => spent.set(id, (spent.get(id) ?? 0) + profile.timeDeltas[i]));
+  const parent = new Map();
+  for (const node of profile.nodes) for (const child of node.children ?? []) parent.set(child, node);
+  const nameOf = ({ callFrame: { functionName, url, columnNumber } }) =>
+    `${functionName || "(anonymous)"}${url ? ` ${url.split("/").pop()}:${columnNumber + 1}` : ""}`;
+  const self = new Map(), total = new Map();
   for (const node of profile.nodes) {
-    const { functionName, url, lineNumber } = node.callFrame;
-    const where = url ? ` ${url.split("/").pop()}:${lineNumber + 1}` : "";
-    const name = `${functionName || "(anonymous)"}${where}`;
-    self.set(name, (self.get(name) ?? 0) + (ticks.get(node.id) ?? 0));
+    const us = spent.get(node.id) ?? 0;
+    if (us === 0) continue;
+    self.set(nameOf(node), (self.get(nameOf(node)) ?? 0) + us);
+    const seen = new Set();
+    for (let at = node; at !== undefined; at = parent.get(at.id)) {
+      const name = nameOf(at);
+      if (seen.has(name)) continue;
+      seen.add(name);
+      total.set(name, (total.get(name) ?? 0) + us);
+    }
   }
-  return [...self].sort((a, b) => b[1] - a[1]).slice(0, top)
-    .map(([name, n]) => `    ${((100 * n) / total).toFixed(1).padStart(5)} %  ${name}`);
+  const ticks = ((profile.endTime - profile.startTime) / 1e6) * (1193182 / 65536);
+  const skip = new Set(["(root)", "(idle)"]);
+  return [...total].filter(([name]) => !skip.has(name)).sort((a, b) => b[1] - a[1]).slice(0, top)
+    .map(([name, us]) => `    ${(us / ticks).toFixed(0).padStart(6)} ${((self.get(name) ?? 0) / ticks).toFixed(0).padStart(6)}  ${name}`);
 }
 
 // The main thread's task time and script time over the play, per second, of
@@ -224,7 +237,7 @@ async function measurePlay(browser, url, kind) {
   if (profileOut && kind === "page") {
     const { profile } = await cdp.send("Profiler.stop");
     writeFileSync(profileOut, JSON.stringify(profile));
-    console.log(`  profile of the page's play in ${profileOut}; self time:`);
+    console.log(`  profile of the page's play in ${profileOut}; us a tick, total and self:`);
     for (const line of bottomUp(profile)) console.log(line);
     profileOut = null;
   }
@@ -237,6 +250,10 @@ async function measurePlay(browser, url, kind) {
   };
 }
 
+if (site === "--show-profile") {
+  for (const line of bottomUp(JSON.parse(readFileSync(args[1], "utf8")))) console.log(line);
+  process.exit(0);
+}
 measureSize();
 const bareFolder = mkdtempSync(join(tmpdir(), "flumb-bare-"));
 writeFileSync(join(bareFolder, "bare.html"), barePage);
@@ -244,6 +261,8 @@ const server = await serveFolders([site, bareFolder], port);
 const browser = await launchChromium();
 try {
   await measureFirstFrame(browser, server.url);
+  // The profiler slows what it watches: its play is one of its own, not counted.
+  if (profileOut) await measurePlay(browser, server.url, "page");
   // Interleaved, so that the machine's load falls on both alike.
   const ours = [], bare = [];
   for (let i = 0; i < plays; ++i) {

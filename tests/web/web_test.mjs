@@ -324,23 +324,31 @@ suite("playing on the page", () => {
     await context.close();
   });
 
-  test("a stored record with characters above 255 is no record", async () => {
-    const context = await browser.newContext();
-    await context.addInitScript(() => {
-      if (sessionStorage.getItem("seeded") === null) {
-        sessionStorage.setItem("seeded", "1");
-        localStorage.setItem("flumberdash:flumb.yah", "\u0139 \u0132");
-      }
+  // Each stands where a record of level 9 would keep level 1 out, were it taken.
+  const recordsTheGameCannotTake = [
+    { what: "characters above 255", stored: "\u0139 \u0132", file: null },
+    { what: "over 4096 bytes", stored: ` 9 ${" ".repeat(4096)} 1 \r\n` },
+    { what: "words", stored: " 9 levels 1 \r\n" },
+  ];
+  for (const { what, stored, file } of recordsTheGameCannotTake) {
+    test(`a stored record of ${what} is no record, and the next game's result replaces it`, async () => {
+      const context = await browser.newContext();
+      await context.addInitScript((text) => {
+        if (sessionStorage.getItem("seeded") === null) {
+          sessionStorage.setItem("seeded", "1");
+          localStorage.setItem("flumberdash:flumb.yah", text);
+        }
+      }, stored);
+      const page = await openPage(context);
+      await startGame(page);
+      const inFolder = await page.evaluate(() => flumb.record());
+      assert.equal(inFolder, file === undefined ? stored : file, "the game's folder holds what was stored, or nothing");
+      await page.keyboard.press("Escape");
+      await waitFor(page, () => /^ 1 /.test(flumb.record() ?? ""), "the record of the game, level 1");
+      await waitFor(page, () => localStorage.getItem("flumberdash:flumb.yah") === flumb.record(), "the kept record");
+      await context.close();
     });
-    const page = await openPage(context);
-    await startGame(page);
-    assert.equal(await page.evaluate(() => flumb.record()), null, "no record file in the game's folder");
-    await page.keyboard.press("Escape");
-    await waitFor(page, () => flumb.record() !== null, "the record of the game");
-    assert.equal(bestLevel(await page.evaluate(() => flumb.record())), 1, "level 1 beats no record");
-    await waitFor(page, () => localStorage.getItem("flumberdash:flumb.yah") === flumb.record(), "the kept record");
-    await context.close();
-  });
+  }
 
 });
 
