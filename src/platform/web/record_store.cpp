@@ -10,12 +10,12 @@
 // Local storage holds strings; the record's bytes go in as one character each.
 // A stored string with a character above 255 is no record the game wrote: it
 // counts as none. The game's own reading judges the rest (its size, its form),
-// so that a stored record the game cannot take is replaced by the next
-// result, as the file is on the desktop. Tabs of
-// the page share the storage: at the update each reads the stored record
-// afresh, and stores its own only where it is higher than what is stored by
-// then, one tab at a time under a Web Lock where the browser has them. The
-// program never waits for the lock, so a replay's timing stays as it was.
+// so that a stored record the game cannot take is replaced by the next result,
+// as the file is on the desktop. Tabs of the page share the storage: at the
+// update each reads the stored record afresh, and stores its own only where it
+// is higher than what is stored by then, one tab at a time under a Web Lock
+// where the browser has them. The program never waits for the lock, so a
+// replay's timing stays as it was.
 // The blocks are JavaScript.
 // clang-format off
 EM_JS(void, expose_record_js, (const char* path), {
