@@ -107,7 +107,15 @@
     clearTimeout(pendingTimer);
     wake();
   }
+  function wakeOnTime() {
+    if (pendingWake === null) return;
+    const wake = pendingWake;
+    pendingWake = null;
+    wake();
+  }
 
+  let shown = null;
+  let shownAt = 0;
   function anyNonZero(view) {
     for (let i = 0; i < view.length; i += 4) if (view[i] | view[i + 1] | view[i + 2]) return true;
     return false;
@@ -118,22 +126,30 @@
     leaving: false,
     keptRecord: null,
 
-    draw(rgba, width, height) {
+    // The picture lies in the module's memory, as RGBA rows of width pixels;
+    // only the part at x, y of w by h pixels changed since the last call.
+    draw(memory, at, width, height, x, y, w, h) {
       if (canvas.width !== width || canvas.height !== height) {
         canvas.width = width;
         canvas.height = height;
       }
-      const data = new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length);
-      context.putImageData(new ImageData(data, width, height), 0, 0);
+      // The same memory seen again unless it grew or the picture moved.
+      if (shown === null || shown.data.buffer !== memory || shownAt !== at || shown.width !== width
+          || shown.height !== height) {
+        shown = new ImageData(new Uint8ClampedArray(memory, at, width * height * 4), width, height);
+        shownAt = at;
+      }
+      context.putImageData(shown, 0, 0, x, y, w, h);
       ++flumb.frames;
+      if (flumb.timing.firstTitleFrame !== null) return;
       const now = performance.now();
       if (flumb.timing.firstFrame === null) flumb.timing.firstFrame = now;
-      if (flumb.timing.firstTitleFrame === null && anyNonZero(rgba)) flumb.timing.firstTitleFrame = now;
+      if (anyNonZero(shown.data)) flumb.timing.firstTitleFrame = now;
     },
 
     wait(ms, wake) {
       pendingWake = wake;
-      pendingTimer = setTimeout(wakeNow, ms);
+      pendingTimer = setTimeout(wakeOnTime, ms);
     },
 
     // Called from the module's key callback, with the module still on the stack:

@@ -2,7 +2,9 @@
 // asks for (a replay, or the game played and recorded, with the play trace
 // when asked), run as the command line runs its own.
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 
@@ -12,7 +14,9 @@
 #include "platform/program.h"
 #include "platform/session/key_script.h"
 #include "platform/web/page.h"
+#include "platform/web/record_store.h"
 #include "platform/web/web_backend.h"
+#include "record/record.h"
 
 namespace {
 
@@ -63,9 +67,16 @@ bool read_session(const PageRequest& request, Session& s) {
   return true;
 }
 
+std::optional<float> level_of_record(std::string_view text) {
+  const std::optional<Record> record = record_in_text(text);
+  if (!record) return std::nullopt;
+  return record->best_level;
+}
+
 }  // namespace
 
 int main() {
+  judge_records_by(level_of_record);
   const PageRequest request = read_page_request();
   Session session;
   std::unique_ptr<Backend> page = open_page_backend(request);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/files.h"
 
@@ -19,7 +20,11 @@ constexpr size_t largest_record = 4096;
 // The first bad record of a run is worth a word; every menu opening rereads it.
 bool told_no_record = false;
 
-std::optional<Record> parse_record(const std::string& text) {
+bool is_blank(std::string_view text) {
+  return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+std::optional<Record> parse_record(std::string_view text) {
   NumberReader reader{text};
   const std::optional<float> level = reader.next();
   if (!level || !reader.last_was_plain) return std::nullopt;
@@ -39,14 +44,19 @@ Record no_record_yet(const char* why) {
 
 }  // namespace
 
+std::optional<Record> record_in_text(std::string_view text) {
+  if (text.size() > largest_record || is_blank(text)) return std::nullopt;
+  return parse_record(text);
+}
+
 // A missing or broken file would end the game with "File not found" or "Input
 // past end of file"; it is only a record, so it counts as none yet.
 Record read_record() {
   std::string reason;
   const std::optional<std::string> text = read_whole_file(record_name, largest_record, &reason);
   if (!text) return no_record_yet(reason == std::strerror(ENOENT) ? "missing" : reason.c_str());
-  if (text->find_first_not_of(" \t\r\n") == std::string::npos) return no_record_yet("empty");
-  const std::optional<Record> record = parse_record(*text);
+  if (is_blank(*text)) return no_record_yet("empty");
+  const std::optional<Record> record = record_in_text(*text);
   if (!record) return no_record_yet("malformed");
   return *record;
 }

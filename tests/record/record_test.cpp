@@ -110,4 +110,28 @@ TEST_F(RecordFile, MissingEmptyOrMalformedIsNoRecordYet) {
   EXPECT_EQ(read_record().best_mode, 3);
 }
 
+// The page keeps the record's text elsewhere and asks of it what the file read would give.
+TEST_F(RecordFile, ATextIsJudgedAsTheFileOfIt) {
+  const std::string padded = " 9 " + std::string(4096 - 8, ' ') + " 1 \r\n";
+  ASSERT_EQ(padded.size(), 4096u);
+  struct Case {
+    std::string text;
+    std::optional<float> level;
+  };
+  const Case cases[] = {{" 7 \r\n 3 \r\n", 7},
+                        {"7,3", 7},
+                        {"", std::nullopt},
+                        {"  \r\n", std::nullopt},
+                        {" 5 \r\n", std::nullopt},
+                        {"level five\r\n", std::nullopt},
+                        {padded, 9},
+                        {padded + " ", std::nullopt}};
+  for (const Case& c : cases) {
+    put_file(c.text);
+    const std::optional<Record> judged = record_in_text(c.text);
+    EXPECT_EQ(judged ? std::optional(judged->best_level) : std::nullopt, c.level) << c.text.size();
+    EXPECT_EQ(read_record().best_level, c.level.value_or(0)) << c.text.size();
+  }
+}
+
 }  // namespace

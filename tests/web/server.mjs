@@ -17,8 +17,13 @@ const types = {
 };
 
 // Serves the first of the folders that holds the path asked for, on the port
-// given (a free one by default).
-export async function serveFolders(folders, port = 0) {
+// given (a free one by default). Nothing is kept by the browser, unless
+// `cacheable`: then every file is a day fresh and long unchanged, as a real
+// server gives its files.
+export async function serveFolders(folders, port = 0, { cacheable = false } = {}) {
+  const caching = cacheable
+    ? { "Cache-Control": "max-age=86400", "Last-Modified": "Mon, 01 Jan 2024 00:00:00 GMT" }
+    : { "Cache-Control": "no-store" };
   const server = createServer(async (request, response) => {
     const path = normalize(decodeURIComponent(new URL(request.url, "http://x").pathname));
     const name = path === "/" ? "/index.html" : path;
@@ -31,7 +36,7 @@ export async function serveFolders(folders, port = 0) {
         const body = await readFile(join(folder, name));
         response.writeHead(200, {
           "Content-Type": types[extname(name)] ?? "application/octet-stream",
-          "Cache-Control": "no-store",
+          ...caching,
         });
         response.end(body);
         return;

@@ -233,6 +233,23 @@ async function pixels(page) {
   return page.evaluate(() => Array.from(flumb.pixels()));
 }
 
+// The canvas is drawn a part at a time: at any moment it must show the whole
+// graphics screen as it stands. Gives the first pixel that differs, or -1.
+async function canvasMissesScreen(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById("screen");
+    const shown = canvas.getContext("2d").getImageData(0, 0, 320, 200).data;
+    const colours = flumb.palette().map((c) => c.map((c6) => Math.floor((c6 * 255 + 31) / 63)));
+    const indices = flumb.pixels();
+    if (flumb.mode() !== "graphics" || canvas.width !== 320 || canvas.height !== 200) return -2;
+    for (let i = 0; i < indices.length; ++i) {
+      const [r, g, b] = colours[indices[i]];
+      if (shown[4 * i] !== r || shown[4 * i + 1] !== g || shown[4 * i + 2] !== b) return i;
+    }
+    return -1;
+  });
+}
+
 function count(picture, colour) {
   return picture.reduce((n, c) => n + (c === colour ? 1 : 0), 0);
 }
@@ -275,12 +292,14 @@ suite("playing on the page", () => {
     }
     const during = await pixels(page);
     assert.ok(firstDifference(before, during) >= 0, "the picture moves while playing");
+    assert.equal(await canvasMissesScreen(page), -1, "the canvas shows the screen during play");
     assert.ok(count(during, fieldColour) > 30000, "still on the play field");
 
     // Esc ends the game at level 1, above the shipped record of level 0.
     await page.keyboard.press("Escape");
     await waitFor(page, () => flumb.pixels().filter((c) => c === 55).length > 500
       && flumb.pixels().filter((c) => c === 2).length < 30000, "the menu after the game");
+    assert.equal(await canvasMissesScreen(page), -1, "the canvas shows the menu after the game");
     const record = await page.evaluate(() => flumb.record());
     assert.equal(bestLevel(record), Math.max(1, shippedLevel));
     await waitFor(page, () => localStorage.getItem("flumberdash:flumb.yah") === flumb.record(), "the kept record");
@@ -324,23 +343,31 @@ suite("playing on the page", () => {
     await context.close();
   });
 
-  test("a stored record with characters above 255 is no record", async () => {
-    const context = await browser.newContext();
-    await context.addInitScript(() => {
-      if (sessionStorage.getItem("seeded") === null) {
-        sessionStorage.setItem("seeded", "1");
-        localStorage.setItem("flumberdash:flumb.yah", "\u0139 \u0132");
-      }
+  // Each stands where a record of level 9 would keep level 1 out, were it taken.
+  const recordsTheGameCannotTake = [
+    { what: "characters above 255", stored: "\u0139 \u0132", file: null },
+    { what: "over 4096 bytes", stored: ` 9 ${" ".repeat(4096)} 1 \r\n` },
+    { what: "words", stored: " 9 levels 1 \r\n" },
+  ];
+  for (const { what, stored, file } of recordsTheGameCannotTake) {
+    test(`a stored record of ${what} is no record, and the next game's result replaces it`, async () => {
+      const context = await browser.newContext();
+      await context.addInitScript((text) => {
+        if (sessionStorage.getItem("seeded") === null) {
+          sessionStorage.setItem("seeded", "1");
+          localStorage.setItem("flumberdash:flumb.yah", text);
+        }
+      }, stored);
+      const page = await openPage(context);
+      await startGame(page);
+      const inFolder = await page.evaluate(() => flumb.record());
+      assert.equal(inFolder, file === undefined ? stored : file, "the game's folder holds what was stored, or nothing");
+      await page.keyboard.press("Escape");
+      await waitFor(page, () => /^ 1 /.test(flumb.record() ?? ""), "the record of the game, level 1");
+      await waitFor(page, () => localStorage.getItem("flumberdash:flumb.yah") === flumb.record(), "the kept record");
+      await context.close();
     });
-    const page = await openPage(context);
-    await startGame(page);
-    assert.equal(await page.evaluate(() => flumb.record()), null, "no record file in the game's folder");
-    await page.keyboard.press("Escape");
-    await waitFor(page, () => flumb.record() !== null, "the record of the game");
-    assert.equal(bestLevel(await page.evaluate(() => flumb.record())), 1, "level 1 beats no record");
-    await waitFor(page, () => localStorage.getItem("flumberdash:flumb.yah") === flumb.record(), "the kept record");
-    await context.close();
-  });
+  }
 
 });
 
@@ -590,6 +617,7 @@ suite("watching a replay on the page", () => {
     await page.keyboard.press("ArrowRight");
     await pausedAt(page, t + 183);
     const ahead = await look(page);
+    assert.equal(await canvasMissesScreen(page), -1, "the canvas after the jump on");
     await Promise.all([page.waitForEvent("load"), page.click('#replay-controls [data-control="back"]')]);
     await pausedAt(page, t + 1);
     const back = await look(page);
@@ -637,6 +665,7 @@ suite("watching a replay on the page", () => {
       await page.keyboard.press(" ");
       await waitFor(page, () => flumb.paused(), "the pause");
       const seen = await look(page);
+      assert.equal(await canvasMissesScreen(page), -1, "the canvas of the paused replay");
       await context.close();
       const native = runNative("game_until.keys", ["--screenshot-at", `${seen.tick + 1}:now.png`]);
       try {

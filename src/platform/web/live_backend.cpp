@@ -65,8 +65,9 @@ double LiveBackend::wait_until(double until) {
       const double at_ms = std::ceil((until + static_cast<double>(start_tick_)) / ticks_per_ms);
       ms = std::min(ms, at_ms - static_cast<double>(page_local_ms() - start_day_ms_));
     }
+    // Only the picture: the record is kept as the game lets go of it
+    // (share_record_with_other_tabs), not looked at every tick.
     present_screen();
-    keep_record_if_changed();
     wait_on_page(ms);
   }
 }

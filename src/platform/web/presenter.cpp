@@ -1,12 +1,15 @@
 // The graphics mode is the 320x200 picture through its palette; the text mode
 // is the 80x25 grid drawn with the 8x8 font, 640x200; the page stretches both
-// to 4:3 with square-edged pixels.
+// to 4:3 with square-edged pixels. A tick mostly moves a few sprites, so only
+// what changed since the last picture is converted and put to the canvas.
 #include "platform/web/presenter.h"
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/font8x8.h"
@@ -14,8 +17,8 @@
 
 // The blocks are JavaScript.
 // clang-format off
-EM_JS(void, draw_on_page, (const uint8_t* rgba, int width, int height), {
-  flumbPage.draw(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+EM_JS(void, draw_on_page, (const uint8_t* rgba, int width, int height, int x, int y, int w, int h), {
+  flumbPage.draw(HEAPU8.buffer, rgba, width, height, x, y, w, h);
 });
 // clang-format on
 
@@ -23,75 +26,147 @@ namespace {
 
 using Rgba = std::array<uint8_t, 4>;
 
+// The part of the picture changed since it was last put: columns x0..x1 of rows y0..y1.
+struct Box {
+  int x0 = 32767, y0 = 32767, x1 = -1, y1 = -1;
+  void add(int x, int y, int last_x, int last_y) {
+    x0 = std::min(x0, x);
+    y0 = std::min(y0, y);
+    x1 = std::max(x1, last_x);
+    y1 = std::max(y1, last_y);
+  }
+};
+
+// What the canvas shows: its mode, and the indices or cells it was drawn from.
 std::vector<uint8_t> picture;
-uint64_t shown_version = 0;
 bool shown_once = false;
+uint64_t shown_version = 0;
+DisplayMode shown_mode = DisplayMode::text;
+std::array<uint8_t, screen_width * screen_height> shown_pixels{};
+std::array<Rgba, 256> colours{};
+std::array<char, text_mode_columns * text_rows> shown_chars{};
+std::array<uint8_t, text_mode_columns * text_rows> shown_text_colours{};
+
+constexpr int text_width = text_mode_columns * 8, text_height = text_rows * 8;
 
 // The same 6-bit to 8-bit widening as the screenshots.
-
 Rgba rgba_of(const Rgb6& c) {
   return {to_8_bits(c.red), to_8_bits(c.green), to_8_bits(c.blue), 255};
 }
 
 void put(size_t at, const Rgba& c) {
-  picture[at * 4 + 0] = c[0];
-  picture[at * 4 + 1] = c[1];
-  picture[at * 4 + 2] = c[2];
-  picture[at * 4 + 3] = c[3];
+  std::memcpy(&picture[at * 4], c.data(), 4);
 }
 
-void render_graphics() {
-  std::array<Rgba, 256> colours;
+void draw(const Box& box, int width, int height) {
+  if (box.x1 < box.x0) return;
+  draw_on_page(picture.data(), width, height, box.x0, box.y0, box.x1 - box.x0 + 1,
+               box.y1 - box.y0 + 1);
+}
+
+void convert_row(int y, int x0, int x1) {
+  const size_t row = static_cast<size_t>(y * screen_width);
+  for (int x = x0; x <= x1; ++x) {
+    const size_t at = row + static_cast<size_t>(x);
+    put(at, colours[screen.pixels[at]]);
+  }
+}
+
+void render_all_graphics() {
   for (size_t i = 0; i < colours.size(); ++i) colours[i] = rgba_of(screen.palette[i]);
   picture.resize(static_cast<size_t>(screen_width * screen_height) * 4);
-  for (size_t i = 0; i < screen.pixels.size(); ++i) put(i, colours[screen.pixels[i]]);
-  draw_on_page(picture.data(), screen_width, screen_height);
+  for (int y = 0; y < screen_height; ++y) convert_row(y, 0, screen_width - 1);
+  shown_pixels = screen.pixels;
+  Box all;
+  all.add(0, 0, screen_width - 1, screen_height - 1);
+  draw(all, screen_width, screen_height);
+}
+
+// Most of what is drawn is drawn again as it was (a sprite in its place): the
+// indices tell, a byte a pixel, before anything is converted.
+void render_touched_graphics() {
+  Box box;
+  for (int y = 0; y < screen_height; ++y) {
+    const Span span = screen.touched[static_cast<size_t>(y)];
+    if (span.x0 > span.x1) continue;
+    const size_t row = static_cast<size_t>(y * screen_width);
+    const uint8_t* in = &screen.pixels[row];
+    uint8_t* was = &shown_pixels[row];
+    int first = span.x0, last = span.x1;
+    while (first <= last && in[first] == was[first]) ++first;
+    if (first > last) continue;
+    while (in[last] == was[last]) --last;
+    std::copy(in + first, in + last + 1, was + first);
+    convert_row(y, first, last);
+    box.add(first, y, last, y);
+  }
+  draw(box, screen_width, screen_height);
+}
+
+void render_cell(int row, int column) {
+  const size_t cell = static_cast<size_t>(row * text_mode_columns + column);
+  const Glyph8x8& glyph = glyph_of(screen.text_chars[cell]);
+  const Rgba ink = rgba_of(default_palette()[screen.text_colours[cell] & 15u]);
+  const Rgba black{0, 0, 0, 255};
+  for (int y = 0; y < 8; ++y) {
+    const unsigned bits = glyph[static_cast<size_t>(y)];
+    for (int x = 0; x < 8; ++x) {
+      const size_t at = static_cast<size_t>((row * 8 + y) * text_width + column * 8 + x);
+      put(at, (bits & (0x80u >> x)) != 0 ? ink : black);
+    }
+  }
 }
 
 // Text colours 16 to 31 blink on a PC; here they stand still in colours 0 to 15.
-void render_text() {
-  constexpr int width = text_mode_columns * 8, height = text_rows * 8;
-  const Rgba black{0, 0, 0, 255};
-  picture.assign(static_cast<size_t>(width * height) * 4, 0);
+void render_text(bool whole) {
+  picture.resize(static_cast<size_t>(text_width * text_height) * 4);
+  Box box;
   for (int row = 0; row < text_rows; ++row) {
     for (int column = 0; column < text_mode_columns; ++column) {
       const size_t cell = static_cast<size_t>(row * text_mode_columns + column);
-      const Glyph8x8& glyph = glyph_of(screen.text_chars[cell]);
-      const Rgba ink = rgba_of(default_palette()[screen.text_colours[cell] & 15u]);
-      for (int y = 0; y < 8; ++y) {
-        const unsigned bits = glyph[static_cast<size_t>(y)];
-        for (int x = 0; x < 8; ++x) {
-          const size_t at = static_cast<size_t>((row * 8 + y) * width + column * 8 + x);
-          put(at, (bits & (0x80u >> x)) != 0 ? ink : black);
-        }
-      }
+      if (!whole && screen.text_chars[cell] == shown_chars[cell] &&
+          screen.text_colours[cell] == shown_text_colours[cell])
+        continue;
+      render_cell(row, column);
+      box.add(column * 8, row * 8, column * 8 + 7, row * 8 + 7);
     }
   }
-  draw_on_page(picture.data(), width, height);
+  shown_chars = screen.text_chars;
+  shown_text_colours = screen.text_colours;
+  draw(box, text_width, text_height);
 }
 
 // Nothing is drawn in the hires mode; the display is dark while passing through.
 void render_dark() {
   picture.assign(static_cast<size_t>(screen_width * screen_height) * 4, 0);
   for (size_t i = 3; i < picture.size(); i += 4) picture[i] = 255;
-  draw_on_page(picture.data(), screen_width, screen_height);
+  Box all;
+  all.add(0, 0, screen_width - 1, screen_height - 1);
+  draw(all, screen_width, screen_height);
 }
 
 }  // namespace
 
 void present_screen() {
   if (shown_once && screen.version == shown_version) return;
+  // A new mode is a new picture, of its own size.
+  const bool whole = !shown_once || screen.display_mode != shown_mode;
   shown_once = true;
   shown_version = screen.version;
+  shown_mode = screen.display_mode;
   switch (screen.display_mode) {
     case DisplayMode::graphics:
-      render_graphics();
+      if (whole || screen.touched_all)
+        render_all_graphics();
+      else
+        render_touched_graphics();
       break;
     case DisplayMode::text:
-      render_text();
+      render_text(whole);
       break;
     case DisplayMode::hires:
-      render_dark();
+      if (whole) render_dark();
       break;
   }
+  screen.forget_touched();
 }

@@ -2,17 +2,20 @@
 
 #include <emscripten.h>
 
+#include <limits>
 #include <string>
 
 #include "platform/files.h"
 
 // Local storage holds strings; the record's bytes go in as one character each.
 // A stored string with a character above 255 is no record the game wrote: it
-// counts as none (the game's own reading judges the rest of its form). Tabs of
-// the page share the storage: at the update each reads the stored record
-// afresh, and stores its own only where it is higher than what is stored by
-// then, one tab at a time under a Web Lock where the browser has them. The
-// program never waits for the lock, so a replay's timing stays as it was.
+// counts as none. The game's own reading judges the rest (its size, its form),
+// so that a stored record the game cannot take is replaced by the next result,
+// as the file is on the desktop. Tabs of the page share the storage: at the
+// update each reads the stored record afresh, and stores its own only where it
+// is higher than what is stored by then, one tab at a time under a Web Lock
+// where the browser has them. The program never waits for the lock, so a
+// replay's timing stays as it was.
 // The blocks are JavaScript.
 // clang-format off
 EM_JS(void, expose_record_js, (const char* path), {
@@ -28,16 +31,14 @@ EM_JS(void, expose_record_js, (const char* path), {
     for (let i = 0; i < text.length; ++i) if (text.charCodeAt(i) > 255) return false;
     return true;
   };
-  // The level of a record as the game writes it, or null for anything else.
+  // The level of a record as the game would read it, or null where it would
+  // count as none (then the next game's result replaces it).
   const levelOf = function(text) {
     if (text === null || !plain(text)) return null;
-    const fields = text.trim().split(" ").filter(function(f) { return f !== ""; });
-    const whole = function(f) {
-      const m = /^-?[0-9]+/.exec(f);
-      return m !== null && m[0] === f;
-    };
-    if (fields.length !== 2 || !whole(fields[0]) || !whole(fields[1])) return null;
-    return Number(fields[0]);
+    const at = Module._flumb_stored_record_room(text.length);
+    for (let i = 0; i < text.length; ++i) HEAPU8[at + i] = text.charCodeAt(i);
+    const level = Module._flumb_stored_record_level();
+    return Number.isNaN(level) ? null : level;
   };
   flumbPage.putStoredRecord = function() {
     const text = flumbPage.loadRecord();
@@ -80,6 +81,10 @@ namespace {
 
 const std::string record_path = std::string(game_folder) + "/flumb.yah";
 
+RecordJudge record_judge = nullptr;
+// A stored record being judged, put here by the page.
+std::string stored_text;
+
 void record_lock_taken() {
   restore_record_js();
 }
@@ -89,6 +94,21 @@ void record_lock_released() {
 }
 
 }  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE char* flumb_stored_record_room(int size) {
+  stored_text.assign(static_cast<size_t>(size), '\0');
+  return stored_text.data();
+}
+
+// NaN for a text the game would take as no record.
+extern "C" EMSCRIPTEN_KEEPALIVE double flumb_stored_record_level() {
+  const std::optional<float> level = record_judge(stored_text);
+  return level ? static_cast<double>(*level) : std::numeric_limits<double>::quiet_NaN();
+}
+
+void judge_records_by(RecordJudge judge) {
+  record_judge = judge;
+}
 
 void expose_record_to_page() {
   expose_record_js(record_path.c_str());

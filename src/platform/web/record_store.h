@@ -1,9 +1,17 @@
 // The record file outlives the page: the browser's local storage keeps a copy
 // of flumb.yah, put back in the game's folder when the page opens.
 #pragma once
+#include <optional>
+#include <string_view>
 
 // The game's files live in this folder of the module's file system.
 constexpr const char* game_folder = "/game";
+
+// The best level of a record file of this text, or nullopt where the game
+// would count it as none: the game's own reading, given by the program's
+// entry, which knows the game. Set before the page's backend opens.
+using RecordJudge = std::optional<float> (*)(std::string_view text);
+void judge_records_by(RecordJudge judge);
 
 // Lets the page's test interface read the record file (flumb.record()).
 void expose_record_to_page();
