@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/game_folder.h"
 #include "app/key_link.h"
 #include "app/movie.h"
 #include "app/options.h"
@@ -289,7 +290,10 @@ Session session_of(Options& o) {
   Session s;
   if (o.replay) s.replay = o.watched ? std::move(o.watched) : load_script(*o.replay);
   if (o.trace) {
+    std::error_code e;
+    const fs::path whole = fs::absolute(*o.trace, e);
     s.trace = o.trace;
+    s.trace_again = e ? *o.trace : whole.string();
     s.trace_name = shown(*o.trace);
   }
   if (o.headless) {
@@ -301,8 +305,6 @@ Session session_of(Options& o) {
     s.keyboard_after_replay = true;
     s.record = o.record;
     s.record_over = o.record_over;
-    s.in_game_folder = true;
-    s.private_record = o.replay.has_value();
   }
   return s;
 }
@@ -323,6 +325,7 @@ int run_command_line(int argc, char** argv) {
   std::unique_ptr<Backend> backend;
   std::unique_ptr<MovieWriter> movie;
   WindowMemory window;
+  std::unique_ptr<WindowGameFolder> folder;
   Session session;
   try {
     Options o = parse_options(argc, argv);
@@ -349,6 +352,8 @@ int run_command_line(int argc, char** argv) {
         std::fprintf(stderr, "flumberdash: %s\n", error.c_str());
         return 1;
       }
+      folder = std::make_unique<WindowGameFolder>(o.replay.has_value());
+      session.game_folder = folder.get();
       // A watched game is one kept already.
       if (!o.replay && window.keep_games)
         if (const std::optional<fs::path> kept = kept_games_folder())

@@ -2,15 +2,12 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <new>
 #include <optional>
 #include <string>
 #include <utility>
 
-#include "app/private_record.h"
 #include "game/trace.h"
-#include "platform/game_directory.h"
 #include "platform/program.h"
 #include "platform/session/headless.h"
 #include "shell/main_loop.h"
@@ -46,7 +43,7 @@ void steer_start(const Session& s) {
 
 // A replay that goes back starts the program over: everything as it was at
 // the start, the trace too, and the gate replays up to the tick jumped to.
-int run_program(const std::optional<std::string>& trace, const PrivateRecord& record) {
+int run_program(const std::optional<std::string>& trace, GameFolder* folder) {
   for (;;) {
     try {
       try {
@@ -61,7 +58,7 @@ int run_program(const std::optional<std::string>& trace, const PrivateRecord& re
       close_trace();
       restart_platform();
       reset_run_state();
-      record.put_back();
+      if (folder != nullptr) folder->put_back_record();
       if (trace) open_trace(*trace);
     }
   }
@@ -81,20 +78,11 @@ int run_session(Backend& backend, Session session, SessionFailure& failure) {
                cannot_begin};
     return failure.status;
   }
-  // The trace starts over after a change of folder.
-  std::optional<std::string> trace_again;
-  if (session.trace) {
-    std::error_code e;
-    const std::filesystem::path whole = std::filesystem::absolute(*session.trace, e);
-    trace_again = e ? *session.trace : whole.string();
-  }
-  // Files named on the command line are open: now the game's own folder.
-  if (session.in_game_folder) enter_game_directory();
-  PrivateRecord private_record;
-  if (session.private_record && !private_record.make(error)) {
+  if (session.game_folder != nullptr && !session.game_folder->enter(error)) {
     failure = {error, 1};
     return failure.status;
   }
   steer_start(session);
-  return run_program(trace_again, private_record);
+  return run_program(session.trace_again ? session.trace_again : session.trace,
+                     session.game_folder);
 }

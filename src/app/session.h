@@ -12,6 +12,19 @@
 #include "platform/session/input_gate.h"
 #include "platform/session/key_script.h"
 
+// Where a native session plays: the game's own folder, and a watched replay
+// against a private copy of the record. The page keeps its folder itself, so
+// none of this (nor the file system code behind it) is in the page.
+class GameFolder {
+ public:
+  virtual ~GameFolder() = default;
+  // The files named on the command line are open: into the game's folder. False,
+  // with a one-line reason, when the replay's private record cannot be made.
+  virtual bool enter(std::string& error) = 0;
+  // A replay starts over: the record as it was when it started.
+  virtual void put_back_record() = 0;
+};
+
 struct Session {
   std::optional<KeyScript> replay;           // the keys to play
   bool keyboard_after_replay = false;        // the player's once the script has played out
@@ -21,12 +34,13 @@ struct Session {
   bool record_over = false;                  // ... replacing a file already there
   std::optional<std::string> keep_games_in;  // the session kept there once a game starts
   std::optional<std::string> trace;          // the play trace
-  std::string trace_name;                    // how a message names it
+  std::optional<std::string>
+      trace_again;         // ... by its whole path, for a start over in another folder
+  std::string trace_name;  // how a message names it
   std::vector<std::pair<uint64_t, std::string>> screenshots_at;  // tick, PNG file
   std::optional<std::string> screenshot_at_end;
-  TickWatcher* watcher = nullptr;  // sees every tick (the movie)
-  bool in_game_folder = false;     // the game's own folder, once the outputs are open
-  bool private_record = false;     // the replay plays against a copy of the record
+  TickWatcher* watcher = nullptr;     // sees every tick (the movie)
+  GameFolder* game_folder = nullptr;  // entered once the outputs are open
   // How a watched replay starts: its pace, paused, on at once to a tick.
   double pace = 1;
   bool paused = false;
