@@ -12,7 +12,7 @@ namespace {
 
 struct Identity {
   std::optional<std::pair<dev_t, ino_t>> file;  // what the path opens now
-  std::vector<std::string> places;               // where it is read, or written
+  std::vector<std::string> places;              // where it is read, or written
 };
 
 // Where path leads, every link followed.

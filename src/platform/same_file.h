@@ -9,7 +9,7 @@
 #include <vector>
 
 struct NamedPath {
-  std::string name;     // what it is, for the message: "--trace", "the record"
+  std::string name;  // what it is, for the message: "--trace", "the record"
   std::string path;
   bool written = false;  // an output; the rest are only read
 };

@@ -75,6 +75,13 @@ TEST(CommandLine, BadInputGetsOneLineAndStatusTwo) {
       {{"--replay", "keys.txt", "--record-over", "keys.txt"},
        ok,
        "--record-over 'keys.txt' is the key script replayed"},
+      {{"--config", "s.toml", "--record", "s.toml"},
+       "",
+       "--config 's.toml' and --record 's.toml' are one file"},
+      {{"--replay", "keys.txt", "--config", "keys.txt"},
+       ok,
+       "--config 'keys.txt' is the key script replayed"},
+      {{"--config", "flumb.yah"}, "", "--config 'flumb.yah' is the record"},
       {{"--screenshot", "a.png"},
        "",
        "--screenshot, --screenshot-at, --until and --movie go with --headless"},
@@ -134,11 +141,15 @@ TEST(CommandLine, BadInputGetsOneLineAndStatusTwo) {
        "keys.txt: line 2: tick '1844674407"},
       {replay, "flumberdash-keys 1\nstart 1573040\n", "keys.txt: line 2: start tick '1573040'"},
       {replay, "flumberdash-keys 1\n5 Enter\nstart 3\n", "keys.txt: line 3: 'start' must come"},
-      {replay, "flumberdash-keys 1\n5 " + long_name + "\n",
+      {replay, "flumberdash-keys 1\n5 " + std::string(250, 'x') + "\n",
        "keys.txt: line 2: unknown key 'xxxxxxxx"},
+      {replay, "flumberdash-keys 1\n5 " + long_name + "\n",
+       "keys.txt: line 2: longer than 256 bytes"},
       {replay, "flumberdash-keys 1\n" + std::string(100000, '7') + " Enter\n",
-       "keys.txt: line 2: tick '7777"},
+       "keys.txt: line 2: longer than 256 bytes"},
       {replay, "flumberdash-keys 1\n" + std::string(100000, ' ') + "\n5 Foo\n",
+       "keys.txt: line 2: longer than 256 bytes"},
+      {replay, "flumberdash-keys 1\n" + std::string(256, ' ') + "\n5 Foo\n",
        "keys.txt: line 3: unknown key"},
   };
   for (const Case& c : cases) {
@@ -246,6 +257,25 @@ TEST(CommandLine, AKeyScriptLargerThanMemoryIsOneLine) {
   const std::string said = dir.read(".stderr");
   EXPECT_EQ(status, 2) << said;
   EXPECT_EQ(said, "flumberdash: key script 'keys.txt' has more keys than memory holds\n");
+}
+
+// One line of 3 GB (a sparse file, so the test costs no disk) is refused once
+// it passes the longest a line may be, not held whole first: the run fits in
+// 48 MB of data.
+TEST(CommandLine, AKeyScriptLineIsRefusedOnceItIsTooLong) {
+#ifdef FLUMB_SANITIZED
+  GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
+#endif
+  ScratchDir dir;
+  dir.write("keys.txt", "flumberdash-keys 1\n5 ");
+  fs::resize_file(dir / "keys.txt", 3ull << 30);
+  const fs::path out = dir / ".stdout", err = dir / ".stderr";
+  Process program({"/bin/sh", "-c", "ulimit -d 49152 && exec \"$0\" --headless --replay keys.txt",
+                   FLUMB_BINARY},
+                  dir.path(), current_environment(), out, err);
+  ASSERT_TRUE(program.started());
+  EXPECT_EQ(program.wait(std::chrono::seconds(60)), 2);
+  EXPECT_EQ(dir.read(".stderr"), "flumberdash: keys.txt: line 2: longer than 256 bytes\n");
 }
 
 // An output asked for that cannot be written is no success: one line names the
