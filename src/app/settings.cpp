@@ -13,6 +13,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A settings file is some lines; tens of kilobytes is already none.
+constexpr size_t largest_settings_file = 64 * 1024;
+
 // The desktop's name for each key an action has by default.
 const std::map<std::string, std::vector<std::string>>& default_keys() {
   static const std::map<std::string, std::vector<std::string>> keys{
@@ -210,7 +213,8 @@ Settings read_settings(const fs::path& path, std::vector<std::string>& complaint
   std::error_code e;
   if (fs::symlink_status(path, e).type() == fs::file_type::not_found) return all;
   std::string reason;
-  const std::optional<std::string> whole = read_regular_file(path.string(), 1u << 20, reason);
+  const std::optional<std::string> whole =
+      read_regular_file(path.string(), largest_settings_file, reason);
   if (!whole) {
     complaints.push_back(path.string() + ": cannot be read (" + reason +
                          "); the defaults are used and the file is left as it is");

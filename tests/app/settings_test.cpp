@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <fstream>
+
 #include "support/run_support.h"
 
 namespace fs = std::filesystem;
@@ -123,7 +125,10 @@ TEST(Settings, AFileThatCannotBeReadIsNamed) {
   ScratchDir dir(false);
   fs::create_directories(dir / "folder.toml");
   ::mkfifo((dir / "pipe.toml").c_str(), 0600);
-  for (const char* name : {"folder.toml", "pipe.toml"}) {
+  fs::create_symlink("/dev/zero", dir / "device.toml");
+  // Tens of kilobytes is no settings file: it is not held whole.
+  std::ofstream(dir / "large.toml") << "# " << std::string(1 << 20, 'x') << "\n";
+  for (const char* name : {"folder.toml", "pipe.toml", "device.toml", "large.toml"}) {
     SCOPED_TRACE(name);
     std::vector<std::string> complaints;
     const Settings all = read_settings(dir / name, complaints);
