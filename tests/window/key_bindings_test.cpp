@@ -24,9 +24,12 @@ TEST(KeyBindings, EscAndEnterAlwaysReachTheGameAsThemselves) {
     const char* says;  // nullptr: bound
   };
   const Case cases[] = {
-      {"fire", "Escape", SDLK_ESCAPE, "'Escape' is always Esc to the game; it cannot be bound to fire"},
-      {"enter", "Escape", SDLK_ESCAPE, "'Escape' is always Esc to the game; it cannot be bound to enter"},
-      {"pause", "Return", SDLK_RETURN, "'Return' is always Enter to the game; it cannot be bound to pause"},
+      {"fire", "Escape", SDLK_ESCAPE,
+       "'Escape' is always Esc to the game; it cannot be bound to fire"},
+      {"enter", "Escape", SDLK_ESCAPE,
+       "'Escape' is always Esc to the game; it cannot be bound to enter"},
+      {"pause", "Return", SDLK_RETURN,
+       "'Return' is always Enter to the game; it cannot be bound to pause"},
       {"escape", "Keypad Enter", SDLK_KP_ENTER,
        "'Keypad Enter' is always Enter to the game; it cannot be bound to escape"},
       {"escape", "Escape", SDLK_ESCAPE, nullptr},
