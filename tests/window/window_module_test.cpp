@@ -1,9 +1,9 @@
 // The window module is taken from one place, fixed by where the program
 // stands, and only when no other user can have changed it; what is no module
 // of this build is one line and status 1, never a signal.
+#include <dlfcn.h>
 #include <gif_lib.h>
 #include <gtest/gtest.h>
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -34,7 +34,8 @@ TEST(WindowModule, OnlyTheModuleOfThisBuildInItsOwnPlaceIsLoaded) {
     std::string says;
   };
   const Case cases[] = {
-      {"the module", [](const fs::path& lib) { fs::copy_file(built_module, lib / "flumberdash-window.so"); },
+      {"the module",
+       [](const fs::path& lib) { fs::copy_file(built_module, lib / "flumberdash-window.so"); },
        "no display"},
       {"cut in half",
        [](const fs::path& lib) {
@@ -48,7 +49,8 @@ TEST(WindowModule, OnlyTheModuleOfThisBuildInItsOwnPlaceIsLoaded) {
          fs::resize_file(lib / "flumberdash-window.so", 64);
        },
        "is not used: cut short"},
-      {"no library", [](const fs::path& lib) { std::ofstream(lib / "flumberdash-window.so") << "hello\n"; },
+      {"no library",
+       [](const fs::path& lib) { std::ofstream(lib / "flumberdash-window.so") << "hello\n"; },
        "is not used: not a library"},
       {"another library",
        [](const fs::path& lib) { fs::copy_file(another_library(), lib / "flumberdash-window.so"); },
@@ -56,7 +58,8 @@ TEST(WindowModule, OnlyTheModuleOfThisBuildInItsOwnPlaceIsLoaded) {
       {"writable by others",
        [](const fs::path& lib) {
          fs::copy_file(built_module, lib / "flumberdash-window.so");
-         fs::permissions(lib / "flumberdash-window.so", fs::perms::others_write, fs::perm_options::add);
+         fs::permissions(lib / "flumberdash-window.so", fs::perms::others_write,
+                         fs::perm_options::add);
        },
        "is not used: it can be written by another user"},
       {"in a folder writable by others",
