@@ -1,6 +1,7 @@
 // Any bytes as the settings file: read without failing, each complaint one
 // short printable line naming the file and a line, every value in its range;
-// and the file the game writes first reads back with no complaint.
+// and the file the game writes first reads back with no complaint. The same
+// bytes as the window's remembered place give a place in range, or none.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "app/settings.h"
+#include "app/window_state.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -50,5 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Settings all = read_settings_text(file, "settings.toml", complaints);
   check_complaints(complaints, "settings.toml");
   check_ranges(all);
+  const WindowPlace remembered = window_state_from_text(file);
+  check(remembered.width == 0 || (remembered.width >= 320 && remembered.width <= 16384),
+        "a remembered width out of range");
+  check(remembered.x.has_value() == remembered.y.has_value(), "half a remembered place");
   return 0;
 }
