@@ -29,12 +29,10 @@ bool KeyRecorder::open(const std::string& path, uint32_t start_tick_of_day, bool
   std::FILE* out = begin_output(file, path, why) ? ::fdopen(file.fd, "w") : nullptr;
   if (out != nullptr) file.fd = -1;
   const std::string header = key_script_header(start_tick_of_day);
-  if (out != nullptr && (std::fputs(header.c_str(), out) < 0 || std::fflush(out) != 0))
-    why = std::strerror(errno);
-  else if (out == nullptr && why.empty())
-    why = std::strerror(errno);
-  if (out != nullptr && why.empty() &&
-      place_output(file, replace ? Existing::replace : Existing::keep, why)) {
+  const bool written =
+      out != nullptr && std::fputs(header.c_str(), out) >= 0 && std::fflush(out) == 0;
+  if (!written && why.empty()) why = std::strerror(errno);
+  if (written && place_output(file, replace ? Existing::replace : Existing::keep, why)) {
     out_ = out;
     return true;
   }
