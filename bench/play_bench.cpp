@@ -1,9 +1,12 @@
 // Play passes a second, headless, with the trace off and on: a long practice
 // game, and a busy mode-4 game (both slots, the ring every pass, turns and shots).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
+#include <string>
 
 #include "assets/sprites.h"
 #include "game/game_state.h"
@@ -49,7 +52,11 @@ void start_game(VirtualClock& clock, float level, float mode, float cheat_step) 
 void run_passes(benchmark::State& state, float level, float mode, float cheat_step, bool busy) {
   VirtualClock clock;
   start_game(clock, level, mode, cheat_step);
-  if (state.range(0) != 0) open_trace("/dev/null");
+  // A trace takes only a regular file now: one in the temporary folder, removed after.
+  const std::filesystem::path trace = std::filesystem::temp_directory_path() /
+                                      ("flumb-bench-" + std::to_string(::getpid()) + ".tsv");
+  std::string why;
+  if (state.range(0) != 0 && !open_trace(trace.string(), why)) state.SkipWithError(why.c_str());
   uint64_t pass = 0;
   for (auto _ : state) {
     if (busy) {
@@ -62,6 +69,8 @@ void run_passes(benchmark::State& state, float level, float mode, float cheat_st
     ++pass;
   }
   close_trace();
+  std::error_code ignored;
+  std::filesystem::remove(trace, ignored);
   state.SetItemsProcessed(state.iterations());
   state.counters["passes/s"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

@@ -1,8 +1,6 @@
 #include "app/movie.h"
 
-#include <fcntl.h>
 #include <gif_lib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -11,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/output_file.h"
 #include "platform/program.h"
 
 namespace {
@@ -64,6 +63,7 @@ constexpr size_t held_before_header = 16 << 20;
 struct MovieWriter::State {
   GifFileType* gif = nullptr;
   std::string path;
+  OutputFile file;  // the GIF is written into its temporary, put in place when whole
   int scale = 1;
   uint64_t from = 0;
   std::optional<uint64_t> to;
@@ -245,22 +245,24 @@ MovieWriter::MovieWriter() : state_(std::make_unique<State>()) {}
 
 MovieWriter::~MovieWriter() {
   if (state_->gif != nullptr) EGifCloseFile(state_->gif, nullptr);
+  abandon_output(state_->file);
 }
 
 bool MovieWriter::open(const MovieOptions& options, std::string& error) {
-  const int fd = ::open(options.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    error = "cannot write movie '" + options.path + "': " + std::strerror(errno);
+  OutputFile& file = state_->file;
+  std::string why;
+  if (!begin_output(file, options.path, why)) {
+    error = "cannot write movie '" + options.path + "': " + why;
     return false;
   }
   int code = 0;
-  GifFileType* gif = EGifOpenFileHandle(fd, &code);  // closed with it
+  GifFileType* gif = EGifOpenFileHandle(file.fd, &code);  // closed with it
   if (gif == nullptr) {
-    ::close(fd);
-    std::remove(options.path.c_str());
+    abandon_output(file);
     error = "cannot write movie '" + options.path + "': " + reason(code);
     return false;
   }
+  file.fd = -1;
   state_->gif = gif;
   state_->path = options.path;
   state_->scale = options.scale;
@@ -316,8 +318,11 @@ bool MovieWriter::finish(uint64_t tick, std::string& error) {
   if (EGifCloseFile(s.gif, &code) != GIF_OK && s.error.empty())
     s.error = "cannot write " + s.path + ": " + reason(code);
   s.gif = nullptr;
+  std::string why;
+  if (s.error.empty() && !finish_output(s.file, Existing::replace, why))
+    s.error = "cannot write " + s.path + ": " + why;
   if (s.error.empty()) return true;
-  std::remove(s.path.c_str());
+  abandon_output(s.file);
   error = s.error;
   return false;
 }
@@ -327,5 +332,5 @@ void MovieWriter::abandon() {
   if (s.gif == nullptr) return;
   EGifCloseFile(s.gif, nullptr);
   s.gif = nullptr;
-  std::remove(s.path.c_str());
+  abandon_output(s.file);
 }

@@ -7,18 +7,16 @@
 #include <cstring>
 #include <vector>
 
-bool write_png_file(const std::string& path, const Screen& picture, std::string& error) {
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  if (out == nullptr) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
-    return false;
-  }
+#include "platform/output_file.h"
+
+namespace {
+
+bool write_png(std::FILE* out, const std::string& path, const Screen& picture, std::string& error) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   if (info == nullptr || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
     error = "cannot write " + path + ": " + std::strerror(errno != 0 ? errno : EIO);
-    std::fclose(out);
     return false;
   }
   png_init_io(png, out);
@@ -35,9 +33,33 @@ bool write_png_file(const std::string& path, const Screen& picture, std::string&
     png_write_row(png, &picture.pixels[static_cast<size_t>(y * screen_width)]);
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  const bool flushed = std::fflush(out) == 0;
-  if (!flushed) error = "cannot write " + path + ": " + std::strerror(errno);
-  const bool closed = std::fclose(out) == 0;
-  if (flushed && !closed) error = "cannot write " + path + ": " + std::strerror(errno);
-  return flushed && closed;
+  if (std::fflush(out) == 0) return true;
+  error = "cannot write " + path + ": " + std::strerror(errno);
+  return false;
+}
+
+}  // namespace
+
+bool write_png_file(const std::string& path, const Screen& picture, std::string& error) {
+  OutputFile file;
+  std::string why;
+  std::FILE* out = begin_output(file, path, why) ? ::fdopen(file.fd, "wb") : nullptr;
+  if (out == nullptr) {
+    if (why.empty()) why = std::strerror(errno);
+    abandon_output(file);
+    error = "cannot write " + path + ": " + why;
+    return false;
+  }
+  file.fd = -1;  // the stream's now
+  bool written = write_png(out, path, picture, error);
+  if (std::fclose(out) != 0 && written) {
+    error = "cannot write " + path + ": " + std::strerror(errno);
+    written = false;
+  }
+  if (written && !finish_output(file, Existing::replace, why)) {
+    error = "cannot write " + path + ": " + why;
+    written = false;
+  }
+  if (!written) abandon_output(file);
+  return written;
 }

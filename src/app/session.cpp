@@ -59,7 +59,8 @@ int run_program(const std::optional<std::string>& trace, GameFolder* folder) {
       restart_platform();
       reset_run_state();
       if (folder != nullptr) folder->put_back_record();
-      if (trace) open_trace(*trace);
+      std::string ignored;
+      if (trace) open_trace(*trace, ignored);
     }
   }
 }
@@ -72,10 +73,8 @@ int run_session(Backend& backend, Session session, SessionFailure& failure) {
     failure = {error, cannot_begin};
     return failure.status;
   }
-  if (session.trace && !open_trace(*session.trace)) {
-    const int reason = errno;
-    failure = {"cannot write trace '" + session.trace_name + "': " + std::strerror(reason),
-               cannot_begin};
+  if (std::string why; session.trace && !open_trace(*session.trace, why)) {
+    failure = {"cannot write trace '" + session.trace_name + "': " + why, cannot_begin};
     return failure.status;
   }
   if (session.game_folder != nullptr && !session.game_folder->enter(error)) {

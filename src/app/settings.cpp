@@ -6,12 +6,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+#include <string_view>
 
 #include "platform/file_safety.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// A settings file is some lines; tens of kilobytes is already none.
+constexpr size_t largest_settings_file = 64 * 1024;
 
 // The desktop's name for each key an action has by default.
 const std::map<std::string, std::vector<std::string>>& default_keys() {
@@ -49,8 +53,14 @@ class Reader {
   Reader(const fs::path& path, std::vector<std::string>& complaints)
       : path_(path.string()), complaints_(complaints) {}
 
+  // One short line, whatever bytes the file put in the names it repeats.
   void complain(int line, const std::string& what) {
-    complaints_.push_back(path_ + ":" + std::to_string(line) + ": " + what);
+    constexpr size_t longest = 200;
+    std::string shown = what.substr(0, longest);
+    for (char& c : shown)
+      if (c < 32 || c >= 127) c = '?';
+    if (what.size() > longest) shown += "...";
+    complaints_.push_back(path_ + ":" + std::to_string(line) + ": " + shown);
   }
   static int line_of(const toml::node& n) { return static_cast<int>(n.source().begin.line); }
   static int line_of(const toml::key& k) { return static_cast<int>(k.source().begin.line); }
@@ -117,6 +127,7 @@ class Reader {
       std::vector<KeyName> names;
       bool good = true;
       if (const auto one = node.value_exact<std::string>()) {
+        good = !one->empty();
         names.push_back(KeyName{*one, line});
       } else if (const toml::array* list = node.as_array()) {
         for (const toml::node& item : *list) {
@@ -163,12 +174,37 @@ std::string trimmed(const std::string& s) {
 
 // A line that is good TOML by itself is wrong only beside the others.
 bool reads_alone(const std::string& line) {
-  try {
-    const toml::table alone = toml::parse(line);
-    return !alone.empty();
-  } catch (const toml::parse_error&) {
-    return false;
+  const toml::parse_result alone = toml::parse(line);
+  return alone && !alone.table().empty();
+}
+
+// Whether a line has a byte beyond ASCII outside a quoted string or a comment.
+// toml++ 3.3 reaches code it marks unreachable when it asks whether some such
+// letters (U+00A1 to U+0499) are white space, so they never get that far; in
+// quotes (a key's name) and comments they are read as ever.
+bool has_bare_non_ascii(std::string_view line) {
+  char quote = 0;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quote == 0 && c == '#') return false;
+    if (quote == 0 && (c == '"' || c == '\'')) {
+      quote = c;
+    } else if (quote != 0 && c == quote) {
+      quote = 0;
+    } else if (quote == '"' && c == '\\') {
+      ++i;  // an escape: the next character is the string's
+    } else if (quote == 0 && static_cast<unsigned char>(c) >= 0x80) {
+      return true;
+    }
   }
+  return false;
+}
+
+Settings default_settings() {
+  Settings all;
+  for (const auto& [action, names] : default_keys())
+    for (const std::string& n : names) all.window.keys[action].push_back(KeyName{n, 0});
+  return all;
 }
 
 // What a line TOML could not read should have been, in the player's words:
@@ -203,34 +239,47 @@ std::string what_the_line_wants(const std::string& raw) {
 }  // namespace
 
 Settings read_settings(const fs::path& path, std::vector<std::string>& complaints) {
-  Settings all;
-  WindowSettings& s = all.window;
-  for (const auto& [action, names] : default_keys())
-    for (const std::string& n : names) s.keys[action].push_back(KeyName{n, 0});
+  Settings all = default_settings();
   std::error_code e;
   if (fs::symlink_status(path, e).type() == fs::file_type::not_found) return all;
   std::string reason;
-  const std::optional<std::string> whole = read_regular_file(path.string(), 1u << 20, reason);
+  const std::optional<std::string> whole =
+      read_regular_file(path.string(), largest_settings_file, reason);
   if (!whole) {
     complaints.push_back(path.string() + ": cannot be read (" + reason +
                          "); the defaults are used and the file is left as it is");
     return all;
   }
+  return read_settings_text(*whole, path, complaints);
+}
+
+Settings read_settings_text(std::string_view whole, const fs::path& path,
+                            std::vector<std::string>& complaints) {
+  Settings all = default_settings();
+  WindowSettings& s = all.window;
   s.file = path.string();
   std::vector<std::string> lines;
   {
-    std::istringstream split(*whole);
+    std::istringstream split{std::string(whole)};
     for (std::string line; std::getline(split, line);) lines.push_back(line);
   }
   Reader reader(path, complaints);
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (has_bare_non_ascii(lines[i])) {
+      reader.complain(static_cast<int>(i + 1),
+                      "letters beyond ASCII belong in quotes or a comment; the line is ignored");
+      lines[i].clear();
+    }
   // A line TOML cannot read is blanked and the rest read again, so that one
   // slip costs only that line.
   for (int attempt = 0; attempt < 50; ++attempt) {
     std::string text;
-    for (const std::string& line : lines) text += line + "\n";
-    try {
-      const toml::table table = toml::parse(text, path.string());
-      for (auto&& [key, node] : table) {
+    text.reserve(whole.size() + lines.size());
+    for (const std::string& line : lines) text.append(line).push_back('\n');
+    // Read without exceptions: a slip is the usual case for a hand-edited file.
+    const toml::parse_result parsed = toml::parse(text, path.string());
+    if (parsed) {
+      for (auto&& [key, node] : parsed.table()) {
         const std::string name(key.str());
         if (name == "window" && node.is_table())
           reader.read_window(*node.as_table(), all);
@@ -240,14 +289,13 @@ Settings read_settings(const fs::path& path, std::vector<std::string>& complaint
           reader.complain(Reader::line_of(key), "no section or setting '" + name + "'; ignored");
       }
       return all;
-    } catch (const toml::parse_error& error) {
-      const auto line = static_cast<size_t>(error.source().begin.line);
-      const bool known = line > 0 && line <= lines.size();
-      reader.complain(static_cast<int>(line),
-                      what_the_line_wants(known ? lines[line - 1] : "") + "; the line is ignored");
-      if (!known || lines[line - 1].empty()) break;
-      lines[line - 1].clear();
     }
+    const auto line = static_cast<size_t>(parsed.error().source().begin.line);
+    const bool known = line > 0 && line <= lines.size();
+    reader.complain(static_cast<int>(line),
+                    what_the_line_wants(known ? lines[line - 1] : "") + "; the line is ignored");
+    if (!known || lines[line - 1].empty()) break;
+    lines[line - 1].clear();
   }
   return all;
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/window_settings.h"
@@ -29,6 +30,10 @@ struct Settings {
 // so does one that cannot be read, with a complaint naming it. Each complaint
 // is one line: "FILE:LINE: what; ...".
 Settings read_settings(const std::filesystem::path& path, std::vector<std::string>& complaints);
+
+// The same from the file's text, read already; path names it in complaints.
+Settings read_settings_text(std::string_view text, const std::filesystem::path& path,
+                            std::vector<std::string>& complaints);
 
 // Where the window opens: each part the file gives, and the remembered one for the rest.
 WindowPlace place_to_open(const PlaceSetting& written, const WindowPlace& remembered);

@@ -2,7 +2,9 @@
 
 #include <toml++/toml.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "platform/file_safety.h"
 #include "platform/game_directory.h"
@@ -16,16 +18,20 @@ std::optional<fs::path> default_window_state_path() {
 }
 
 WindowPlace read_window_state(const fs::path& path) {
-  WindowPlace p;
   std::string reason;
   const std::optional<std::string> text = read_regular_file(path.string(), 1u << 16, reason);
-  if (!text) return p;
-  toml::table table;
-  try {
-    table = toml::parse(*text, path.string());
-  } catch (const toml::parse_error&) {
-    return p;
-  }
+  if (!text) return WindowPlace{};
+  return window_state_from_text(*text);
+}
+
+WindowPlace window_state_from_text(std::string_view text) {
+  WindowPlace p;
+  // The game writes only ASCII here; toml++ 3.3 is kept from some letters
+  // beyond it, whose white space test reaches code it marks unreachable.
+  if (std::any_of(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; })) return p;
+  const toml::parse_result parsed = toml::parse(text);
+  if (!parsed) return p;
+  const toml::table& table = parsed.table();
   const auto whole = [&](const char* name, int64_t low, int64_t high) -> std::optional<int> {
     const std::optional<int64_t> v = table[name].value_exact<int64_t>();
     if (!v || *v < low || *v > high) return std::nullopt;

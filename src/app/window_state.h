@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/window_settings.h"
 
@@ -14,6 +15,9 @@ std::optional<std::filesystem::path> default_window_state_path();
 
 // The place remembered; nothing remembered where the file is missing or unusable.
 WindowPlace read_window_state(const std::filesystem::path& path);
+
+// The same from the file's text, read already.
+WindowPlace window_state_from_text(std::string_view text);
 
 // What the end of a run leaves to remember: the window's size and place as the
 // player left them; fullscreen only when the player switched it, so that a

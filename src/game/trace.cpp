@@ -15,6 +15,7 @@
 #include "game/game_state.h"
 #include "game/trace_pass.h"
 #include "platform/keyboard.h"
+#include "platform/output_file.h"
 #include "platform/program.h"
 #include "platform/session/key_script.h"
 #include "platform/shortest_float.h"
@@ -72,10 +73,18 @@ char* write_digits(char* out, uint32_t n) {
 
 }  // namespace
 
-bool open_trace(const std::string& path) {
+bool open_trace(const std::string& path, std::string& why) {
   close_trace();
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
+  OutputFile output;
+  std::FILE* file = begin_output(output, path, why) && place_output(output, Existing::replace, why)
+                        ? ::fdopen(output.fd, "wb")
+                        : nullptr;
+  if (file == nullptr) {
+    if (why.empty()) why = std::strerror(errno);
+    abandon_output(output);
+    return false;
+  }
+  output.fd = -1;  // in place from the start, so a run killed keeps what it wrote
   open_play_trace = std::make_unique<PlayTrace>();
   open_play_trace->file = file;
   open_play_trace->path = path;

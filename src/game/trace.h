@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-// Starts writing the trace to path (header line first). Returns false if it
-// cannot be created.
-bool open_trace(const std::string& path);
+// Starts writing the trace to path (header line first), replacing what stood
+// there. Returns false, with why in a few words, if it cannot be created.
+bool open_trace(const std::string& path, std::string& why);
 void close_trace();

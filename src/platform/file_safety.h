@@ -29,6 +29,14 @@ enum class Existing { replace, keep };
 int write_file_into_place(const std::string& path, std::string_view content, Existing existing,
                           std::string& failed_on);
 
+// A fresh file beside path, named path, ".tmp-" and six letters, created
+// exclusively and never through a link: its descriptor open for writing, or -1
+// (errno says why).
+int create_temporary_beside(const std::string& path, int mode, std::string& temp);
+
+// from renamed to to, unless something stands at to (then EEXIST). 0 or errno.
+int rename_without_replacing(const std::string& from, const std::string& to);
+
 // Removes the temporaries of path that a writer killed mid-write left behind.
 // Only safe while the folder is locked.
 void remove_leftover_temporaries(const std::string& path);

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <sstream>
 #include <system_error>
 
 #include "platform/file_safety.h"
@@ -135,13 +135,19 @@ std::optional<fs::path> enter_game_directory() {
 
 namespace {
 
+constexpr size_t largest_user_dirs_file = 64 * 1024;
+
 // XDG_PICTURES_DIR="$HOME/Pictures" in user-dirs.dirs, as xdg-user-dir reads it.
 std::optional<fs::path> pictures_from_user_dirs(const std::string& home) {
   const char* config = std::getenv("XDG_CONFIG_HOME");
   const fs::path file =
       (config != nullptr && config[0] == '/' ? fs::path(config) : fs::path(home) / ".config") /
       "user-dirs.dirs";
-  std::ifstream in(file);
+  // A few lines; a FIFO, a device or a file of megabytes names no folder.
+  std::string why;
+  const std::optional<std::string> text = read_regular_file(file, largest_user_dirs_file, why);
+  if (!text) return std::nullopt;
+  std::istringstream in(*text);
   for (std::string line; std::getline(in, line);) {
     const std::string key = "XDG_PICTURES_DIR=\"";
     if (line.rfind(key, 0) != 0 || line.back() != '"') continue;

@@ -1,6 +1,9 @@
 // The normal end, the run-time error report, and leaving on request.
 #include "platform/program.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -21,7 +24,9 @@ std::string fatal_message;
 std::vector<std::string> failed_outputs;
 
 // The text screen stays in the terminal: its rows up to the last one in use.
+// With standard output closed there is nothing to show it on.
 void print_text_screen() {
+  if (::fcntl(STDOUT_FILENO, F_GETFD) < 0) return;
   int last = -1;
   std::string rows[text_rows];
   for (int r = 0; r < text_rows; ++r) {

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <fstream>
+
 #include "support/run_support.h"
 
 namespace fs = std::filesystem;
@@ -96,6 +99,11 @@ TEST(Settings, WhatALineGetsWrongIsItsDefaultAndNamedOnce) {
       {"an unknown binding", "[window]\nwidth = 800\n[keys]\njump = \"J\"\n", 4, "jump"},
       {"a bad binding", "[window]\nwidth = 800\n[keys]\nfire = [1, 2]\n", 4, "fire wants"},
       {"an unknown section", "[window]\nwidth = 800\n[sound]\nvolume = 3\n", 3, "sound"},
+      {"an empty key name", "[window]\nwidth = 800\n[keys]\nfire = \"\"\n", 4, "fire wants"},
+      {"a letter beyond ASCII outside quotes", "[window]\nwidth = 800\nh\xc3\xa9ight = 3\n", 3,
+       "beyond ASCII belong in quotes"},
+      {"a control byte in a name", "[window]\nwidth = 800\n\"a\\u0007b\\nc\" = 1\n", 3,
+       "no setting 'a?b?c'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -109,7 +117,9 @@ TEST(Settings, WhatALineGetsWrongIsItsDefaultAndNamedOnce) {
     EXPECT_NE(complaints[0].find(c.says), std::string::npos) << complaints[0];
     for (const char* parser_word : {"key-value", "parsing", "Error", "unexpected"})
       EXPECT_EQ(complaints[0].find(parser_word), std::string::npos) << complaints[0];
-    EXPECT_EQ(complaints[0].find('\n'), std::string::npos);
+    EXPECT_TRUE(std::all_of(complaints[0].begin(), complaints[0].end(),
+                            [](char ch) { return ch >= 32 && ch < 127; }))
+        << "one printable line: " << complaints[0];
     EXPECT_EQ(all.place.width, 800) << "the other lines are read";
     EXPECT_NE(all.place.height, 10);
     EXPECT_EQ(all.window.scaling, Scaling::sharp);
@@ -123,7 +133,10 @@ TEST(Settings, AFileThatCannotBeReadIsNamed) {
   ScratchDir dir(false);
   fs::create_directories(dir / "folder.toml");
   ::mkfifo((dir / "pipe.toml").c_str(), 0600);
-  for (const char* name : {"folder.toml", "pipe.toml"}) {
+  fs::create_symlink("/dev/zero", dir / "device.toml");
+  // Tens of kilobytes is no settings file: it is not held whole.
+  std::ofstream(dir / "large.toml") << "# " << std::string(1 << 20, 'x') << "\n";
+  for (const char* name : {"folder.toml", "pipe.toml", "device.toml", "large.toml"}) {
     SCOPED_TRACE(name);
     std::vector<std::string> complaints;
     const Settings all = read_settings(dir / name, complaints);

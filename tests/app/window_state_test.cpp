@@ -18,7 +18,9 @@ TEST(WindowState, ReadsBackWhatWasWritten) {
 
 TEST(WindowState, AFileItCannotUseIsForgotten) {
   const char* texts[] = {"width = = 3\n", "width = 10\nheight = 10\n", "width = 800\n",
-                         "x = 5\nfullscreen = \"yes\"\n"};
+                         "x = 5\nfullscreen = \"yes\"\n",
+                         // the game writes only ASCII: a letter beyond it is no file of its own
+                         "width = 800\nheight = 600\n\xd0\x82 = 1\n"};
   for (const char* text : texts) {
     ScratchDir dir(false);
     dir.write("window.toml", text);

@@ -36,7 +36,13 @@ void remove_scratch() {
 // share flumb.spr or flumb.yah.
 void enter_scratch_directory() {
   if (!scratch.empty()) return;
-  std::string pattern = (std::filesystem::temp_directory_path() / "flumb-fuzz-XXXXXX").string();
+  // In memory where there is a tmpfs: a file a run, and the record's fsync
+  // calls, cost nothing there, and the disk is not worn for it.
+  std::error_code e;
+  const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", e)
+                                         ? std::filesystem::path("/dev/shm")
+                                         : std::filesystem::temp_directory_path();
+  std::string pattern = (base / "flumb-fuzz-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) fail("cannot make a scratch directory");
   scratch = pattern;
   std::filesystem::current_path(scratch);

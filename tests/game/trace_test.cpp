@@ -33,7 +33,8 @@ TEST(PlayTrace, WritesAHeaderAndOneLineAPassInShortestForm) {
   const auto path = std::filesystem::temp_directory_path() /
                     ("flumb_trace_test_" + std::to_string(::getpid()) + ".tsv");
   TestBackend& backend = start_play_test(1, 1);
-  ASSERT_TRUE(open_trace(path.string()));
+  std::string why;
+  ASSERT_TRUE(open_trace(path.string(), why)) << why;
   key_in_pass(backend, 1, ext_key(scan_right));
   key_in_pass(backend, 2, char_key(' '));
   key_in_pass(backend, 3, char_key('\x1b'));
@@ -69,7 +70,11 @@ TEST(PlayTrace, WritesAHeaderAndOneLineAPassInShortestForm) {
 }
 
 TEST(PlayTrace, CannotBeOpenedWhereNoFileCanBeMade) {
-  EXPECT_FALSE(open_trace("/nonexistent-dir/trace.tsv"));
+  std::string why;
+  EXPECT_FALSE(open_trace("/nonexistent-dir/trace.tsv", why));
+  EXPECT_EQ(why, "no folder '/nonexistent-dir'");
+  EXPECT_FALSE(open_trace("/dev/null", why)) << "a device is no trace";
+  EXPECT_EQ(why, "not a regular file");
 }
 
 }  // namespace

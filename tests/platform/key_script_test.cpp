@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/run_support.h"
+
 TEST(KeyScript, ReadsStartTicksKeysAndModifiers) {
   auto parsed = parse_key_script(
       "flumberdash-keys 1\nstart 1200\n# a comment\n\n0 Enter\n5 Right\r\n5 Shift\n9 a\n9 ~\n10 "
@@ -52,7 +54,8 @@ TEST(KeyScript, RejectsBadLinesWithTheirNumberAndReason) {
       {"flumberdash-keys 1\n5\n", "line 2: expected a tick and a key"},
       {"flumberdash-keys 1\n5 a b\n", "line 2: expected a tick and one key"},
       {std::string("flumberdash-keys 1\n5 \0Up\n", 26), "line 2: NUL byte"},
-      {"flumberdash-keys 1\n5 " + std::string(5000, 'x') + "\n", "line 2: unknown key 'xxxxxxxx"},
+      {"flumberdash-keys 1\n5 " + std::string(254, 'x') + "\n", "line 2: unknown key 'xxxxxxxx"},
+      {"flumberdash-keys 1\n5 " + std::string(255, 'x') + "\n", "line 2: longer than 256 bytes"},
   };
   for (const Case& c : cases) {
     auto parsed = parse_key_script(c.text);
@@ -73,4 +76,32 @@ TEST(KeyScript, NamesReadBackAsTheSameKeys) {
   EXPECT_EQ(key_text_name(std::string("\0K", 2)), "Left");
   EXPECT_EQ(key_text_name(" "), "Space");
   EXPECT_EQ(key_text_name("/"), "/");
+}
+
+// Read in pieces of any size, a line is judged the same, and one past the
+// longest is refused whichever piece it ends in.
+TEST(KeyScript, AFileIsReadInPiecesWithTheSameLineBound) {
+  ScratchDir dir(false);
+  const std::string longest = "# " + std::string(longest_key_script_line - 2, 'c');
+  struct Case {
+    std::string text;
+    std::string reason;  // "" for a script
+  };
+  const Case cases[] = {
+      {"flumberdash-keys 1\n" + longest + "\n5 Enter\n", ""},
+      {"flumberdash-keys 1\n" + longest + "c\n5 Enter\n", "keys: line 2: longer than 256 bytes"},
+      {"flumberdash-keys 1\n5 Enter\n" + longest + "cc", "keys: line 3: longer than 256 bytes"},
+  };
+  for (const Case& c : cases)
+    for (size_t piece : {1, 7, 256, 257, 65536}) {
+      dir.write("keys", c.text);
+      const auto read = read_key_script_file((dir / "keys").string(), "keys", piece);
+      if (c.reason.empty()) {
+        ASSERT_TRUE(std::holds_alternative<KeyScript>(read)) << std::get<std::string>(read);
+        EXPECT_EQ(std::get<KeyScript>(read).keys.size(), 1u) << piece;
+      } else {
+        ASSERT_TRUE(std::holds_alternative<std::string>(read)) << piece;
+        EXPECT_EQ(std::get<std::string>(read), c.reason) << piece;
+      }
+    }
 }

@@ -2,6 +2,7 @@
 // status 2, and no file written.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <algorithm>
 #include <chrono>
@@ -74,6 +75,13 @@ TEST(CommandLine, BadInputGetsOneLineAndStatusTwo) {
       {{"--replay", "keys.txt", "--record-over", "keys.txt"},
        ok,
        "--record-over 'keys.txt' is the key script replayed"},
+      {{"--config", "s.toml", "--record", "s.toml"},
+       "",
+       "--config 's.toml' and --record 's.toml' are one file"},
+      {{"--replay", "keys.txt", "--config", "keys.txt"},
+       ok,
+       "--config 'keys.txt' is the key script replayed"},
+      {{"--config", "flumb.yah"}, "", "--config 'flumb.yah' is the record"},
       {{"--screenshot", "a.png"},
        "",
        "--screenshot, --screenshot-at, --until and --movie go with --headless"},
@@ -133,11 +141,15 @@ TEST(CommandLine, BadInputGetsOneLineAndStatusTwo) {
        "keys.txt: line 2: tick '1844674407"},
       {replay, "flumberdash-keys 1\nstart 1573040\n", "keys.txt: line 2: start tick '1573040'"},
       {replay, "flumberdash-keys 1\n5 Enter\nstart 3\n", "keys.txt: line 3: 'start' must come"},
-      {replay, "flumberdash-keys 1\n5 " + long_name + "\n",
+      {replay, "flumberdash-keys 1\n5 " + std::string(250, 'x') + "\n",
        "keys.txt: line 2: unknown key 'xxxxxxxx"},
+      {replay, "flumberdash-keys 1\n5 " + long_name + "\n",
+       "keys.txt: line 2: longer than 256 bytes"},
       {replay, "flumberdash-keys 1\n" + std::string(100000, '7') + " Enter\n",
-       "keys.txt: line 2: tick '7777"},
+       "keys.txt: line 2: longer than 256 bytes"},
       {replay, "flumberdash-keys 1\n" + std::string(100000, ' ') + "\n5 Foo\n",
+       "keys.txt: line 2: longer than 256 bytes"},
+      {replay, "flumberdash-keys 1\n" + std::string(256, ' ') + "\n5 Foo\n",
        "keys.txt: line 3: unknown key"},
   };
   for (const Case& c : cases) {
@@ -247,34 +259,202 @@ TEST(CommandLine, AKeyScriptLargerThanMemoryIsOneLine) {
   EXPECT_EQ(said, "flumberdash: key script 'keys.txt' has more keys than memory holds\n");
 }
 
+// One line of 3 GB (a sparse file, so the test costs no disk) is refused once
+// it passes the longest a line may be, not held whole first: the run fits in
+// 48 MB of data.
+TEST(CommandLine, AKeyScriptLineIsRefusedOnceItIsTooLong) {
+#ifdef FLUMB_SANITIZED
+  GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
+#endif
+  ScratchDir dir;
+  dir.write("keys.txt", "flumberdash-keys 1\n5 ");
+  fs::resize_file(dir / "keys.txt", 3ull << 30);
+  const fs::path out = dir / ".stdout", err = dir / ".stderr";
+  Process program({"/bin/sh", "-c", "ulimit -d 49152 && exec \"$0\" --headless --replay keys.txt",
+                   FLUMB_BINARY},
+                  dir.path(), current_environment(), out, err);
+  ASSERT_TRUE(program.started());
+  EXPECT_EQ(program.wait(std::chrono::seconds(60)), 2);
+  EXPECT_EQ(dir.read(".stderr"), "flumberdash: keys.txt: line 2: longer than 256 bytes\n");
+}
+
 // An output asked for that cannot be written is no success: one line names the
 // file and why, the run still plays (and keeps its record), and the exit status
 // is 3.
 TEST(CommandLine, AnOutputThatFailsIsSaidAndEndsWithStatusThree) {
+  ScratchDir dir;
+  const RunResult r = run_script(dir, "start 0\n0 x\n12 Enter\n30 Esc\n45 Esc\n",
+                                 {"--screenshot-at", "50:late.png", "--until", "10"});
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.err,
+            "flumberdash: no screenshot late.png: the run ended at tick 10, before tick 50\n");
+  EXPECT_FALSE(fs::exists(dir / "late.png"));
+}
+
+// A screenshot that fills its disk (here the file size limit, its signal
+// ignored) is said, leaves no part of itself, and the record is kept.
+TEST(CommandLine, AScreenshotThatFillsItsDiskLeavesNothing) {
+  for (const char* option : {"--screenshot", "--screenshot-at"}) {
+    ScratchDir dir;
+    dir.write("keys.txt", "flumberdash-keys 1\nstart 0\n0 x\n12 Enter\n30 Esc\n45 Esc\n");
+    dir.write("end.png", "old");
+    const std::string target = std::string(option) == "--screenshot" ? "end.png" : "40:end.png";
+    const fs::path out = dir / ".stdout", err = dir / ".stderr";
+    Process program({"/bin/sh", "-c",
+                     "trap '' XFSZ; ulimit -f 1 && exec \"$0\" --headless --replay keys.txt " +
+                         std::string(option) + " " + target,
+                     FLUMB_BINARY},
+                    dir.path(), current_environment(), out, err);
+    ASSERT_TRUE(program.started());
+    EXPECT_EQ(program.wait(std::chrono::seconds(60)), 3) << option;
+    EXPECT_EQ(dir.read(".stderr"), "flumberdash: cannot write end.png: File too large\n");
+    EXPECT_EQ(dir.read("end.png"), "old") << "what stood there is kept whole";
+    EXPECT_EQ(dir.read("flumb.yah"), " 1             1 \r\n") << "the record is kept all the same";
+    EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{".stderr", ".stdout", "end.png",
+                                                           "flumb.spr", "flumb.yah", "keys.txt"}))
+        << "no temporary is left";
+  }
+}
+
+// Every output goes through one door: what is no file is refused before
+// anything runs, two outputs on one file or an output over an input likewise,
+// and what stood at the path is never truncated, removed or written through.
+TEST(CommandLine, HostileOutputPathsAreRefusedOrReplacedWhole) {
   struct Case {
+    const char* what;
+    void (*set_up)(const ScratchDir&);
     std::vector<std::string> args;
-    std::string says;
+    int status;
+    std::string says;  // the start of stderr's one line; "" for none
+    void (*after)(const ScratchDir&);
   };
-  const std::string game = "start 0\n0 x\n12 Enter\n30 Esc\n45 Esc\n";  // level 1, then leave
+  const auto nothing = [](const ScratchDir&) {};
+  const auto fifo = [](const ScratchDir& d) { ASSERT_EQ(::mkfifo((d / "out").c_str(), 0644), 0); };
+  const auto old_file = [](const ScratchDir& d) { d.write("out", "old"); };
+  const auto link_to_file = [](const ScratchDir& d) {
+    d.write("target", "old");
+    fs::create_symlink("target", d / "out");
+  };
+  const auto dangling = [](const ScratchDir& d) { fs::create_symlink("target", d / "out"); };
   const Case cases[] = {
-      {{"--trace", "/dev/full"}, "cannot write trace '/dev/full': No space left on device"},
-      {{"--screenshot", "/dev/full"}, "cannot write /dev/full: No space left on device"},
-      {{"--screenshot-at", "40:/dev/full"}, "cannot write /dev/full: No space left on device"},
-      {{"--screenshot-at", "50:late.png", "--until", "10"},
-       "no screenshot late.png: the run ended at tick 10, before tick 50"},
-      {{"--screenshot", "no/such/folder/end.png"},
-       "cannot write no/such/folder/end.png: No such file or directory"},
+      {"a trace onto a FIFO",
+       fifo,
+       {"--trace", "out"},
+       2,
+       "cannot write trace 'out': not a regular file",
+       [](const ScratchDir& d) { EXPECT_TRUE(fs::is_fifo(d / "out")); }},
+      {"a movie onto /dev/full",
+       nothing,
+       {"--movie", "/dev/full"},
+       2,
+       "cannot write movie '/dev/full': not a regular file",
+       [](const ScratchDir&) { EXPECT_TRUE(fs::is_character_file("/dev/full")); }},
+      {"a screenshot onto /dev/null",
+       nothing,
+       {"--screenshot", "/dev/null"},
+       2,
+       "cannot write screenshot '/dev/null': not a regular file",
+       nullptr},
+      {"a screenshot onto a folder",
+       [](const ScratchDir& d) { fs::create_directory(d / "out"); },
+       {"--screenshot-at", "5:out"},
+       2,
+       "cannot write screenshot 'out': a folder, not a file",
+       nullptr},
+      {"a screenshot in no folder",
+       nothing,
+       {"--screenshot", "no/such/folder/end.png"},
+       2,
+       "cannot write screenshot 'no/such/folder/end.png': no folder 'no/such/folder'",
+       nullptr},
+      {"two outputs on one path",
+       nothing,
+       {"--trace", "out", "--screenshot", "./out"},
+       2,
+       "--trace 'out' and --screenshot './out' are one file",
+       nullptr},
+      {"two screenshots on one path",
+       nothing,
+       {"--screenshot-at", "3:out", "--screenshot-at", "9:out"},
+       2,
+       "--screenshot-at 'out' and --screenshot-at 'out' are one file",
+       nullptr},
+      {"an output through a link onto an input",
+       [](const ScratchDir& d) { fs::create_symlink("keys.txt", d / "out"); },
+       {"--movie", "out"},
+       2,
+       "--movie 'out' is the key script replayed",
+       nullptr},
+      {"a movie over a file, in a run refused",
+       old_file,
+       {"--movie", "out", "--movie-to", "x"},
+       2,
+       "--movie-to 'x' is not a whole number",
+       [](const ScratchDir& d) { EXPECT_EQ(d.read("out"), "old"); }},
+      {"a movie over a file, the clip never begun",
+       old_file,
+       {"--movie", "out", "--movie-from", "500", "--until", "20"},
+       3,
+       "no movie in out",
+       [](const ScratchDir& d) { EXPECT_EQ(d.read("out"), "old"); }},
+      {"a trace over a link to a file",
+       link_to_file,
+       {"--trace", "out"},
+       0,
+       "",
+       [](const ScratchDir& d) {
+         EXPECT_EQ(d.read("target"), "old") << "the link's target is untouched";
+         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(d / "out")));
+         EXPECT_EQ(d.read("out").rfind("tick\t", 0), 0u);
+       }},
+      {"a screenshot over a dangling link",
+       dangling,
+       {"--screenshot", "out"},
+       0,
+       "",
+       [](const ScratchDir& d) {
+         EXPECT_FALSE(fs::exists(d / "target")) << "nothing is written through the link";
+         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(d / "out")));
+       }},
+      {"a movie over a file",
+       old_file,
+       {"--movie", "out", "--until", "20"},
+       0,
+       "",
+       [](const ScratchDir& d) { EXPECT_EQ(d.read("out").rfind("GIF89a", 0), 0u); }},
   };
   for (const Case& c : cases) {
     ScratchDir dir;
-    const RunResult r = run_script(dir, game, c.args);
-    EXPECT_EQ(r.status, 3) << c.says;
-    EXPECT_EQ(r.err, "flumberdash: " + c.says + "\n");
-    EXPECT_FALSE(fs::exists(dir / "late.png"));
-    if (c.args.size() == 2) {
-      EXPECT_EQ(dir.read("flumb.yah"), " 1             1 \r\n")
-          << "the record is kept all the same";
-    }
+    dir.write("keys.txt", "flumberdash-keys 1\n5 Enter\n");
+    c.set_up(dir);
+    std::vector<std::string> args{"--headless", "--replay", "keys.txt"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const std::set<std::string> before = names_in(dir.path());
+    const RunResult r = run_flumberdash(dir, args, 30);
+    EXPECT_EQ(r.status, c.status) << c.what << ": " << r.err;
+    if (c.says.empty())
+      EXPECT_EQ(r.err, "") << c.what;
+    else
+      EXPECT_EQ(r.err.rfind("flumberdash: " + c.says, 0), 0u) << c.what << ": " << r.err;
+    EXPECT_EQ(names_in(dir.path()), before)
+        << c.what << ": no temporary is left, nothing else appears";
+    if (c.after != nullptr) c.after(dir);
+  }
+}
+
+// A device of the program's own making (a copy of /dev/null, which only root
+// can make) is refused as any other, and stays.
+TEST(CommandLine, AnOutputOntoADeviceLeavesTheDevice) {
+  ScratchDir dir;
+  dir.write("keys.txt", "flumberdash-keys 1\n5 Enter\n");
+  if (::mknod((dir / "null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0)
+    GTEST_SKIP() << "no mknod here (not root)";
+  for (const char* option : {"--movie", "--trace", "--screenshot"}) {
+    const RunResult r =
+        run_flumberdash(dir, {"--headless", "--replay", "keys.txt", option, "null"}, 30);
+    EXPECT_EQ(r.status, 2) << option;
+    EXPECT_NE(r.err.find("'null': not a regular file"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::is_character_file(fs::symlink_status(dir / "null"))) << option;
   }
 }
 

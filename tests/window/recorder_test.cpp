@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -12,6 +13,8 @@
 #include "platform/program.h"
 #include "platform/session/key_script.h"
 #include "support/run_support.h"
+
+namespace fs = std::filesystem;
 
 TEST(KeyRecorder, WritesAKeyScriptThatReadsBackAsTheSameKeys) {
   ScratchDir dir(false);
@@ -48,9 +51,56 @@ TEST(KeyRecorder, AFileThatCannotBeWrittenIsOneLine) {
   std::string error;
   EXPECT_FALSE(rec.open("/nonexistent-folder/rec.txt", 0, false, error));
   EXPECT_EQ(error,
-            "cannot write key script '/nonexistent-folder/rec.txt': No such file or directory");
-  EXPECT_FALSE(rec.open("/dev/full", 0, true, error)) << "the header does not fit";
-  EXPECT_EQ(error, "cannot write key script '/dev/full': No space left on device");
+            "cannot write key script '/nonexistent-folder/rec.txt': no folder "
+            "'/nonexistent-folder'");
+  EXPECT_FALSE(rec.open("/dev/full", 0, true, error)) << "a device is never opened";
+  EXPECT_EQ(error, "cannot write key script '/dev/full': not a regular file");
+}
+
+// What stands at the path is replaced only when asked, and then only as a
+// whole: a link goes, its target stays as it was; nothing else is left behind.
+TEST(KeyRecorder, WhatStandsAtThePathIsReplacedOnlyWhenAsked) {
+  struct Case {
+    const char* what;
+    void (*put)(const fs::path& at);
+    bool replace;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"a file, kept", [](const fs::path& at) { std::ofstream(at) << "old"; }, false, false},
+      {"a dangling link, kept", [](const fs::path& at) { fs::create_symlink("nowhere", at); },
+       false, false},
+      {"a file, replaced", [](const fs::path& at) { std::ofstream(at) << "old"; }, true, true},
+      {"a link, replaced",
+       [](const fs::path& at) {
+         std::ofstream(at.parent_path() / "target") << "old";
+         fs::create_symlink("target", at);
+       },
+       true, true},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir(false);
+    const fs::path at = dir / "rec.txt";
+    c.put(at);
+    const auto before = fs::symlink_status(at).type();
+    KeyRecorder rec;
+    std::string error;
+    EXPECT_EQ(rec.open(at.string(), 0, c.replace, error), c.opens) << c.what << ": " << error;
+    rec.close();
+    if (c.opens) {
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(at))) << c.what;
+      EXPECT_EQ(dir.read("rec.txt").rfind("flumberdash-keys", 0), 0u) << c.what;
+    } else {
+      EXPECT_EQ(error, "cannot write key script '" + at.string() + "': File exists") << c.what;
+      EXPECT_EQ(fs::symlink_status(at).type(), before) << c.what;
+    }
+    if (fs::exists(dir / "target")) {
+      EXPECT_EQ(dir.read("target"), "old") << c.what;
+    }
+    size_t names = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.path())) ++names;
+    EXPECT_EQ(names, fs::exists(dir / "target") ? 2u : 1u) << c.what << ": no temporary stays";
+  }
 }
 
 // A recording that stops being written mid-session (a full disk; here the file

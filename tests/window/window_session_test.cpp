@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -155,16 +156,22 @@ TEST(WindowSession, ADyingSessionKeepsTheRecord) {
   }
 }
 
-// A recording that cannot be written is said, as any other command-line mistake.
+// A recording onto what is no file (a FIFO would block the open, a device
+// swallow it) is said before the window opens, as any other command-line
+// mistake, and what stood there is left as it was.
 TEST(WindowSession, ARecordingThatCannotBeWrittenIsOneLineAndStatusTwo) {
   SKIP_WITHOUT("Xvfb");
   ScratchDir dir;
   Xvfb x(dir.path());
   ASSERT_FALSE(x.display.empty());
-  Process game = start_in_window(x, dir.path(), {"--record-over", "/dev/full"});
-  EXPECT_EQ(game.wait(20s), 2);
-  EXPECT_EQ(read_file(dir / "err.txt"),
-            "flumberdash: cannot write key script '/dev/full': No space left on device\n");
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+  for (const std::string& path : {std::string("/dev/full"), (dir / "fifo").string()}) {
+    Process game = start_in_window(x, dir.path(), {"--record-over", path});
+    EXPECT_EQ(game.wait(20s), 2) << path;
+    EXPECT_EQ(read_file(dir / "err.txt"),
+              "flumberdash: cannot write key script '" + path + "': not a regular file\n");
+  }
+  EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
 }
 
 // A key script played in the window, from a folder without the game's files:

@@ -19,6 +19,21 @@ std::optional<Input> input_of_action(const std::string& action) {
   return std::nullopt;
 }
 
+// Esc and Enter are every way out of a game and through its menus: they always
+// reach the game as themselves, whatever the settings say.
+const char* own_action_of(SDL_Keycode code) {
+  switch (code) {
+    case SDLK_ESCAPE:
+      return "escape";
+    case SDLK_RETURN:
+    case SDLK_RETURN2:
+    case SDLK_KP_ENTER:
+      return "enter";
+    default:
+      return nullptr;
+  }
+}
+
 }  // namespace
 
 void KeyBindings::set(const WindowSettings& settings, std::vector<std::string>& complaints) {
@@ -31,6 +46,12 @@ void KeyBindings::set(const WindowSettings& settings, std::vector<std::string>& 
       if (code == SDLK_UNKNOWN) {
         complaints.push_back(settings.file + ":" + std::to_string(k.line) + ": no key called '" +
                              k.name + "'; ignored");
+        continue;
+      }
+      if (const char* own = own_action_of(code); own != nullptr && action != own) {
+        complaints.push_back(settings.file + ":" + std::to_string(k.line) + ": '" + k.name +
+                             "' is always " + (own == std::string("escape") ? "Esc" : "Enter") +
+                             " to the game; it cannot be bound to " + action + "; ignored");
         continue;
       }
       if (input) bound_[code] = *input;

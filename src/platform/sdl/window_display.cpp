@@ -12,7 +12,8 @@ namespace window_backend {
 
 namespace {
 
-// A fresh name in `dir`, by the time of day.
+// A fresh name in `dir`, by the time of day; a link standing there, even one
+// leading nowhere, is no fresh name.
 std::filesystem::path screenshot_path(const std::filesystem::path& dir) {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -20,7 +21,8 @@ std::filesystem::path screenshot_path(const std::filesystem::path& dir) {
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
   std::string name = std::string("flumb-") + stamp + ".png";
-  for (int n = 2; std::filesystem::exists(dir / name); ++n)
+  std::error_code e;
+  for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(dir / name, e)); ++n)
     name = std::string("flumb-") + stamp + "-" + std::to_string(n) + ".png";
   return dir / name;
 }

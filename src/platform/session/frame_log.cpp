@@ -4,6 +4,9 @@
 #include <cinttypes>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include "platform/output_file.h"
 
 namespace {
 
@@ -54,7 +57,14 @@ FrameLog::~FrameLog() {
 
 void FrameLog::open_from_environment() {
   const char* path = std::getenv("FLUMB_FRAME_LOG");
-  if (path != nullptr && path[0] != '\0') out_ = std::fopen(path, "w");
+  if (path == nullptr || path[0] == '\0') return;
+  // In place from the start, as the trace is; a path that takes no file logs nothing.
+  OutputFile file;
+  std::string why;
+  if (begin_output(file, path, why) && place_output(file, Existing::replace, why))
+    out_ = ::fdopen(file.fd, "w");
+  if (out_ != nullptr) file.fd = -1;
+  abandon_output(file);
 }
 
 void FrameLog::note(uint64_t tick) {

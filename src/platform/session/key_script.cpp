@@ -90,6 +90,8 @@ std::string key_script_header(uint32_t start_tick) {
 std::optional<std::string> take_key_script_line(KeyScriptReading& r, std::string_view line) {
   ++r.line_number;
   const auto where = [&] { return "line " + std::to_string(r.line_number) + ": "; };
+  if (line.size() > longest_key_script_line)
+    return where() + "longer than " + std::to_string(longest_key_script_line) + " bytes";
   line = trim(line);
   if (line.find('\0') != std::string_view::npos) return where() + "NUL byte in the line";
   if (!r.header_seen) {

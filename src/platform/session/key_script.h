@@ -33,6 +33,10 @@ struct KeyScript {
 // The script, or a one-line reason it is not one ("line 3: unknown key 'Foo'").
 std::variant<KeyScript, std::string> parse_key_script(std::string_view text);
 
+// A line longer than this is no key script line (the longest is under 40
+// bytes); it is refused as soon as it is seen, not held whole first.
+constexpr size_t longest_key_script_line = 256;
+
 // The same a line at a time, for a script read in pieces: take each line
 // without its '\n', then finish. A line that is wrong gives the reason, and the
 // script is then no script.

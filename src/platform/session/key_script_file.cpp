@@ -1,6 +1,7 @@
 // Reading a key script from its file, in pieces.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -42,7 +43,13 @@ std::variant<KeyScript, std::string> read_key_script_file(const std::string& pat
         }
       }
       if (reason) break;
-      line.append(rest);
+      // Held only up to one byte past the longest line, enough to refuse it.
+      line.append(rest.substr(
+          0, longest_key_script_line + 1 - std::min(line.size(), longest_key_script_line + 1)));
+      if (line.size() > longest_key_script_line) {
+        reason = take_key_script_line(reading, line);
+        break;
+      }
     }
     if (!reason && error == 0 && !line.empty()) reason = take_key_script_line(reading, line);
   } catch (const std::bad_alloc&) {

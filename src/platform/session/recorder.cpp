@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/output_file.h"
 #include "platform/program.h"
 #include "platform/session/key_script.h"
 
@@ -19,21 +20,26 @@ bool KeyRecorder::open(const std::string& path, uint32_t start_tick_of_day, bool
     error += "no file name";
     return false;
   }
-  // Exclusive unless asked: a file that appeared since the command line was
-  // read is not replaced either.
-  out_ = std::fopen(path.c_str(), replace ? "w" : "wx");
-  if (out_ == nullptr) {
-    error += std::strerror(errno);
-    return false;
-  }
+  // The header goes in first, then the file in place: exclusive unless asked,
+  // so a file that appeared since the command line was read is not replaced
+  // either. From then on each line is written in place, so a program killed
+  // mid-run loses nothing.
+  OutputFile file;
+  std::string why;
+  std::FILE* out = begin_output(file, path, why) ? ::fdopen(file.fd, "w") : nullptr;
+  if (out != nullptr) file.fd = -1;
   const std::string header = key_script_header(start_tick_of_day);
-  if (std::fputs(header.c_str(), out_) < 0 || std::fflush(out_) != 0) {
-    error += std::strerror(errno);
-    std::fclose(out_);
-    out_ = nullptr;
-    return false;
+  const bool written =
+      out != nullptr && std::fputs(header.c_str(), out) >= 0 && std::fflush(out) == 0;
+  if (!written && why.empty()) why = std::strerror(errno);
+  if (written && place_output(file, replace ? Existing::replace : Existing::keep, why)) {
+    out_ = out;
+    return true;
   }
-  return true;
+  if (out != nullptr) std::fclose(out);
+  abandon_output(file);
+  error += why;
+  return false;
 }
 
 void KeyRecorder::fail() {

@@ -1,0 +1,39 @@
+// Every file the program writes goes through here. An output is written under
+// a fresh name beside its path (created exclusively, never through a link) and
+// put in place by a rename: what stood at the path is never truncated, written
+// through or removed, only replaced when the output is whole. A link at the
+// path is replaced by the file, its target untouched.
+#pragma once
+#include <string>
+
+#include "platform/file_safety.h"
+
+// Why path cannot take an output, in a few words ("a folder, not a file", "not
+// a regular file", "no folder 'x'"), or "" when it can: nothing there, a
+// regular file, or a link (which is replaced, not followed).
+std::string output_path_problem(const std::string& path);
+
+// An output on its way: the temporary it is written into, then its place.
+struct OutputFile {
+  std::string path;
+  std::string temporary;  // empty once it is in place
+  int fd = -1;            // -1 once the writer took or closed it
+};
+
+// Checks path and creates the temporary. False, with why in a few words, when
+// it cannot; then nothing was created.
+bool begin_output(OutputFile& out, const std::string& path, std::string& why);
+
+// Puts the temporary at path, keeping fd open: for an output written as the
+// run goes, which is in place from its first line on, so a program killed
+// mid-run leaves it where it belongs. With Existing::keep something standing
+// at path is not replaced ("File exists"). On failure the temporary is removed.
+bool place_output(OutputFile& out, Existing existing, std::string& why);
+
+// Closes fd if the writer has not, and puts the output in place unless it is.
+// False, with why, when either fails; then the temporary is removed.
+bool finish_output(OutputFile& out, Existing existing, std::string& why);
+
+// Closes fd if open and removes the temporary, only that; an output already in
+// place stays.
+void abandon_output(OutputFile& out);
