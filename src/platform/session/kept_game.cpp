@@ -40,11 +40,11 @@ void KeptGameWriter::game_began() {
   if (::mkdir(folder_.c_str(), 0700) != 0 && errno != EEXIST) return stop(std::strerror(errno));
   const int folder = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (folder < 0) return stop(std::strerror(errno));
-  fd_ = create_kept_game_file(folder, started_, name_);
-  const int reason = errno;
+  std::string why;
+  fd_ = create_kept_game_file(folder_.string(), started_, name_, why);
   if (fd_ >= 0) prune_kept_games(folder);
   ::close(folder);
-  if (fd_ < 0) return stop(std::strerror(reason));
+  if (fd_ < 0) return stop(why);
   std::string held;
   held.swap(held_);
   write_out(held);

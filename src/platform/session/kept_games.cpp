@@ -13,6 +13,7 @@
 #include <variant>
 
 #include "platform/game_directory.h"
+#include "platform/output_file.h"
 #include "platform/session/key_script.h"
 
 namespace fs = std::filesystem;
@@ -280,12 +281,15 @@ std::string describe_kept_game(size_t place, const KeptGame& game, bool holds_re
   return out;
 }
 
-int create_kept_game_file(int folder, std::time_t started, std::string& name) {
+int create_kept_game_file(const std::string& folder, std::time_t started, std::string& name,
+                          std::string& why) {
   for (int number = 0; number < 100; ++number) {
     name = name_for(started, number);
-    const int fd =
-        ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd >= 0 || errno != EEXIST) return fd;
+    OutputFile out;
+    if (!begin_output(out, folder + "/" + name, why)) return -1;
+    ::fchmod(out.fd, 0600);
+    // In place from its first line, never over a game kept already.
+    if (place_output(out, Existing::keep, why)) return out.fd;
   }
   return -1;
 }

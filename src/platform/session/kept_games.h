@@ -52,10 +52,11 @@ std::optional<KeptGame> pick_kept_game(const std::vector<KeptGame>& games, const
 // and the level reached, and the record's mark.
 std::string describe_kept_game(size_t place, const KeptGame& game, bool holds_record);
 
-// A new kept game's file in the open folder, named for `started`: created
-// exclusively and never through a link, replacing nothing. The descriptor
-// (write only), and its name; -1 with errno when none can be made.
-int create_kept_game_file(int folder, std::time_t started, std::string& name);
+// A new kept game's file in the folder, named for `started`, through the
+// outputs' door: never through a link, replacing nothing. The descriptor
+// (write only), and its name; -1 with why when none can be made.
+int create_kept_game_file(const std::string& folder, std::time_t started, std::string& name,
+                          std::string& why);
 
 // Removes the games the folder no longer keeps; files of other names are left.
 void prune_kept_games(int folder);
