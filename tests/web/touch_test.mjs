@@ -59,7 +59,9 @@ async function playSession(viewport, hands) {
   const context = await browser.newContext({ timezoneId: "UTC", viewport, hasTouch: touch, isMobile: touch });
   const page = await context.newPage();
   page.on("pageerror", (error) => console.log(`page error: ${error.message}`));
-  await page.clock.install({ time: at(0) - 5 });
+  // Installed well before the moment it stands at: a busy machine may take a
+  // while between the two calls, and the clock never goes back.
+  await page.clock.install({ time: at(0) - 1000 });
   await page.clock.pauseAt(at(0));
   let now = at(0);
   await page.goto(`${server.url}/index.html?trace=1`);
