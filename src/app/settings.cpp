@@ -354,18 +354,5 @@ std::string default_settings_text() {
 }
 
 bool write_default_settings(const fs::path& path, std::string& error) {
-  std::error_code e;
-  fs::create_directories(path.parent_path(), e);
-  if (e) {
-    error = "cannot create " + path.parent_path().string() + ": " + e.message();
-    return false;
-  }
-  std::string failed_on;
-  const int failure =
-      write_file_into_place(path.string(), default_settings_text(), Existing::keep, failed_on);
-  if (failure != 0) {
-    error = "cannot write " + failed_on + ": " + std::strerror(failure);
-    return false;
-  }
-  return true;
+  return write_file_in_new_folders(path.string(), default_settings_text(), Existing::keep, error);
 }

@@ -66,17 +66,5 @@ bool write_window_state(const fs::path& path, const WindowPlace& place, std::str
   if (place.x && place.y)
     text += "x = " + std::to_string(*place.x) + "\ny = " + std::to_string(*place.y) + "\n";
   text += std::string("fullscreen = ") + (place.fullscreen ? "true" : "false") + "\n";
-  std::error_code e;
-  fs::create_directories(path.parent_path(), e);
-  if (e) {
-    error = "cannot create " + path.parent_path().string() + ": " + e.message();
-    return false;
-  }
-  std::string failed_on;
-  const int failure = write_file_into_place(path.string(), text, Existing::replace, failed_on);
-  if (failure != 0) {
-    error = "cannot write " + failed_on + ": " + std::strerror(failure);
-    return false;
-  }
-  return true;
+  return write_file_in_new_folders(path.string(), text, Existing::replace, error);
 }

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -204,4 +205,22 @@ int lock_folder(const std::string& folder) {
 
 void unlock_folder(int lock) {
   if (lock >= 0) ::close(lock);
+}
+
+bool write_file_in_new_folders(const std::string& path, std::string_view content, Existing existing,
+                               std::string& error) {
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  std::error_code e;
+  if (!folder.empty()) std::filesystem::create_directories(folder, e);
+  if (e) {
+    error = "cannot create " + folder.string() + ": " + e.message();
+    return false;
+  }
+  std::string failed_on;
+  const int failure = write_file_into_place(path, content, existing, failed_on);
+  if (failure != 0) {
+    error = "cannot write " + failed_on + ": " + std::strerror(failure);
+    return false;
+  }
+  return true;
 }

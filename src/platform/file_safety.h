@@ -28,6 +28,10 @@ enum class Existing { replace, keep };
 // the step that failed and the file it failed on; no temporary is left behind.
 int write_file_into_place(const std::string& path, std::string_view content, Existing existing,
                           std::string& failed_on);
+// The same, making the folders up to path first; false with a one-line error
+// naming the file or folder.
+bool write_file_in_new_folders(const std::string& path, std::string_view content, Existing existing,
+                               std::string& error);
 
 // A fresh file beside path, named path, ".tmp-" and six letters, created
 // exclusively and never through a link: its descriptor open for writing, or -1

@@ -286,7 +286,10 @@ int create_kept_game_file(const std::string& folder, std::time_t started, std::s
   for (int number = 0; number < 100; ++number) {
     name = name_for(started, number);
     OutputFile out;
-    if (!begin_output(out, folder + "/" + name, why)) return -1;
+    std::string path = folder;
+    path += '/';
+    path += name;
+    if (!begin_output(out, path, why)) return -1;
     ::fchmod(out.fd, 0600);
     // In place from its first line, never over a game kept already.
     if (place_output(out, Existing::keep, why)) return out.fd;
