@@ -11,13 +11,15 @@
 namespace {
 
 bool lost = false;
+void (*quit_at_once)() = nullptr;
 
 // The program's end is thrown from the quit handler to here, never through Xlib.
 [[noreturn]] void leave(const char* why) {
   lost = true;
   std::fprintf(stderr, "flumberdash: %s\n", why);
   try {
-    quit_requested();
+    quit_at_once();
+    quit_requested();  // a quit was under way already
   } catch (...) {
   }
   std::fflush(stdout);
@@ -41,7 +43,8 @@ int leave_on_error(Display* display, XErrorEvent* error) {
 
 }  // namespace
 
-void leave_quietly_if_display_lost() {
+void leave_quietly_if_display_lost(void (*quit)()) {
+  quit_at_once = quit;
   XSetIOErrorHandler(leave_without_display);
   XSetErrorHandler(leave_on_error);
 }

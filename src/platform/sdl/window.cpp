@@ -39,6 +39,12 @@ std::string display_drivers() {
   return drivers;
 }
 
+// As a closed window leaves, but at once: the recording ends with its quit.
+void quit_at_once() {
+  input_gate().ask_quit();
+  input_gate().quit_now();
+}
+
 }  // namespace
 
 bool WindowBackend::open(std::string& error) {
@@ -76,7 +82,7 @@ bool WindowBackend::open(std::string& error) {
     start_controllers();
   if (const char* driver = SDL_GetCurrentVideoDriver();
       driver != nullptr && std::strcmp(driver, "x11") == 0)
-    leave_quietly_if_display_lost();
+    leave_quietly_if_display_lost(quit_at_once);
 
   // As large as fits comfortably, in whole steps of 320x240 (logical units).
   int scale = 3;
