@@ -48,7 +48,8 @@ TEST(ClockSleep, ASignalEndsItAndAFailingClockFallsBackToARelativeSleep) {
     relative_spans.clear();
     absolute_calls = 0;
     const auto now = std::chrono::steady_clock::now();
-    const auto when = c.in_the_past ? now - std::chrono::seconds(1) : now + std::chrono::seconds(30);
+    const auto when =
+        c.in_the_past ? now - std::chrono::seconds(1) : now + std::chrono::seconds(30);
     EXPECT_EQ(sleep_until(when, fake), c.completed) << c.what;
     EXPECT_EQ(absolute_calls, 1) << c.what;
     ASSERT_EQ(relative_spans.size(), c.relative_calls) << c.what;

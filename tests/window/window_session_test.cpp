@@ -160,8 +160,9 @@ TEST(WindowSession, ADyingSessionKeepsTheRecord) {
     EXPECT_EQ(dir.read("flumb.yah"), " 1             1 \r\n")
         << c.what << " (was " << old_record << ")";
     const std::string rec = read_file(dir / "rec.txt");
-    EXPECT_TRUE(std::regex_search(rec, std::regex("\n[0-9]+ Quit\n(#[^\n]*\n)*$"))) << c.what << ":\n"
-                                                                                  << rec;
+    EXPECT_TRUE(std::regex_search(rec, std::regex("\n[0-9]+ Quit\n(#[^\n]*\n)*$")))
+        << c.what << ":\n"
+        << rec;
   }
 }
 

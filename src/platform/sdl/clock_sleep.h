@@ -5,7 +5,7 @@
 
 // How the system sleeps: 0, or an errno. Tests give their own.
 struct SleepCalls {
-  int (*until)(const timespec& at);        // to a moment of CLOCK_MONOTONIC
+  int (*until)(const timespec& at);       // to a moment of CLOCK_MONOTONIC
   int (*for_span)(const timespec& span);  // for a span
 };
 const SleepCalls& system_sleep();

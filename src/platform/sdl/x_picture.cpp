@@ -61,9 +61,9 @@ class SharedStrips {
       shmdt(memory);
       return nullptr;
     }
-    return std::unique_ptr<SharedStrips>(new SharedStrips(
-        display, segment, shm->first_event + XCB_SHM_COMPLETION, static_cast<uint32_t*>(memory),
-        pixels));
+    return std::unique_ptr<SharedStrips>(new SharedStrips(display, segment,
+                                                          shm->first_event + XCB_SHM_COMPLETION,
+                                                          static_cast<uint32_t*>(memory), pixels));
   }
   ~SharedStrips() {
     XESetWireToEvent(display_, completion_, previous_);
@@ -90,8 +90,8 @@ class SharedStrips {
     // Sent once the next strip comes or the frame ends: only the last asks
     // for the completion.
     if (held_) send(*held_, false);
-    held_ = Strip{target, gc, w, h, x, y,
-                  static_cast<uint32_t>((c.pixels - base_) * sizeof(uint32_t))};
+    held_ =
+        Strip{target, gc, w, h, x, y, static_cast<uint32_t>((c.pixels - base_) * sizeof(uint32_t))};
     used_ = static_cast<size_t>(c.pixels - base_) + size_t{w} * h;
   }
 
@@ -129,8 +129,7 @@ class SharedStrips {
   // own: one shared picture at a time.
   static Bool note_completion(Display*, XEvent*, xEvent* wire) {
     const auto* done = reinterpret_cast<const xcb_shm_completion_event_t*>(wire);
-    if (listening_ != nullptr && done->shmseg == listening_->segment_)
-      listening_->drawing_ = false;
+    if (listening_ != nullptr && done->shmseg == listening_->segment_) listening_->drawing_ = false;
     return False;
   }
 
