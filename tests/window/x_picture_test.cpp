@@ -84,7 +84,6 @@ TEST(XPicture, TheWindowShowsWhatTheSamePresentsDrawInMemory) {
     int handed = 0;
     const WindowEvents::Handler count = [&](const SDL_Event&) { ++handed; };
     const auto soon = [] { return WindowEvents::Steady::now() + std::chrono::milliseconds(50); };
-    const auto later = [] { return WindowEvents::Steady::now() + std::chrono::seconds(20); };
     std::vector<uint32_t> expected;
     Presenter shown(std::move(sink)), reference(std::make_unique<BufferSink>(w, h, expected));
     Overlay overlay;
@@ -112,33 +111,50 @@ TEST(XPicture, TheWindowShowsWhatTheSamePresentsDrawInMemory) {
     EXPECT_EQ(differ, 0u) << "of " << expected.size() << " pixels";
     EXPECT_EQ(window_pixels.front(), 0u);  // a bar
 
-    // The server's answers to the picture's own requests (its completion
-    // events) are not input, and the wait sleeps through them.
-    SDL_PumpEvents();
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    for (int i = 0; i < 3; ++i) {
+    // Each wait: a tick's (to a deadline come already, on the clock, looking
+    // once) and one that sleeps on the connection until input.
+    for (const bool tick : {true, false}) {
+      SCOPED_TRACE(tick ? "a tick's wait" : "a wait for input");
+      const auto wait = [&] {
+        return tick ? events.wait(WindowEvents::Steady::now(), true, count)
+                    : events.wait(WindowEvents::Steady::now() + std::chrono::seconds(20), false,
+                                  count);
+      };
+      // The server's answers to the picture's own requests (its completion
+      // events) are not input.
+      SDL_PumpEvents();
+      SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+      handed = 0;
       a.pixels[1] ^= 1;
       a.touch(0, 1, 1);
       ASSERT_TRUE(shown.present(a, false));
-      EXPECT_FALSE(events.wait(soon(), false, count));
+      if (shared) {
+        ASSERT_TRUE(wait_for_x_socket(window));
+      }
+      EXPECT_FALSE(tick ? wait() : events.wait(soon(), false, count));
+      EXPECT_EQ(handed, 0);
+
+      // An event that comes just before a present is input after it, though
+      // the present's write read it off the socket.
+      ASSERT_TRUE(send_event_from_another_client(window));
+      a.pixels[0] ^= 1;
+      a.touch(0, 0, 0);
+      ASSERT_TRUE(shown.present(a, false));
+      if (shared) {
+        ASSERT_TRUE(wait_for_x_socket(window));
+      }
+      EXPECT_TRUE(wait());
+
+      // An event behind the picture's completion on the socket is input all the same.
+      a.pixels[2] ^= 1;
+      a.touch(0, 2, 2);
+      ASSERT_TRUE(shown.present(a, false));
+      if (shared) {
+        ASSERT_TRUE(wait_for_x_socket(window));
+      }
+      ASSERT_TRUE(send_event_from_another_client(window));
+      EXPECT_TRUE(wait());
     }
-    EXPECT_EQ(handed, 0);
-
-    // An event that comes just before a present is input after it, though
-    // the present's write read it off the socket.
-    ASSERT_TRUE(send_event_from_another_client(window));
-    a.pixels[0] ^= 1;
-    a.touch(0, 0, 0);
-    ASSERT_TRUE(shown.present(a, false));
-    EXPECT_TRUE(events.wait(later(), false, count));
-
-    // An event behind the picture's completion on the socket is input all the same.
-    a.pixels[2] ^= 1;
-    a.touch(0, 2, 2);
-    ASSERT_TRUE(shown.present(a, false));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_TRUE(send_event_from_another_client(window));
-    EXPECT_TRUE(events.wait(later(), false, count));
   }
   SDL_DestroyWindow(window);
   SDL_Quit();

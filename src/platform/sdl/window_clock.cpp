@@ -21,8 +21,7 @@ double WindowBackend::wait_until(double until) {
       endless ? Steady::time_point::max() : clock_->moment_of(until);
   // What came while the game ran (not when the last look was a moment ago).
   look_for_controllers(Steady::now());
-  events_->take(handler_);
-  after_events();
+  if (events_->take(handler_)) after_events();
   for (;;) {
     Steady::time_point now = Steady::now();
     if (picture_changed() &&
@@ -45,8 +44,7 @@ double WindowBackend::wait_until(double until) {
 void WindowBackend::pump() {
   const Steady::time_point now = Steady::now();
   look_for_controllers(now);
-  events_->take(handler_);
-  after_events();
+  if (events_->take(handler_)) after_events();
   if (picture_changed() && now - last_shown_ >= longest_unshown) show_picture();
   // A program that stops waiting altogether can still be closed.
   if (input_gate().quit_pending() && now - quit_asked_ >= std::chrono::seconds(1))

@@ -61,8 +61,10 @@ bool WindowEvents::wait(Steady::time_point deadline, bool input_waits, const Han
   return look(handle) || woken;
 }
 
-void WindowEvents::take(const Handler& handle) {
-  if (Steady::now() - last_look_ >= look_again) look(handle);
+bool WindowEvents::take(const Handler& handle) {
+  if (Steady::now() - last_look_ < look_again) return false;
+  look(handle);
+  return true;
 }
 
 bool WindowEvents::sleep_on_connection(Steady::time_point until) {

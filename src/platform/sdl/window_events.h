@@ -28,8 +28,8 @@ class WindowEvents {
   // signal ended the sleep.
   bool wait(Steady::time_point deadline, bool input_waits, const Handler& handle);
   // Hands over what came, without sleeping; nothing when it looked less than
-  // a millisecond ago (the game polls many times a tick).
-  void take(const Handler& handle);
+  // a millisecond ago (the game polls many times a tick). True when it looked.
+  bool take(const Handler& handle);
 
  private:
   // True when a signal ended it early, or the connection has events.

@@ -142,11 +142,14 @@ class SharedStrips {
   // its completion is already read).
   void settle() {
     end_frame();
-    if (drawing_) xcb_flush(connection_);
+    used_ = 0;
+    if (!drawing_) return;
+    xcb_flush(connection_);
     // The server answers a put before any later request, so a round trip
     // brings the completion in.
     while (drawing_) XSync(display_, False);
-    used_ = 0;
+    // What XCB read meanwhile goes to Xlib's queue, where a look sees it.
+    XEventsQueued(display_, QueuedAfterReading);
   }
 
   static inline SharedStrips* listening_ = nullptr;
