@@ -20,7 +20,10 @@ minute with keys sent through the XTEST extension. It measures:
            tick must be the headless one (the window logs a digest of every
            picture shown, FLUMB_FRAME_LOG);
   memory   the program's peak resident set (VmHWM) at the end of play, and the
-           resident pages that are its own (anonymous and shared memory).
+           resident pages that are its own (anonymous and shared memory);
+  floor    a bare program that only sleeps to each tick (window_bench_floor.c)
+           runs beside the game over the same intervals: its CPU a tick, and the
+           game's a tick over it, in the menu and in play.
 
 Every figure is given as min / median / max over the runs.
 Needs Xvfb, xdotool (to find the window) and libXtst (XTEST).
@@ -99,17 +102,22 @@ def wakes(pid):
 
 
 class Interval:
-    def __init__(self, game, xserver):
-        self.game, self.xserver = game, xserver
+    def __init__(self, game, xserver, floor):
+        self.game, self.xserver, self.floor = game, xserver, floor
         self.t0 = time.monotonic_ns()
         self.g0, self.x0, self.w0 = run_ns(game), run_ns(xserver), wakes(game)
+        self.f0 = run_ns(floor)
 
     def end(self):
         self.t1 = time.monotonic_ns()
         self.g1, self.x1, self.w1 = run_ns(self.game), run_ns(self.xserver), wakes(self.game)
+        self.f1 = run_ns(self.floor)
         span = self.t1 - self.t0
+        ticks = span / 1e9 * PIT_HZ
         return {"game": 100 * (self.g1 - self.g0) / span, "x": 100 * (self.x1 - self.x0) / span,
-                "wakes": (self.w1 - self.w0) / (span / 1e9), "t0": self.t0, "t1": self.t1}
+                "wakes": (self.w1 - self.w0) / (span / 1e9), "t0": self.t0, "t1": self.t1,
+                "game us/tick": (self.g1 - self.g0) / 1e3 / ticks,
+                "floor us/tick": (self.f1 - self.f0) / 1e3 / ticks}
 
 
 def read_frames(path):
@@ -213,15 +221,18 @@ def one_run(args, display, xserver, index):
     command = [args.binary, "--record", "rec.txt"] + (["--fullscreen"] if args.fullscreen else [])
     game = subprocess.Popen(command, cwd=work, env=env, stdout=subprocess.DEVNULL,
                             stderr=open(os.path.join(work, "err.txt"), "w"))
+    floor = subprocess.Popen([args.floor])
     try:
-        return drive(args, display, xserver, work, env, game)
+        return drive(args, display, xserver, work, env, game, floor.pid)
     finally:
+        floor.kill()
+        floor.wait()
         if game.poll() is None:
             game.kill()
             game.wait()
 
 
-def drive(args, display, xserver, work, env, game):
+def drive(args, display, xserver, work, env, game, floor):
     window = subprocess.run(["timeout", "20", "xdotool", "search", "--sync", "--name",
                              "^Flumberdash$"], env=env, capture_output=True, text=True,
                             check=True).stdout.split()[0]
@@ -230,7 +241,7 @@ def drive(args, display, xserver, work, env, game):
     time.sleep(1)
     keyboard.key("Return")  # past the title
     time.sleep(1.5)
-    menu = Interval(game.pid, xserver)
+    menu = Interval(game.pid, xserver, floor)
     time.sleep(args.menu_seconds)
     menu = menu.end()
     for name in ["Down"] * 4 + ["Up"] * 4:
@@ -238,7 +249,7 @@ def drive(args, display, xserver, work, env, game):
         time.sleep(0.5)
     keyboard.key("Return")  # a game
     time.sleep(2)
-    play = Interval(game.pid, xserver)
+    play = Interval(game.pid, xserver, floor)
     keys = ["Left", "Right", "Left", "Right", "space", "Left", "space", "Right", "Return"]
     i = 0
     while time.monotonic_ns() - play.t0 < args.seconds * 1e9:
@@ -275,8 +286,14 @@ def drive(args, display, xserver, work, env, game):
     return {
         "menu cpu %": menu["game"], "menu X server cpu %": menu["x"],
         "menu wakes/s": menu["wakes"],
+        "menu us/tick": menu["game us/tick"],
+        "menu floor us/tick": menu["floor us/tick"],
+        "menu / floor": menu["game us/tick"] / menu["floor us/tick"],
         "play cpu %": play["game"], "play X server cpu %": play["x"],
         "play wakes/s": play["wakes"],
+        "play us/tick": play["game us/tick"],
+        "play floor us/tick": play["floor us/tick"],
+        "play / floor": play["game us/tick"] / play["floor us/tick"],
         "pace ppm": fit_ppm(sorted(firsts.items())),
         "menu latency ms (median)": statistics.median(lat["Down"] + lat["Up"]),
         "menu latency ms (max)": max(lat["Down"] + lat["Up"]),
@@ -308,6 +325,9 @@ def main():
         sys.exit(f"window_bench: display {display} is taken")
     with tempfile.TemporaryDirectory(prefix="window_bench.") as work:
         args.work = args.keep or work
+        args.floor = os.path.join(work, "floor")
+        subprocess.run(["cc", "-O2", "-o", args.floor,
+                        os.path.join(ROOT, "bench", "window_bench_floor.c")], check=True)
         xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten",
                                  "tcp"], stderr=subprocess.DEVNULL)
         try:

@@ -117,19 +117,46 @@ TEST(WindowSession, ASignalEndsTheSessionAsClosingTheWindowWould) {
 }
 
 // However the session dies while a game runs (the terminal closed, the X server
-// gone, the window killed from outside), it ends as closing the window does:
-// the record updated, the farewell on stdout. A lost display says so in the
-// exit status.
+// gone, the window killed or destroyed from outside), it ends as closing the
+// window does: the record updated, the farewell on stdout, the recording ended
+// with its Quit. A lost display says so in the exit status.
+namespace {
+
+struct DyingSession {
+  const char* what;
+  void (*end)(Process& game, Xvfb& x);
+  int status;
+  const char* says;  // a pattern
+};
+
+void check_dying_session(const DyingSession& c) {
+  ScratchDir dir;
+  const std::string old_record = dir.read("flumb.yah");
+  Xvfb x(dir.path());
+  ASSERT_FALSE(x.display.empty());
+  Process game = start_in_window(x, dir.path(), {"--record", "rec.txt"});
+  ASSERT_TRUE(focus_game_window(x.display)) << c.what;
+  std::this_thread::sleep_for(1s);
+  press(x.display, "Return", 1200ms);
+  press(x.display, "Return", 1000ms);  // a game of level 1 runs, above the record of level 0
+  c.end(game, x);
+  EXPECT_EQ(game.wait(20s), c.status) << c.what << ": " << read_file(dir / "err.txt");
+  EXPECT_TRUE(std::regex_match(read_file(dir / "err.txt"), std::regex(c.says)))
+      << c.what << ": " << read_file(dir / "err.txt");
+  EXPECT_NE(read_file(dir / "out.txt").find("FLUMB.TXT"), std::string::npos) << c.what;
+  EXPECT_EQ(dir.read("flumb.yah"), " 1             1 \r\n")
+      << c.what << " (was " << old_record << ")";
+  const std::string rec = read_file(dir / "rec.txt");
+  EXPECT_TRUE(std::regex_search(rec, std::regex("\n[0-9]+ Quit\n(#[^\n]*\n)*$"))) << c.what << ":\n"
+                                                                                  << rec;
+}
+
+}  // namespace
+
 TEST(WindowSession, ADyingSessionKeepsTheRecord) {
   SKIP_WITHOUT("Xvfb");
   SKIP_WITHOUT("xdotool");
-  struct Case {
-    const char* what;
-    void (*end)(Process& game, Xvfb& x);
-    int status;
-    const char* says;
-  };
-  const Case cases[] = {
+  const DyingSession cases[] = {
       {"SIGHUP", [](Process& game, Xvfb&) { game.signal(SIGHUP); }, 0, ""},
       {"the X server killed", [](Process&, Xvfb& x) { ASSERT_TRUE(x.stop()); }, 4,
        "flumberdash: the connection to the display was lost\n"},
@@ -137,23 +164,18 @@ TEST(WindowSession, ADyingSessionKeepsTheRecord) {
        [](Process&, Xvfb& x) { xdotool(x.display, "search --name Flumberdash windowkill"); }, 4,
        "flumberdash: the connection to the display was lost\n"},
   };
-  for (const Case& c : cases) {
-    ScratchDir dir;
-    const std::string old_record = dir.read("flumb.yah");
-    Xvfb x(dir.path());
-    ASSERT_FALSE(x.display.empty());
-    Process game = start_in_window(x, dir.path(), {});
-    ASSERT_TRUE(focus_game_window(x.display)) << c.what;
-    std::this_thread::sleep_for(1s);
-    press(x.display, "Return", 1200ms);
-    press(x.display, "Return", 1000ms);  // a game of level 1 runs, above the record of level 0
-    c.end(game, x);
-    EXPECT_EQ(game.wait(20s), c.status) << c.what << ": " << read_file(dir / "err.txt");
-    EXPECT_EQ(read_file(dir / "err.txt"), c.says) << c.what;
-    EXPECT_NE(read_file(dir / "out.txt").find("FLUMB.TXT"), std::string::npos) << c.what;
-    EXPECT_EQ(dir.read("flumb.yah"), " 1             1 \r\n")
-        << c.what << " (was " << old_record << ")";
-  }
+  for (const DyingSession& c : cases) check_dying_session(c);
+}
+
+// Its next request on the window is an error Xlib's own handler would exit 1 for.
+TEST(WindowSession, AWindowDestroyedFromOutsideEndsAsALostDisplay) {
+  SKIP_WITHOUT("Xvfb");
+  SKIP_WITHOUT("xdotool");
+  check_dying_session(
+      {"the window destroyed by another client",
+       [](Process&, Xvfb& x) { xdotool(x.display, "search --name Flumberdash windowclose"); }, 4,
+       "flumberdash: the display refused a request \\(Bad(Window|Drawable) \\(.*\\)\\): the window "
+       "is gone\n"});
 }
 
 // A recording onto what is no file (a FIFO would block the open, a device

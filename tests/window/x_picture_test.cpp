@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "platform/sdl/present.h"
-#include "platform/sdl/x_connection.h"
+#include "platform/sdl/window_events.h"
 #include "support/run_support.h"
 #include "window/x_read_support.h"
 #include "window/xvfb_support.h"
@@ -76,9 +76,14 @@ TEST(XPicture, TheWindowShowsWhatTheSamePresentsDrawInMemory) {
 
   for (const bool shared_memory : {true, false}) {
     SCOPED_TRACE(shared_memory ? "through shared memory" : "through the socket");
-    XConnection connection(window);
-    std::unique_ptr<PictureSink> sink = make_x_sink(window, connection, shared_memory);
+    bool shared = false;
+    std::unique_ptr<PictureSink> sink = make_x_sink(window, shared_memory, &shared);
     ASSERT_NE(sink, nullptr) << "Xvfb's 24-bit visual should take the picture straight";
+    EXPECT_EQ(shared, shared_memory);
+    WindowEvents events(window, shared);
+    int handed = 0;
+    const WindowEvents::Handler count = [&](const SDL_Event&) { ++handed; };
+    const auto soon = [] { return WindowEvents::Steady::now() + std::chrono::milliseconds(50); };
     std::vector<uint32_t> expected;
     Presenter shown(std::move(sink)), reference(std::make_unique<BufferSink>(w, h, expected));
     Overlay overlay;
@@ -106,37 +111,50 @@ TEST(XPicture, TheWindowShowsWhatTheSamePresentsDrawInMemory) {
     EXPECT_EQ(differ, 0u) << "of " << expected.size() << " pixels";
     EXPECT_EQ(window_pixels.front(), 0u);  // a bar
 
-    // The server's answers to the picture's own requests are not input.
-    SDL_PumpEvents();
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    a.pixels[1] ^= 1;
-    a.touch(0, 1, 1);
-    ASSERT_TRUE(shown.present(a, false));
-    EXPECT_FALSE(connection.wait_for(std::chrono::milliseconds(50)));
-    EXPECT_FALSE(connection.has_input());
+    // Each wait: a tick's (to a deadline come already, on the clock, looking
+    // once) and one that sleeps on the connection until input.
+    for (const bool tick : {true, false}) {
+      SCOPED_TRACE(tick ? "a tick's wait" : "a wait for input");
+      const auto wait = [&] {
+        return tick ? events.wait(WindowEvents::Steady::now(), true, count)
+                    : events.wait(WindowEvents::Steady::now() + std::chrono::seconds(20), false,
+                                  count);
+      };
+      // The server's answers to the picture's own requests (its completion
+      // events) are not input.
+      SDL_PumpEvents();
+      SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+      handed = 0;
+      a.pixels[1] ^= 1;
+      a.touch(0, 1, 1);
+      ASSERT_TRUE(shown.present(a, false));
+      if (shared) {
+        ASSERT_TRUE(wait_for_x_socket(window));
+      }
+      EXPECT_FALSE(tick ? wait() : events.wait(soon(), false, count));
+      EXPECT_EQ(handed, 0);
 
-    // An event that comes just before a present still shows as waiting after
-    // it, though the present's write read it off the socket.
-    ASSERT_TRUE(send_event_from_another_client(window));
-    a.pixels[0] ^= 1;
-    a.touch(0, 0, 0);
-    ASSERT_TRUE(shown.present(a, false));
-    EXPECT_TRUE(connection.has_input());
-    SDL_PumpEvents();
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+      // An event that comes just before a present is input after it, though
+      // the present's write read it off the socket.
+      ASSERT_TRUE(send_event_from_another_client(window));
+      a.pixels[0] ^= 1;
+      a.touch(0, 0, 0);
+      ASSERT_TRUE(shown.present(a, false));
+      if (shared) {
+        ASSERT_TRUE(wait_for_x_socket(window));
+      }
+      EXPECT_TRUE(wait());
 
-    // An event behind the picture's reply on the socket is input all the same.
-    connection.wait_for_reply();  // the last picture's, out of the way
-    EXPECT_FALSE(connection.has_input());
-    a.pixels[2] ^= 1;
-    a.touch(0, 2, 2);
-    ASSERT_TRUE(shown.present(a, false));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_TRUE(send_event_from_another_client(window));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_TRUE(connection.has_input());
-    SDL_PumpEvents();
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+      // An event behind the picture's completion on the socket is input all the same.
+      a.pixels[2] ^= 1;
+      a.touch(0, 2, 2);
+      ASSERT_TRUE(shown.present(a, false));
+      if (shared) {
+        ASSERT_TRUE(wait_for_x_socket(window));
+      }
+      ASSERT_TRUE(send_event_from_another_client(window));
+      EXPECT_TRUE(wait());
+    }
   }
   SDL_DestroyWindow(window);
   SDL_Quit();

@@ -38,3 +38,12 @@ bool send_event_from_another_client(SDL_Window* window) {
   pollfd p{ConnectionNumber(info.info.x11.display), POLLIN, 0};
   return poll(&p, 1, 2000) == 1;
 }
+
+bool wait_for_x_socket(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
+    return false;
+  pollfd p{ConnectionNumber(info.info.x11.display), POLLIN, 0};
+  return poll(&p, 1, 5000) == 1;
+}

@@ -39,9 +39,10 @@ std::string display_drivers() {
   return drivers;
 }
 
-int note_queued(void* queued, SDL_Event*) {
-  static_cast<std::atomic<bool>*>(queued)->store(true);
-  return 0;
+// As a closed window leaves, but at once: the recording ends with its quit.
+void quit_at_once() {
+  input_gate().ask_quit();
+  input_gate().quit_now();
 }
 
 }  // namespace
@@ -71,9 +72,6 @@ bool WindowBackend::open(std::string& error) {
     SDL_Quit();
     return false;
   }
-  // Every event SDL queues, from its pump or from a call of ours, is noted, so
-  // that an empty queue is not locked and searched at every tick.
-  SDL_AddEventWatch(note_queued, &sdl_queued_);
   // Controller support waits for a controller, but starts at once where none
   // can be seen coming, or when the program uses joysticks already (a test's
   // virtual pad).
@@ -84,7 +82,7 @@ bool WindowBackend::open(std::string& error) {
     start_controllers();
   if (const char* driver = SDL_GetCurrentVideoDriver();
       driver != nullptr && std::strcmp(driver, "x11") == 0)
-    leave_quietly_if_display_lost();
+    leave_quietly_if_display_lost(quit_at_once);
 
   // As large as fits comfortably, in whole steps of 320x240 (logical units).
   int scale = 3;
@@ -113,8 +111,10 @@ bool WindowBackend::open(std::string& error) {
   if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
     refresh_ = std::chrono::duration_cast<Steady::duration>(
         std::chrono::duration<double>(1.0 / mode.refresh_rate));
-  x_.emplace(window_);
-  std::unique_ptr<PictureSink> sink = make_x_sink(window_, *x_);
+  bool shared_picture = false;
+  std::unique_ptr<PictureSink> sink = make_x_sink(window_, true, &shared_picture);
+  events_.emplace(window_, shared_picture);
+  handler_ = [this](const SDL_Event& e) { handle(e); };
   presenter_ =
       sink ? std::make_unique<Presenter>(std::move(sink)) : std::make_unique<Presenter>(window_);
   presenter_->set_overlay(&overlay_);
@@ -154,7 +154,6 @@ void WindowBackend::close() {
     if (options_.place_at_exit != nullptr) *options_.place_at_exit = place_now();
     SDL_DestroyWindow(window_);
     window_ = nullptr;
-    SDL_DelEventWatch(note_queued, &sdl_queued_);
     SDL_Quit();
   }
 }
@@ -192,33 +191,28 @@ void WindowBackend::finish(int status) {
 void WindowBackend::hold_text_screen() {
   surface_stale_ = true;
   farewell_ = true;
-  for (;;) {
+  bool done = false;
+  const WindowEvents::Handler hold = [&](const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_QUIT:
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONDOWN:
+        done = true;
+        break;
+      case SDL_KEYDOWN:
+        done |= e.key.repeat == 0;
+        break;
+      case SDL_WINDOWEVENT:
+        surface_stale_ = true;
+        break;
+      default:
+        break;
+    }
+  };
+  while (!done && quit_signal == 0) {
     update_overlay();
     if (picture_changed()) show_picture();
-    if (quit_signal) return;
-    // Asleep on the X connection when there is one, as the waits are: SDL's
-    // own wait would wake a window this is about to close.
-    if (x_ && x_->usable())
-      x_->wait(500);
-    else
-      SDL_Delay(50);
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-      switch (e.type) {
-        case SDL_QUIT:
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_CONTROLLERBUTTONDOWN:
-          return;
-        case SDL_KEYDOWN:
-          if (e.key.repeat == 0) return;
-          break;
-        case SDL_WINDOWEVENT:
-          surface_stale_ = true;
-          break;
-        default:
-          break;
-      }
-    }
+    events_->wait(Steady::now() + std::chrono::seconds(1), false, hold);
   }
 }
 

@@ -4,7 +4,6 @@
 #pragma once
 #include <SDL.h>
 
-#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -20,7 +19,7 @@
 #include "platform/sdl/present.h"
 #include "platform/sdl/tick_clock.h"
 #include "platform/sdl/window.h"
-#include "platform/sdl/x_connection.h"
+#include "platform/sdl/window_events.h"
 #include "platform/session/frame_log.h"
 #include "platform/session/input_gate.h"
 
@@ -49,8 +48,9 @@ class WindowBackend : public Backend {
   void close();
   void hold_text_screen();
   // Input
-  // True when SDL's pump ran (it may take a while).
-  bool take_events(Steady::time_point now);
+  void look_for_controllers(Steady::time_point now);
+  // After each look: a signal, the overlay.
+  void after_events();
   void start_controllers();
   void handle(const SDL_Event& e);
   void arrive(const Input& input);
@@ -84,11 +84,8 @@ class WindowBackend : public Backend {
   bool surface_stale_ = true;
   Steady::time_point last_shown_{};
   Steady::duration refresh_{milliseconds(16)};
-  Steady::time_point last_events_{};
-  std::optional<XConnection> x_;        // to sleep on, under X11
-  bool x_quiet_ = false;                // the last sleep on it ended with nothing to read
-  std::atomic<bool> sdl_queued_{true};  // SDL's queue had an event added since it was emptied
-  Steady::time_point last_pumped_{};
+  std::optional<WindowEvents> events_;
+  WindowEvents::Handler handler_;  // handle(), for the waits
 
   Overlay overlay_;
   uint64_t shown_overlay_ = 0;

@@ -6,38 +6,22 @@ namespace window_backend {
 
 namespace {
 constexpr milliseconds dpad_repeat_delay{400};
-// SDL finds a controller plugged in only while it pumps events.
+// How often the watch is asked whether a controller may have come.
 constexpr milliseconds controller_search{1000};
 }  // namespace
 
-// On X the events are pumped only when the connection has something, or a
-// controller is open (its buttons come through the pump), or now and then to
-// see one plugged in. Until one may be there, SDL's controller support waits.
-bool WindowBackend::take_events(Steady::time_point now) {
-  last_events_ = now;
+// Until SDL's controller support starts, the watch says when one may have
+// come; the controllers SDL then finds are taken with the next look.
+void WindowBackend::look_for_controllers(Steady::time_point now) {
   if (controller_watch_ && now - controllers_looked_ >= controller_search) {
     controllers_looked_ = now;
     if (controller_watch_->may_be_present()) start_controllers();
   }
-  // A sleep that ended with the connection empty needs no second look: what
-  // came in since wakes the next sleep at once.
-  const bool pending = !x_quiet_ && x_ && x_->usable() && x_->has_input();
-  x_quiet_ = false;
-  bool pumped = false;
-  if (!x_ || !x_->usable() || controller_ != nullptr || pending ||
-      now - last_pumped_ >= controller_search) {
-    SDL_PumpEvents();
-    last_pumped_ = now;
-    pumped = true;
-  }
-  // SDL's queue is looked at only when something was added to it.
-  if (sdl_queued_.exchange(false)) {
-    SDL_Event e;
-    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(e);
-  }
+}
+
+void WindowBackend::after_events() {
   if (quit_signal) ask_to_quit();
   update_overlay();
-  return pumped;
 }
 
 // SDL reports the controllers it finds as they arrive, those already plugged
@@ -89,6 +73,7 @@ void WindowBackend::handle(const SDL_Event& e) {
       break;
     case SDL_CONTROLLERDEVICEADDED:
       if (controller_ == nullptr) controller_ = SDL_GameControllerOpen(e.cdevice.which);
+      events_->set_controller(controller_ != nullptr);
       break;
     case SDL_CONTROLLERDEVICEREMOVED:
       if (controller_ != nullptr &&
@@ -96,6 +81,7 @@ void WindowBackend::handle(const SDL_Event& e) {
         SDL_GameControllerClose(controller_);
         controller_ = nullptr;
         held_button_.reset();
+        events_->set_controller(false);
       }
       break;
     case SDL_CONTROLLERBUTTONDOWN: {

@@ -11,7 +11,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
+
+// Xlib's extension interface, for the completion event; its min and max are
+// macros.
+#include <X11/Xlibint.h>
+#undef min
+#undef max
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 
@@ -23,15 +30,14 @@ constexpr int canvas_pixels = 32 * 1024;
 
 // Strips written where the server reads them, so no pixel goes through the
 // socket. What a strip holds stays untouched until the server has drawn it:
-// each frame ends with a request that has a reply (which comes in while the
-// program sleeps, and is read along with the next tick's events), and the
-// segment is written from its start again only once that reply is in.
+// a frame's last strip asks for the extension's completion event, which comes
+// in while the program sleeps and is read with the next look for input, and
+// the segment is written from its start again only once it is in.
 class SharedStrips {
  public:
   // Null when the server cannot read this program's memory (another
   // machine, no MIT-SHM, or it refused).
-  static std::unique_ptr<SharedStrips> attach(Display* display, XConnection& connection,
-                                              size_t pixels) {
+  static std::unique_ptr<SharedStrips> attach(Display* display, size_t pixels) {
     xcb_connection_t* c = XGetXCBConnection(display);
     const char* name = XDisplayString(display);
     const bool local = name != nullptr && (name[0] == ':' || std::strncmp(name, "unix:", 5) == 0);
@@ -55,10 +61,13 @@ class SharedStrips {
       shmdt(memory);
       return nullptr;
     }
-    return std::unique_ptr<SharedStrips>(
-        new SharedStrips(c, connection, segment, static_cast<uint32_t*>(memory), pixels));
+    return std::unique_ptr<SharedStrips>(new SharedStrips(display, segment,
+                                                          shm->first_event + XCB_SHM_COMPLETION,
+                                                          static_cast<uint32_t*>(memory), pixels));
   }
   ~SharedStrips() {
+    XESetWireToEvent(display_, completion_, previous_);
+    listening_ = nullptr;
     // The server keeps its own mapping until it has detached.
     xcb_shm_detach(connection_, segment_);
     shmdt(base_);
@@ -72,46 +81,88 @@ class SharedStrips {
   // Room for a strip of `pixels` (at most the capacity). A frame's first
   // strip goes at the start again, once the last frame's are drawn.
   uint32_t* room(size_t pixels) {
-    if ((used_ > 0 && !unsettled_) || used_ + pixels > capacity_) settle();
+    if ((used_ > 0 && !held_) || used_ + pixels > capacity_) settle();
     return base_ + used_;
   }
 
   void put(xcb_window_t target, xcb_gcontext_t gc, const Canvas& c, uint16_t w, uint16_t h,
            int16_t x, int16_t y) {
-    const auto offset = static_cast<uint32_t>((c.pixels - base_) * sizeof(uint32_t));
-    xcb_shm_put_image(connection_, target, gc, w, h, 0, 0, w, h, x, y, 24,
-                      XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_, offset);
+    // Sent once the next strip comes or the frame ends: only the last asks
+    // for the completion.
+    if (held_) send(*held_, false);
+    held_ =
+        Strip{target, gc, w, h, x, y, static_cast<uint32_t>((c.pixels - base_) * sizeof(uint32_t))};
     used_ = static_cast<size_t>(c.pixels - base_) + size_t{w} * h;
-    unsettled_ = true;
   }
 
-  // After a frame's strips: asks for the reply that will say they are drawn.
   void end_frame() {
-    if (!unsettled_) return;
-    x_.ask_for_reply();
-    unsettled_ = false;
+    if (!held_) return;
+    send(*held_, true);
+    held_.reset();
+    drawing_ = true;
   }
 
  private:
-  SharedStrips(xcb_connection_t* c, XConnection& x, xcb_shm_seg_t segment, uint32_t* base,
-               size_t capacity)
-      : connection_(c), x_(x), segment_(segment), base_(base), capacity_(capacity) {}
+  struct Strip {
+    xcb_window_t target;
+    xcb_gcontext_t gc;
+    uint16_t w, h;
+    int16_t x, y;
+    uint32_t offset;
+  };
 
-  // Waits until the server has drawn every strip put (as a rule it has, and
-  // its reply is already read).
-  void settle() {
-    end_frame();
-    x_.wait_for_reply();
-    used_ = 0;
+  SharedStrips(Display* display, xcb_shm_seg_t segment, int completion, uint32_t* base,
+               size_t capacity)
+      : display_(display),
+        connection_(XGetXCBConnection(display)),
+        segment_(segment),
+        completion_(completion),
+        base_(base),
+        capacity_(capacity) {
+    // The completion never reaches Xlib's queue, so it is no input for the
+    // window's wait, and no other reader needs to know of it.
+    listening_ = this;
+    previous_ = XESetWireToEvent(display_, completion_, note_completion);
   }
 
+  // Xlib calls this as it reads the event, with no room for a pointer of our
+  // own: one shared picture at a time.
+  static Bool note_completion(Display*, XEvent*, xEvent* wire) {
+    const auto* done = reinterpret_cast<const xcb_shm_completion_event_t*>(wire);
+    if (listening_ != nullptr && done->shmseg == listening_->segment_) listening_->drawing_ = false;
+    return False;
+  }
+
+  void send(const Strip& s, bool completion) {
+    xcb_shm_put_image(connection_, s.target, s.gc, s.w, s.h, 0, 0, s.w, s.h, s.x, s.y, 24,
+                      XCB_IMAGE_FORMAT_Z_PIXMAP, completion ? 1 : 0, segment_, s.offset);
+  }
+
+  // Waits until the server has drawn every strip put (as a rule it has, and
+  // its completion is already read).
+  void settle() {
+    end_frame();
+    used_ = 0;
+    if (!drawing_) return;
+    xcb_flush(connection_);
+    // The server answers a put before any later request, so a round trip
+    // brings the completion in.
+    while (drawing_) XSync(display_, False);
+    // What XCB read meanwhile goes to Xlib's queue, where a look sees it.
+    XEventsQueued(display_, QueuedAfterReading);
+  }
+
+  static inline SharedStrips* listening_ = nullptr;
+  Display* display_;
   xcb_connection_t* connection_;
-  XConnection& x_;
   xcb_shm_seg_t segment_;
+  int completion_;  // the completion event's number
+  Bool (*previous_)(Display*, XEvent*, xEvent*) = nullptr;
   uint32_t* base_;
   size_t capacity_;
   size_t used_ = 0;
-  bool unsettled_ = false;  // strips put since the last request for a reply
+  std::optional<Strip> held_;  // put in this frame, not yet sent
+  bool drawing_ = false;       // the last frame's completion is not in yet
 };
 
 // Through the connection's XCB side: Xlib's images need building for each strip.
@@ -177,8 +228,8 @@ class XSink : public PictureSink {
 
   void end(bool) override {
     if (shared_) shared_->end_frame();
-    // What XCB reads while it waits to write stays in its queue until the
-    // connection is next asked for events (XConnection does).
+    // What XCB reads while it waits to write stays in its queue until Xlib
+    // next reads (the window's wait asks it).
     xcb_flush(connection_);
   }
 
@@ -215,7 +266,8 @@ bool is_xrgb(Display* display, const XWindowAttributes& a) {
 
 }  // namespace
 
-std::unique_ptr<PictureSink> make_x_sink(SDL_Window* window, XConnection& x, bool shared_memory) {
+std::unique_ptr<PictureSink> make_x_sink(SDL_Window* window, bool shared_memory, bool* shared) {
+  if (shared != nullptr) *shared = false;
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
@@ -234,14 +286,16 @@ std::unique_ptr<PictureSink> make_x_sink(SDL_Window* window, XConnection& x, boo
   // A request's length is counted in 4-byte words, the 24-byte header included.
   const uint32_t longest = xcb_get_maximum_request_length(connection);
   const int canvas = static_cast<int>(std::min<uint32_t>(canvas_pixels, longest - 6));
-  return std::make_unique<XSink>(
-      window, display, info.info.x11.window, canvas,
-      shared_memory ? SharedStrips::attach(display, x, canvas_pixels) : nullptr);
+  std::unique_ptr<SharedStrips> strips =
+      shared_memory ? SharedStrips::attach(display, canvas_pixels) : nullptr;
+  if (shared != nullptr) *shared = strips != nullptr;
+  return std::make_unique<XSink>(window, display, info.info.x11.window, canvas, std::move(strips));
 }
 
 #else
 
-std::unique_ptr<PictureSink> make_x_sink(SDL_Window*, XConnection&, bool) {
+std::unique_ptr<PictureSink> make_x_sink(SDL_Window*, bool, bool* shared) {
+  if (shared != nullptr) *shared = false;
   return nullptr;
 }
 

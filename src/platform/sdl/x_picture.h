@@ -8,12 +8,9 @@
 #include <memory>
 
 #include "platform/sdl/picture_sink.h"
-#include "platform/sdl/x_connection.h"
 
 // Null when the window is not on X11 or its visual is not 24-bit xRGB. The
 // pixels go through the socket when the server cannot share memory, or
-// without `shared_memory`.
-// The connection takes the replies the shared memory waits on; it must
-// outlive the sink's presents.
-std::unique_ptr<PictureSink> make_x_sink(SDL_Window* window, XConnection& x,
-                                         bool shared_memory = true);
+// without `shared_memory`; `shared` says which it is.
+std::unique_ptr<PictureSink> make_x_sink(SDL_Window* window, bool shared_memory = true,
+                                         bool* shared = nullptr);

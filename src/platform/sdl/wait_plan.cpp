@@ -1,0 +1,19 @@
+#include "platform/sdl/wait_plan.h"
+
+using std::chrono::milliseconds;
+
+namespace {
+// A paused program still looks at the signals this often.
+constexpr milliseconds longest_sleep{500};
+// On X a controller's buttons come only through SDL's pump: a tick late at most.
+constexpr milliseconds controller_nap{55};
+}  // namespace
+
+WaitPlan plan_waits(DisplayKind display, bool controller_open) {
+  // SDL's own wait pumps as it sleeps, a controller's buttons too.
+  if (display == DisplayKind::other)
+    return WaitPlan{Sleeper::sdl, false, true, false, longest_sleep};
+  if (controller_open) return WaitPlan{Sleeper::x_socket, false, true, false, controller_nap};
+  return WaitPlan{Sleeper::x_socket, true, false, display == DisplayKind::x_shared_memory,
+                  longest_sleep};
+}

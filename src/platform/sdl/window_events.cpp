@@ -1,0 +1,122 @@
+#include "platform/sdl/window_events.h"
+
+#include <SDL_syswm.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+
+#include "platform/sdl/clock_sleep.h"
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xlib.h>
+#endif
+
+namespace {
+using std::chrono::milliseconds;
+constexpr milliseconds look_again{1};
+constexpr std::chrono::seconds pump_at_least{1};
+}  // namespace
+
+WindowEvents::WindowEvents(SDL_Window* window, bool shared_picture)
+    : plan_(plan_waits(DisplayKind::other, false)) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+    display_ = info.info.x11.display;
+    fd_ = ConnectionNumber(info.info.x11.display);
+    kind_ = shared_picture ? DisplayKind::x_shared_memory : DisplayKind::x_socket;
+  }
+#else
+  (void)window;
+  (void)shared_picture;
+#endif
+  plan_ = plan_waits(kind_, false);
+}
+
+void WindowEvents::set_controller(bool open) {
+  plan_ = plan_waits(kind_, open);
+}
+
+bool WindowEvents::wait(Steady::time_point deadline, bool input_waits, const Handler& handle) {
+  const Steady::time_point now = Steady::now();
+  const Steady::time_point until = std::min(deadline, now + plan_.longest_nap);
+  bool woken = false;
+  if (plan_.sleeper == Sleeper::sdl) {
+    const auto left = std::chrono::ceil<milliseconds>(until - now).count();
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, static_cast<int>(std::max<int64_t>(left, 1))) != 0) {
+      handle(e);
+      woken = true;
+    }
+  } else if (input_waits && plan_.clock_for_ticks) {
+    // One wake a tick however many keys, clicks and pointer moves come, and
+    // none for the server's answers to the picture.
+    woken = !sleep_until(until);
+  } else {
+    woken = sleep_on_connection(until);
+  }
+  return look(handle) || woken;
+}
+
+bool WindowEvents::take(const Handler& handle) {
+  if (Steady::now() - last_look_ < look_again) return false;
+  look(handle);
+  return true;
+}
+
+bool WindowEvents::sleep_on_connection(Steady::time_point until) {
+  for (;;) {
+    // What Xlib or XCB read meanwhile is on the socket no more.
+    if (x_events_waiting()) return true;
+    const Steady::duration left = until - Steady::now();
+    if (left <= Steady::duration::zero()) return false;
+    const auto seconds = std::chrono::floor<std::chrono::seconds>(left);
+    const timespec span{static_cast<time_t>(seconds.count()),
+                        static_cast<long>(std::chrono::nanoseconds(left - seconds).count())};
+    pollfd p{fd_, POLLIN, 0};
+    const int ready = ppoll(&p, 1, &span, nullptr);
+    if (ready < 0) return errno == EINTR;  // a signal is for the caller to see to
+    if (ready == 0) return false;
+  }
+}
+
+// Takes what the server sent (the picture's completions go to the picture),
+// and tells whether events wait in Xlib's queue.
+bool WindowEvents::x_events_waiting() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  return XEventsQueued(static_cast<Display*>(display_), QueuedAfterReading) > 0;
+#else
+  return false;
+#endif
+}
+
+bool WindowEvents::x_events_came() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (plan_.socket_first && QLength(static_cast<Display*>(display_)) == 0) {
+    pollfd p{fd_, POLLIN, 0};
+    if (poll(&p, 1, 0) == 0) return false;
+  }
+#endif
+  return x_events_waiting();
+}
+
+bool WindowEvents::look(const Handler& handle) {
+  const Steady::time_point now = Steady::now();
+  last_look_ = now;
+  bool any = display_ != nullptr && !plan_.pump_every_look && x_events_came();
+  if (any || display_ == nullptr || plan_.pump_every_look || now >= next_pump_) {
+    SDL_PumpEvents();
+    next_pump_ = now + pump_at_least;
+  }
+  // Events SDL queued itself (a controller found, a window changed) are taken
+  // at the next look too.
+  SDL_Event e;
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+    handle(e);
+    any = true;
+  }
+  return any;
+}

@@ -1,0 +1,50 @@
+// The window's one wait: until a deadline or input, then what came is taken.
+// Under X it sleeps on the connection, or on the clock alone through a tick,
+// and runs SDL's pump only when the connection has events: SDL's pump reads
+// and polls the connection a score of times a call, wanted or not. Xlib's
+// queue is the connection's only reader of events.
+#pragma once
+#include <SDL.h>
+
+#include <chrono>
+#include <functional>
+
+#include "platform/sdl/wait_plan.h"
+
+class WindowEvents {
+ public:
+  using Steady = std::chrono::steady_clock;
+  using Handler = std::function<void(const SDL_Event&)>;
+
+  // `shared_picture`: the picture goes to an X server through shared memory.
+  WindowEvents(SDL_Window* window, bool shared_picture);
+  // A controller's buttons come through SDL's pump: the plan is chosen again.
+  void set_controller(bool open);
+  const WaitPlan& plan() const { return plan_; }
+
+  // Sleeps until `deadline` (or the plan's longest nap), sooner when input
+  // comes unless `input_waits`, then hands every event that came to `handle`.
+  // True when input came (the display sent events, or SDL had some) or a
+  // signal ended the sleep.
+  bool wait(Steady::time_point deadline, bool input_waits, const Handler& handle);
+  // Hands over what came, without sleeping; nothing when it looked less than
+  // a millisecond ago (the game polls many times a tick). True when it looked.
+  bool take(const Handler& handle);
+
+ private:
+  // True when a signal ended it early, or the connection has events.
+  bool sleep_on_connection(Steady::time_point until);
+  bool x_events_waiting();
+  // The same, for a look: the plan says whether the socket is asked first.
+  bool x_events_came();
+  // True when input came.
+  bool look(const Handler& handle);
+
+  void* display_ = nullptr;  // the X connection, or null
+  int fd_ = -1;
+  DisplayKind kind_ = DisplayKind::other;
+  WaitPlan plan_;
+  Steady::time_point last_look_{};
+  // SDL sees a controller plugged in only while it pumps.
+  Steady::time_point next_pump_{};
+};
