@@ -25,6 +25,6 @@ ensure_packages() {
 }
 
 BUILD_PACKAGES="g++ cmake make pkg-config libpng-dev libgif-dev libsdl2-dev libx11-dev libx11-xcb-dev libxcb-shm0-dev libfmt-dev libtomlplusplus-dev zlib1g-dev"
-TEST_PACKAGES="googletest openbox libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils xauth appstream appstream-util desktop-file-utils clang-14 clang-format-14 clang-tidy-14 libclang-rt-14-dev emscripten node-acorn terser chromium"
+TEST_PACKAGES="googletest openbox libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils xauth appstream appstream-util desktop-file-utils clang-14 clang-format-14 clang-tidy-14 libclang-rt-14-dev emscripten node-acorn terser cleancss chromium"
 # The Debian package: building it (scripts/package) and holding it to lintian.
 PACKAGE_PACKAGES="dpkg-dev debhelper lintian"

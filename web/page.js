@@ -97,7 +97,8 @@
   }
   request.speed = String(speeds[speedIndex]);
 
-  // The program's waits: one at a time, ended by the timer, a key or the page going.
+  // The program's waits: one at a time, ended by the timer, a control or the page
+  // going (a key waits in the gate for the tick the timer ends).
   let pendingWake = null;
   let pendingTimer = 0;
   function wakeNow() {
@@ -150,12 +151,6 @@
     wait(ms, wake) {
       pendingWake = wake;
       pendingTimer = setTimeout(wakeOnTime, ms);
-    },
-
-    // Called from the module's key callback, with the module still on the stack:
-    // the program wakes just after it.
-    keyArrived() {
-      if (pendingWake !== null) queueMicrotask(wakeNow);
     },
 
     attachScreen(pixels, palette, mode) {

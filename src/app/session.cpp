@@ -27,6 +27,7 @@ GateOptions gate_options(Backend& backend, Session& s) {
   gate.record = s.record;
   gate.record_over = s.record_over;
   gate.keep_games_in = s.keep_games_in;
+  if (s.game_folder != nullptr) gate.kept_upkeep = s.game_folder->kept_games_upkeep();
   gate.screenshots_at = s.screenshots_at;
   gate.screenshot_at_end = s.screenshot_at_end;
   gate.watcher = s.watcher;

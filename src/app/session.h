@@ -12,9 +12,10 @@
 #include "platform/session/input_gate.h"
 #include "platform/session/key_script.h"
 
-// Where a native session plays: the game's own folder, and a watched replay
-// against a private copy of the record. The page keeps its folder itself, so
-// none of this (nor the file system code behind it) is in the page.
+// Where a native session plays: the game's own folder, a watched replay
+// against a private copy of the record, and the program's folder of kept games
+// made and pruned. The page keeps its folders itself, so none of this (nor the
+// file system code behind it) is in the page.
 class GameFolder {
  public:
   virtual ~GameFolder() = default;
@@ -23,6 +24,8 @@ class GameFolder {
   virtual bool enter(std::string& error) = 0;
   // A replay starts over: the record as it was when it started.
   virtual void put_back_record() = 0;
+  // What the folder of kept games needs beside each new game in it.
+  virtual KeptGamesUpkeep kept_games_upkeep() const = 0;
 };
 
 struct Session {

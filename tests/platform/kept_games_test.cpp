@@ -31,7 +31,7 @@ std::set<std::string> names_in(const fs::path& folder) {
 
 // A session of its own: a few keys, perhaps a game, perhaps a new record.
 void keep_session(const fs::path& folder, std::time_t started, bool game, bool record) {
-  KeptGameWriter kept(folder, 7, started);
+  KeptGameWriter kept(folder, 7, started, kept_games_folder_upkeep());
   kept.line("3 Enter");
   if (!game) return;
   kept.game_began();
@@ -48,7 +48,7 @@ TEST(KeptGames, ASessionIsKeptOnlyOnceAGameStartsAndThenAsItGoes) {
   keep_session(folder, noon, false, false);
   EXPECT_FALSE(fs::exists(folder)) << "a session in the menu alone keeps nothing";
 
-  KeptGameWriter kept(folder, 7, noon);
+  KeptGameWriter kept(folder, 7, noon, kept_games_folder_upkeep());
   kept.line("3 Down");
   kept.game_began();
   const fs::path file = folder / "game-20260101-120000-00.keys";

@@ -398,12 +398,37 @@ suite("the page's keys", () => {
     assert.equal(record, session.record, "the record file, byte for byte");
   });
 
+  // The page runs only while the program waits for its next tick, so a key
+  // typed then is the gate's for that tick's boundary: the tick the page reads
+  // at the key, plus one, and in the order typed.
+  test("a key typed while the program waits reaches the game at the next tick", async () => {
+    const context = await browser.newContext();
+    const page = await openPage(context);
+    await startGame(page);
+    const typed = [];
+    for (const keys of [["ArrowRight"], ["ArrowLeft", " "], ["ArrowLeft"], [" ", "ArrowRight", "ArrowLeft"]]) {
+      const tick = await page.evaluate((names) => {
+        const canvas = document.getElementById("screen");
+        const at = flumb.tick();
+        for (const key of names) canvas.dispatchEvent(new KeyboardEvent("keydown", { key, bubbles: true, cancelable: true }));
+        return at;
+      }, keys);
+      for (const key of keys) typed.push(`${tick + 1} ${{ ArrowRight: "Right", ArrowLeft: "Left", " ": "Space" }[key]}`);
+      await page.waitForTimeout(130);
+    }
+    await page.waitForFunction((n) => Number(flumb.tick()) > n, typed.at(-1).split(" ")[0]);
+    const recording = await page.evaluate(() => flumb.recording());
+    await context.close();
+    assert.deepEqual(recording.trimEnd().split("\n").slice(-typed.length), typed, recording);
+  });
+
   test("a lone Shift cuts the title's pause short, at once", async () => {
     const context = await browser.newContext();
     const page = await openPage(context);
     await page.goto(`${server.url}/index.html`);
     // The big title in colour 40 comes after fifty names; then a pause of 4 s.
-    await waitFor(page, () => flumb.pixels().filter((c) => c === 40).length > 100, "the big title");
+    // No pixels until the module has started.
+    await waitFor(page, () => (flumb.pixels() ?? []).filter((c) => c === 40).length > 100, "the big title");
     const pressed = Date.now();
     await page.keyboard.press("Shift");
     await waitFor(page, () => flumb.pixels().filter((c) => c === 55).length > 500, "the menu", 3000);

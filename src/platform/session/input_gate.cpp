@@ -57,7 +57,7 @@ bool InputGate::start(Backend& backend, GateOptions options, std::string& error)
   }
   if (options_.keep_games_in)
     kept_ = std::make_unique<KeptGameWriter>(*options_.keep_games_in, start_tick_of_day_,
-                                             std::time(nullptr));
+                                             std::time(nullptr), options_.kept_upkeep);
   backend_ = &backend;
   take_due_screenshots();  // tick 0: the screen as the program starts
   deliver_due_keys();

@@ -51,6 +51,7 @@ struct GateOptions {
   std::optional<std::string> screenshot_at_end;
   TickWatcher* watcher = nullptr;
   std::optional<std::string> keep_games_in;  // keep the session there once a game starts
+  KeptGamesUpkeep kept_upkeep;               // ... and what that folder needs besides
   StartOver start_over = nullptr;
 };
 

@@ -8,16 +8,18 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <system_error>
+#include <utility>
 
 #include "platform/session/input_gate.h"
 #include "platform/session/kept_games.h"
 #include "platform/session/key_script.h"
 
-namespace fs = std::filesystem;
-
-KeptGameWriter::KeptGameWriter(fs::path folder, uint32_t start_tick_of_day, std::time_t started)
-    : folder_(std::move(folder)), started_(started), held_(key_script_header(start_tick_of_day)) {}
+KeptGameWriter::KeptGameWriter(std::string folder, uint32_t start_tick_of_day, std::time_t started,
+                               KeptGamesUpkeep upkeep)
+    : folder_(std::move(folder)),
+      started_(started),
+      upkeep_(upkeep),
+      held_(key_script_header(start_tick_of_day)) {}
 
 KeptGameWriter::~KeptGameWriter() {
   if (fd_ >= 0) ::close(fd_);
@@ -35,14 +37,13 @@ void KeptGameWriter::line(const std::string& text) {
 
 void KeptGameWriter::game_began() {
   if (fd_ >= 0 || stopped_) return;
-  std::error_code e;
-  fs::create_directories(folder_.parent_path(), e);
+  if (upkeep_.make_parents != nullptr) upkeep_.make_parents(folder_);
   if (::mkdir(folder_.c_str(), 0700) != 0 && errno != EEXIST) return stop(std::strerror(errno));
   const int folder = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (folder < 0) return stop(std::strerror(errno));
   std::string why;
-  fd_ = create_kept_game_file(folder_.string(), started_, name_, why);
-  if (fd_ >= 0) prune_kept_games(folder);
+  fd_ = create_kept_game_file(folder_, started_, name_, why);
+  if (fd_ >= 0 && upkeep_.prune != nullptr) upkeep_.prune(folder);
   ::close(folder);
   if (fd_ < 0) return stop(why);
   std::string held;
@@ -72,7 +73,7 @@ void KeptGameWriter::write_out(const std::string& text) {
 // Keeping is the program's own business: a failure is said once and the
 // session goes on unkept.
 void KeptGameWriter::stop(const std::string& why) {
-  const fs::path where = name_.empty() ? folder_ : folder_ / name_;
+  const std::string where = name_.empty() ? folder_ : folder_ + "/" + name_;
   std::fprintf(stderr, "flumberdash: this session is not kept (%s: %s)\n", where.c_str(),
                why.c_str());
   if (fd_ >= 0) ::close(fd_);

@@ -5,12 +5,21 @@
 #pragma once
 #include <cstdint>
 #include <ctime>
-#include <filesystem>
 #include <string>
+
+// What a folder of kept games needs beside each new file in it. The program's
+// own folder (kept_games_folder_upkeep) has its parents made when the first
+// game starts and is pruned as each new one is made; the page's holds its one
+// session's game, and the page links neither.
+struct KeptGamesUpkeep {
+  void (*make_parents)(const std::string& folder) = nullptr;
+  void (*prune)(int folder) = nullptr;
+};
 
 class KeptGameWriter {
  public:
-  KeptGameWriter(std::filesystem::path folder, uint32_t start_tick_of_day, std::time_t started);
+  KeptGameWriter(std::string folder, uint32_t start_tick_of_day, std::time_t started,
+                 KeptGamesUpkeep upkeep = {});
   ~KeptGameWriter();
   KeptGameWriter(const KeptGameWriter&) = delete;
   KeptGameWriter& operator=(const KeptGameWriter&) = delete;
@@ -25,8 +34,9 @@ class KeptGameWriter {
   void write_out(const std::string& text);
   void stop(const std::string& why);
 
-  std::filesystem::path folder_;
+  std::string folder_;
   std::time_t started_;
+  KeptGamesUpkeep upkeep_;
   std::string held_;
   std::string name_;
   size_t size_ = 0;

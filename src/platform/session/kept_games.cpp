@@ -175,6 +175,11 @@ int open_folder(const fs::path& folder) {
   return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
+void make_parents(const std::string& folder) {
+  std::error_code e;
+  fs::create_directories(fs::path(folder).parent_path(), e);
+}
+
 }  // namespace
 
 std::optional<fs::path> kept_games_folder() {
@@ -307,4 +312,8 @@ void prune_kept_games(int folder) {
     if (game && game->raised_record && record_games++ < kept_record_games) continue;
     ::unlinkat(folder, names[i].c_str(), 0);
   }
+}
+
+KeptGamesUpkeep kept_games_folder_upkeep() {
+  return {make_parents, prune_kept_games};
 }

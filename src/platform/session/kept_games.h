@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/session/kept_game.h"
 #include "platform/session/key_script.h"
 
 constexpr size_t kept_recent_games = 20;
@@ -60,3 +61,7 @@ int create_kept_game_file(const std::string& folder, std::time_t started, std::s
 
 // Removes the games the folder no longer keeps; files of other names are left.
 void prune_kept_games(int folder);
+
+// The upkeep of the program's own folder of kept games: its parents made when
+// the first game starts, pruned as each new one is made.
+KeptGamesUpkeep kept_games_folder_upkeep();

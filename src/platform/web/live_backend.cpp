@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 #include "platform/session/input_gate.h"
 #include "platform/web/page.h"
@@ -35,12 +34,6 @@ double LiveBackend::wall_ticks() {
   return latest_;
 }
 
-void LiveBackend::take_pressed_keys() {
-  for (const PageKey& k : pressed_)
-    input_gate().press(k.kind == PageKeyKind::keystroke ? std::optional(k.key) : std::nullopt);
-  pressed_.clear();
-}
-
 bool LiveBackend::leaving() {
   // The page waits for the program to leave, so no wait may sleep from here on.
   if (!page_is_leaving()) return false;
@@ -49,13 +42,11 @@ bool LiveBackend::leaving() {
 }
 
 void LiveBackend::pump() {
-  take_pressed_keys();
   if (leaving()) input_gate().quit_now();
 }
 
 double LiveBackend::wait_until(double until) {
   for (;;) {
-    take_pressed_keys();
     const double now = wall_ticks();
     if (leaving()) return std::isfinite(until) && until > now ? until : now;
     if (now >= until || input_gate().wake_wanted()) return now;

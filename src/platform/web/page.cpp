@@ -21,8 +21,6 @@ EM_JS(void, wait_on_page_js, (double ms), {
   Asyncify.handleSleep(function(wakeUp) { flumbPage.wait(ms, wakeUp); });
 });
 
-EM_JS(void, wake_after_key_js, (), { flumbPage.keyArrived(); });
-
 EM_JS(int, page_is_leaving_js, (), { return flumbPage.leaving ? 1 : 0; });
 
 EM_JS(int, request_text_size, (const char* field), {
@@ -103,9 +101,6 @@ double page_steady_ms() {
 }
 void wait_on_page(double ms) {
   wait_on_page_js(ms < 0 ? 0 : ms);
-}
-void wake_after_key() {
-  wake_after_key_js();
 }
 bool page_is_leaving() {
   return page_is_leaving_js() != 0;

@@ -13,8 +13,6 @@ double page_steady_ms();
 // Gives the browser its turn for up to ms milliseconds. A key pressed on the
 // page, or the page going away, ends the turn early.
 void wait_on_page(double ms);
-// Ends the current wait as soon as the key callback that calls it has returned.
-void wake_after_key();
 // True once the page is being closed or reloaded.
 bool page_is_leaving();
 

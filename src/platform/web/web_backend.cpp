@@ -5,6 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
+
+#include "platform/session/input_gate.h"
+#include "platform/web/key_map.h"
 #include "platform/web/live_backend.h"
 #include "platform/web/page.h"
 #include "platform/web/record_store.h"
@@ -14,20 +18,24 @@ namespace {
 
 // Taking a key stops the browser acting on it (arrows scrolling, Space, "/"
 // starting a quick find); a lone modifier is left to the browser.
-EM_BOOL on_key_down(int /*event_type*/, const EmscriptenKeyboardEvent* event, void* user_data) {
+// The program is asleep in a wait whenever the page runs, as it is when the
+// page's controls act at the gate (page.cpp). The gate holds the key to the
+// next tick boundary, which the wait already ends at, so the wait goes on: a
+// key costs the program no wake of its own.
+EM_BOOL on_key_down(int /*event_type*/, const EmscriptenKeyboardEvent* event, void* /*user_data*/) {
   const bool with_command = event->ctrlKey || event->altKey || event->metaKey;
   const PageKey key = page_key_of(event->key, with_command, event->repeat);
   if (key.kind == PageKeyKind::ignored) return EM_FALSE;
-  static_cast<LiveBackend*>(user_data)->key_pressed(key);
-  wake_after_key();
-  return key.kind == PageKeyKind::keystroke ? EM_TRUE : EM_FALSE;
+  const bool keystroke = key.kind == PageKeyKind::keystroke;
+  input_gate().press(keystroke ? std::optional(key.key) : std::nullopt);
+  return keystroke ? EM_TRUE : EM_FALSE;
 }
 
 std::unique_ptr<Backend> open_live() {
   restore_record();
   share_record_with_other_tabs();
   auto live = std::make_unique<LiveBackend>();
-  emscripten_set_keydown_callback("#screen", live.get(), EM_TRUE, on_key_down);
+  emscripten_set_keydown_callback("#screen", nullptr, EM_TRUE, on_key_down);
   return live;
 }
 
