@@ -93,20 +93,10 @@ bool WindowEvents::x_events_waiting() {
 #endif
 }
 
-bool WindowEvents::x_events_came() {
-#if defined(SDL_VIDEO_DRIVER_X11)
-  if (plan_.socket_first && QLength(static_cast<Display*>(display_)) == 0) {
-    pollfd p{fd_, POLLIN, 0};
-    if (poll(&p, 1, 0) == 0) return false;
-  }
-#endif
-  return x_events_waiting();
-}
-
 bool WindowEvents::look(const Handler& handle) {
   const Steady::time_point now = Steady::now();
   last_look_ = now;
-  bool any = display_ != nullptr && !plan_.pump_every_look && x_events_came();
+  bool any = display_ != nullptr && !plan_.pump_every_look && x_events_waiting();
   if (any || display_ == nullptr || plan_.pump_every_look || now >= next_pump_) {
     SDL_PumpEvents();
     next_pump_ = now + pump_at_least;

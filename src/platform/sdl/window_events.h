@@ -35,8 +35,6 @@ class WindowEvents {
   // True when a signal ended it early, or the connection has events.
   bool sleep_on_connection(Steady::time_point until);
   bool x_events_waiting();
-  // The same, for a look: the plan says whether the socket is asked first.
-  bool x_events_came();
   // True when input came.
   bool look(const Handler& handle);
 
