@@ -151,6 +151,14 @@ TEST(XPicture, TheWindowShowsWhatTheSamePresentsDrawInMemory) {
       }
       EXPECT_TRUE(wait());
 
+      // So too after a frame too small to ask for the completion, when the
+      // socket has nothing more to say.
+      ASSERT_TRUE(send_event_from_another_client(window));
+      a.pixels[3] ^= 1;
+      a.touch(0, 3, 3);
+      ASSERT_TRUE(shown.present(a, false));
+      EXPECT_TRUE(wait());
+
       // An event behind the picture's completion on the socket is input all the same.
       change(4);
       ASSERT_TRUE(shown.present(a, false));
