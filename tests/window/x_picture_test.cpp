@@ -135,6 +135,7 @@ TEST(XPicture, TheWindowShowsWhatTheSamePresentsDrawInMemory) {
       handed = 0;
       change(1);
       ASSERT_TRUE(shown.present(a, false));
+      events.note_written();
       if (shared) {
         ASSERT_TRUE(wait_for_x_socket(window));
       }
@@ -146,6 +147,7 @@ TEST(XPicture, TheWindowShowsWhatTheSamePresentsDrawInMemory) {
       ASSERT_TRUE(send_event_from_another_client(window));
       change(2);
       ASSERT_TRUE(shown.present(a, false));
+      events.note_written();
       if (shared) {
         ASSERT_TRUE(wait_for_x_socket(window));
       }
@@ -157,11 +159,13 @@ TEST(XPicture, TheWindowShowsWhatTheSamePresentsDrawInMemory) {
       a.pixels[3] ^= 1;
       a.touch(0, 3, 3);
       ASSERT_TRUE(shown.present(a, false));
+      events.note_written();
       EXPECT_TRUE(wait());
 
       // An event behind the picture's completion on the socket is input all the same.
       change(4);
       ASSERT_TRUE(shown.present(a, false));
+      events.note_written();
       if (shared) {
         ASSERT_TRUE(wait_for_x_socket(window));
       }

@@ -93,13 +93,27 @@ bool WindowEvents::x_events_waiting() {
 #endif
 }
 
+bool WindowEvents::x_events_came() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  // A poll costs less than Xlib's read, and tells all while nothing was
+  // written: what XCB read while it wrote is on the socket no more.
+  if (!written_ && QLength(static_cast<Display*>(display_)) == 0) {
+    pollfd p{fd_, POLLIN, 0};
+    if (poll(&p, 1, 0) == 0) return false;
+  }
+#endif
+  written_ = false;
+  return x_events_waiting();
+}
+
 bool WindowEvents::look(const Handler& handle) {
   const Steady::time_point now = Steady::now();
   last_look_ = now;
-  bool any = display_ != nullptr && !plan_.pump_every_look && x_events_waiting();
+  bool any = display_ != nullptr && !plan_.pump_every_look && x_events_came();
   if (any || display_ == nullptr || plan_.pump_every_look || now >= next_pump_) {
     SDL_PumpEvents();
     next_pump_ = now + pump_at_least;
+    written_ = true;  // SDL's pump and what the events lead to may write
   }
   // Events SDL queued itself (a controller found, a window changed) are taken
   // at the next look too.
@@ -107,6 +121,7 @@ bool WindowEvents::look(const Handler& handle) {
   while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     handle(e);
     any = true;
+    written_ = true;  // what an event leads to may write
   }
   return any;
 }
