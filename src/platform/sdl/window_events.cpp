@@ -86,6 +86,7 @@ bool WindowEvents::sleep_on_connection(Steady::time_point until) {
 // Takes what the server sent (the picture's completions go to the picture),
 // and tells whether events wait in Xlib's queue.
 bool WindowEvents::x_events_waiting() {
+  written_ = false;
 #if defined(SDL_VIDEO_DRIVER_X11)
   return XEventsQueued(static_cast<Display*>(display_), QueuedAfterReading) > 0;
 #else
@@ -102,7 +103,6 @@ bool WindowEvents::x_events_came() {
     if (poll(&p, 1, 0) == 0) return false;
   }
 #endif
-  written_ = false;
   return x_events_waiting();
 }
 
@@ -113,7 +113,7 @@ bool WindowEvents::look(const Handler& handle) {
   if (any || display_ == nullptr || plan_.pump_every_look || now >= next_pump_) {
     SDL_PumpEvents();
     next_pump_ = now + pump_at_least;
-    written_ = true;  // SDL's pump and what the events lead to may write
+    written_ = true;  // SDL's pump may write
   }
   // Events SDL queued itself (a controller found, a window changed) are taken
   // at the next look too.
