@@ -12,22 +12,15 @@ TEST(WaitPlan, EachDisplaySleepsItsOwnWay) {
     WaitPlan plan;
   };
   const Case cases[] = {
-      // A tick's wait sleeps on the clock alone and looks once, at the boundary;
-      // a look polls the socket, which the picture's completion wakes after
-      // every frame.
-      {DisplayKind::x_shared_memory,
-       false,
-       {Sleeper::x_socket, true, false, true, milliseconds(500)}},
-      // No completion: Xlib is asked at every look.
-      {DisplayKind::x_socket, false, {Sleeper::x_socket, true, false, false, milliseconds(500)}},
+      // A tick's wait sleeps on the clock alone and looks once, at the boundary.
+      {DisplayKind::x_shared_memory, false, {Sleeper::x_socket, true, false, milliseconds(500)}},
+      {DisplayKind::x_socket, false, {Sleeper::x_socket, true, false, milliseconds(500)}},
       // Buttons come only through SDL's pump: at every look, a tick apart at most.
-      {DisplayKind::x_shared_memory,
-       true,
-       {Sleeper::x_socket, false, true, false, milliseconds(55)}},
-      {DisplayKind::x_socket, true, {Sleeper::x_socket, false, true, false, milliseconds(55)}},
+      {DisplayKind::x_shared_memory, true, {Sleeper::x_socket, false, true, milliseconds(55)}},
+      {DisplayKind::x_socket, true, {Sleeper::x_socket, false, true, milliseconds(55)}},
       // SDL's own wait pumps as it sleeps, for every other driver.
-      {DisplayKind::other, false, {Sleeper::sdl, false, true, false, milliseconds(500)}},
-      {DisplayKind::other, true, {Sleeper::sdl, false, true, false, milliseconds(500)}},
+      {DisplayKind::other, false, {Sleeper::sdl, false, true, milliseconds(500)}},
+      {DisplayKind::other, true, {Sleeper::sdl, false, true, milliseconds(500)}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(plan_waits(c.display, c.controller), c.plan)

@@ -111,6 +111,14 @@ TEST(XPicture, TheWindowShowsWhatTheSamePresentsDrawInMemory) {
     EXPECT_EQ(differ, 0u) << "of " << expected.size() << " pixels";
     EXPECT_EQ(window_pixels.front(), 0u);  // a bar
 
+    // A change of some full rows: more than half the shared segment, so its
+    // last strip asks for the completion.
+    const auto change = [&](uint8_t mark) {
+      for (int row = 0; row < 8; ++row) {
+        for (int col = 0; col < 320; ++col) a.pixels[static_cast<size_t>(row * 320 + col)] ^= mark;
+        a.touch(row, 0, 319);
+      }
+    };
     // Each wait: a tick's (to a deadline come already, on the clock, looking
     // once) and one that sleeps on the connection until input.
     for (const bool tick : {true, false}) {
@@ -125,9 +133,9 @@ TEST(XPicture, TheWindowShowsWhatTheSamePresentsDrawInMemory) {
       SDL_PumpEvents();
       SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
       handed = 0;
-      a.pixels[1] ^= 1;
-      a.touch(0, 1, 1);
+      change(1);
       ASSERT_TRUE(shown.present(a, false));
+      events.note_written();
       if (shared) {
         ASSERT_TRUE(wait_for_x_socket(window));
       }
@@ -137,18 +145,27 @@ TEST(XPicture, TheWindowShowsWhatTheSamePresentsDrawInMemory) {
       // An event that comes just before a present is input after it, though
       // the present's write read it off the socket.
       ASSERT_TRUE(send_event_from_another_client(window));
-      a.pixels[0] ^= 1;
-      a.touch(0, 0, 0);
+      change(2);
       ASSERT_TRUE(shown.present(a, false));
+      events.note_written();
       if (shared) {
         ASSERT_TRUE(wait_for_x_socket(window));
       }
       EXPECT_TRUE(wait());
 
-      // An event behind the picture's completion on the socket is input all the same.
-      a.pixels[2] ^= 1;
-      a.touch(0, 2, 2);
+      // So too after a frame too small to ask for the completion, when the
+      // socket has nothing more to say.
+      ASSERT_TRUE(send_event_from_another_client(window));
+      a.pixels[3] ^= 1;
+      a.touch(0, 3, 3);
       ASSERT_TRUE(shown.present(a, false));
+      events.note_written();
+      EXPECT_TRUE(wait());
+
+      // An event behind the picture's completion on the socket is input all the same.
+      change(4);
+      ASSERT_TRUE(shown.present(a, false));
+      events.note_written();
       if (shared) {
         ASSERT_TRUE(wait_for_x_socket(window));
       }

@@ -11,9 +11,7 @@ constexpr milliseconds controller_nap{55};
 
 WaitPlan plan_waits(DisplayKind display, bool controller_open) {
   // SDL's own wait pumps as it sleeps, a controller's buttons too.
-  if (display == DisplayKind::other)
-    return WaitPlan{Sleeper::sdl, false, true, false, longest_sleep};
-  if (controller_open) return WaitPlan{Sleeper::x_socket, false, true, false, controller_nap};
-  return WaitPlan{Sleeper::x_socket, true, false, display == DisplayKind::x_shared_memory,
-                  longest_sleep};
+  if (display == DisplayKind::other) return WaitPlan{Sleeper::sdl, false, true, longest_sleep};
+  if (controller_open) return WaitPlan{Sleeper::x_socket, false, true, controller_nap};
+  return WaitPlan{Sleeper::x_socket, true, false, longest_sleep};
 }

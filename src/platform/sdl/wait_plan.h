@@ -23,11 +23,6 @@ struct WaitPlan {
   // SDL's pump runs at every look, not only when the X connection has events:
   // a controller's buttons and another driver's events come only through it.
   bool pump_every_look;
-  // A look asks the socket first and Xlib only when something came: the
-  // shared picture's completion after every frame brings Xlib to read what
-  // XCB took off the socket as the frame went out. Without it, Xlib is asked
-  // at every look.
-  bool socket_first;
   // The longest sleep before a look, whatever the deadline.
   std::chrono::milliseconds longest_nap;
   bool operator==(const WaitPlan&) const = default;

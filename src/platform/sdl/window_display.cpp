@@ -33,6 +33,7 @@ void WindowBackend::show_picture() {
   const uint64_t version = screen.version;
   const uint64_t overlay_version = overlay_.version();
   const uint64_t gate_state = input_gate().state_version();
+  events_->note_written();
   if (!presenter_->present(screen, surface_stale_ || gate_state != shown_gate_state_)) return;
   surface_stale_ = false;
   shown_overlay_ = overlay_version;

@@ -86,6 +86,7 @@ bool WindowEvents::sleep_on_connection(Steady::time_point until) {
 // Takes what the server sent (the picture's completions go to the picture),
 // and tells whether events wait in Xlib's queue.
 bool WindowEvents::x_events_waiting() {
+  written_ = false;
 #if defined(SDL_VIDEO_DRIVER_X11)
   return XEventsQueued(static_cast<Display*>(display_), QueuedAfterReading) > 0;
 #else
@@ -95,7 +96,9 @@ bool WindowEvents::x_events_waiting() {
 
 bool WindowEvents::x_events_came() {
 #if defined(SDL_VIDEO_DRIVER_X11)
-  if (plan_.socket_first && QLength(static_cast<Display*>(display_)) == 0) {
+  // A poll costs less than Xlib's read, and tells all while nothing was
+  // written: what XCB read while it wrote is on the socket no more.
+  if (!written_ && QLength(static_cast<Display*>(display_)) == 0) {
     pollfd p{fd_, POLLIN, 0};
     if (poll(&p, 1, 0) == 0) return false;
   }
@@ -110,6 +113,7 @@ bool WindowEvents::look(const Handler& handle) {
   if (any || display_ == nullptr || plan_.pump_every_look || now >= next_pump_) {
     SDL_PumpEvents();
     next_pump_ = now + pump_at_least;
+    written_ = true;  // SDL's pump may write
   }
   // Events SDL queued itself (a controller found, a window changed) are taken
   // at the next look too.
@@ -117,6 +121,7 @@ bool WindowEvents::look(const Handler& handle) {
   while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     handle(e);
     any = true;
+    written_ = true;  // what an event leads to may write
   }
   return any;
 }

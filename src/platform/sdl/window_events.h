@@ -30,12 +30,15 @@ class WindowEvents {
   // Hands over what came, without sleeping; nothing when it looked less than
   // a millisecond ago (the game polls many times a tick). True when it looked.
   bool take(const Handler& handle);
+  // The program wrote to the display (a picture went out): XCB reads what
+  // comes in meanwhile off the socket, so the next look asks Xlib.
+  void note_written() { written_ = true; }
 
  private:
   // True when a signal ended it early, or the connection has events.
   bool sleep_on_connection(Steady::time_point until);
   bool x_events_waiting();
-  // The same, for a look: the plan says whether the socket is asked first.
+  // The same, asking the socket first when nothing was written since.
   bool x_events_came();
   // True when input came.
   bool look(const Handler& handle);
@@ -44,6 +47,7 @@ class WindowEvents {
   int fd_ = -1;
   DisplayKind kind_ = DisplayKind::other;
   WaitPlan plan_;
+  bool written_ = true;
   Steady::time_point last_look_{};
   // SDL sees a controller plugged in only while it pumps.
   Steady::time_point next_pump_{};

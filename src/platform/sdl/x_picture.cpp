@@ -30,9 +30,11 @@ constexpr int canvas_pixels = 32 * 1024;
 
 // Strips written where the server reads them, so no pixel goes through the
 // socket. What a strip holds stays untouched until the server has drawn it:
-// a frame's last strip asks for the extension's completion event, which comes
-// in while the program sleeps and is read with the next look for input, and
-// the segment is written from its start again only once it is in.
+// frames follow one another in the segment, and the frame that leaves it half
+// full or more asks with its last strip for the extension's completion event,
+// which comes in while the program sleeps and is read with the next look for
+// input; the segment is written from its start again only once it is in. So
+// a small frame brings the socket nothing to read.
 class SharedStrips {
  public:
   // Null when the server cannot read this program's memory (another
@@ -78,10 +80,10 @@ class SharedStrips {
   size_t capacity() const { return capacity_; }
   bool holds(const uint32_t* pixels) const { return pixels >= base_ && pixels < base_ + capacity_; }
 
-  // Room for a strip of `pixels` (at most the capacity). A frame's first
-  // strip goes at the start again, once the last frame's are drawn.
+  // Room for a strip of `pixels` (at most the capacity), after the strips
+  // put before it, or at the start again once they are drawn.
   uint32_t* room(size_t pixels) {
-    if ((used_ > 0 && !held_) || used_ + pixels > capacity_) settle();
+    if (start_over_ || used_ + pixels > capacity_) settle();
     return base_ + used_;
   }
 
@@ -97,9 +99,10 @@ class SharedStrips {
 
   void end_frame() {
     if (!held_) return;
-    send(*held_, true);
+    // By the next frame, as a rule, the completion is in.
+    start_over_ = used_ * 2 >= capacity_;
+    send(*held_, start_over_);
     held_.reset();
-    drawing_ = true;
   }
 
  private:
@@ -136,18 +139,24 @@ class SharedStrips {
   void send(const Strip& s, bool completion) {
     xcb_shm_put_image(connection_, s.target, s.gc, s.w, s.h, 0, 0, s.w, s.h, s.x, s.y, 24,
                       XCB_IMAGE_FORMAT_Z_PIXMAP, completion ? 1 : 0, segment_, s.offset);
+    drawing_ = drawing_ || completion;
+    unasked_ = !completion;
   }
 
   // Waits until the server has drawn every strip put (as a rule it has, and
   // its completion is already read).
   void settle() {
-    end_frame();
+    if (held_) send(*held_, true);
+    held_.reset();
     used_ = 0;
-    if (!drawing_) return;
+    start_over_ = false;
+    if (!drawing_ && !unasked_) return;
     xcb_flush(connection_);
-    // The server answers a put before any later request, so a round trip
-    // brings the completion in.
+    // The server draws a put before it answers any later request, so a round
+    // trip brings the completion in, and stands for one no put asked for.
+    XSync(display_, False);
     while (drawing_) XSync(display_, False);
+    unasked_ = false;
     // What XCB read meanwhile goes to Xlib's queue, where a look sees it.
     XEventsQueued(display_, QueuedAfterReading);
   }
@@ -162,7 +171,9 @@ class SharedStrips {
   size_t capacity_;
   size_t used_ = 0;
   std::optional<Strip> held_;  // put in this frame, not yet sent
-  bool drawing_ = false;       // the last frame's completion is not in yet
+  bool start_over_ = false;    // the next frame goes at the start again
+  bool drawing_ = false;       // a completion asked for is not in yet
+  bool unasked_ = false;       // the last put sent asked for no completion
 };
 
 // Through the connection's XCB side: Xlib's images need building for each strip.
