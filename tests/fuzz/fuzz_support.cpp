@@ -93,3 +93,12 @@ void check_message_is_one_of(const std::optional<std::string>& message,
     if (*message == a) return;
   fail("unexpected fatal error \"" + *message + "\"");
 }
+
+bool same_scripts(const KeyScript& a, const KeyScript& b) {
+  if (a.start_tick != b.start_tick || a.keys.size() != b.keys.size()) return false;
+  for (size_t i = 0; i < a.keys.size(); ++i)
+    if (a.keys[i].tick != b.keys[i].tick || a.keys[i].key != b.keys[i].key ||
+        a.keys[i].quit != b.keys[i].quit)
+      return false;
+  return true;
+}

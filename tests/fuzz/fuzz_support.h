@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/session/key_script.h"
+
 // Resets the platform and installs the fuzz backend. The first call moves the
 // process into a scratch directory of its own: give libFuzzer absolute paths.
 // A busy wait gets an Enter at once, so the error report's "Hit any key" ends
@@ -29,3 +31,6 @@ inline void check(bool holds, const char* what) {
 }
 void check_message_is_one_of(const std::optional<std::string>& message,
                              std::initializer_list<std::string_view> allowed);
+
+// The same start and the same keys at the same ticks.
+bool same_scripts(const KeyScript& a, const KeyScript& b);

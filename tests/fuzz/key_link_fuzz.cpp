@@ -8,19 +8,6 @@
 #include "app/key_link.h"
 #include "fuzz_support.h"
 
-namespace {
-
-bool same_scripts(const KeyScript& a, const KeyScript& b) {
-  if (a.start_tick != b.start_tick || a.keys.size() != b.keys.size()) return false;
-  for (size_t i = 0; i < a.keys.size(); ++i)
-    if (a.keys[i].tick != b.keys[i].tick || a.keys[i].key != b.keys[i].key ||
-        a.keys[i].quit != b.keys[i].quit)
-      return false;
-  return true;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   start_fuzz_platform();
   const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -39,15 +39,6 @@ std::string lines_of(const KeyScript& script) {
   return text;
 }
 
-bool same_scripts(const KeyScript& a, const KeyScript& b) {
-  if (a.start_tick != b.start_tick || a.keys.size() != b.keys.size()) return false;
-  for (size_t i = 0; i < a.keys.size(); ++i)
-    if (a.keys[i].tick != b.keys[i].tick || a.keys[i].key != b.keys[i].key ||
-        a.keys[i].quit != b.keys[i].quit)
-      return false;
-  return true;
-}
-
 // The file form: the same script or the same reason after the file's name.
 void check_file_reading(const uint8_t* data, size_t size,
                         const std::variant<KeyScript, std::string>& parsed) {
