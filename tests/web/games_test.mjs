@@ -51,16 +51,18 @@ test("a game played on the page is kept, listed, saved, sent and watched", async
   const page = await context.newPage();
   page.on("pageerror", (error) => console.log(`page error: ${error.message}`));
   try {
+    // The page's own clock, moved by the test where only time must pass.
+    await page.clock.install();
     await page.goto(`${server.url}/index.html`);
     await waitFor(page, () => flumb.timing.firstTitleFrame !== null, "the title");
     await page.keyboard.press("Space");
     await waitFor(page, () => flumb.pixels().filter((c) => c === 55).length > 500, "the menu");
-    await page.waitForTimeout(300);
+    await page.clock.runFor(300);
     await page.keyboard.press("Enter");
     await waitFor(page, () => flumb.pixels().filter((c) => c === 2).length > 30000, "the play field");
     await page.keyboard.press("ArrowLeft");
     await page.keyboard.press("Space");
-    await page.waitForTimeout(300);
+    await page.clock.runFor(300);
     await page.keyboard.press("Escape");
     await waitFor(page, () => /level 1 \u00b7 holds the record/.test(document.getElementById("games-list").textContent),
       "the game in the list");
@@ -70,7 +72,7 @@ test("a game played on the page is kept, listed, saved, sent and watched", async
     await page.reload();
     await waitFor(page, () => flumb.state === "running", "the page again");
     await page.keyboard.press("Space");
-    await page.waitForTimeout(2500);
+    await page.clock.runFor(2500);  // past the 2 s at which the page keeps its session
     const games = await page.evaluate(() => flumb.games());
     assert.equal(games.length, 1);
     assert.match(games[0].name, /^game-\d{8}-\d{6}-\d\d\.keys$/);

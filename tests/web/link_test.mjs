@@ -85,11 +85,12 @@ describe("a game as a link", () => {
   test("a link the page made replays natively to the trace of its keys", async () => {
     const long = readFileSync(determinism, "latin1");
     await withPage(async (page) => {
+      await page.clock.install();
       await page.goto(`${server.url}/index.html`);
       await page.waitForFunction(() => flumb.timing.firstTitleFrame !== null, null, { polling: 50 });
       for (const key of ["Space", "ArrowDown", "ArrowUp", "Enter", "ArrowLeft", "Space"]) {
         await page.keyboard.press(key);
-        await page.waitForTimeout(150);
+        await page.clock.runFor(150);
       }
       await page.click("#copy-link");
       await page.waitForFunction(() => !document.getElementById("link-text").hidden, null, { polling: 50 });

@@ -266,13 +266,15 @@ async function waitFor(page, predicate, what, timeout = 15000) {
 }
 
 // Title skipped with a key, the menu's first line chosen: a game is on the field.
+// On the page's own clock, which time moves as ever and a test moves on at once.
 async function startGame(page) {
+  await page.clock.install();
   await page.goto(`${server.url}/index.html`);
   await waitFor(page, () => flumb.timing.firstTitleFrame !== null, "the title");
   await page.keyboard.press("Space");
   // The menu: its framed box in colour 55.
   await waitFor(page, () => flumb.pixels().filter((c) => c === 55).length > 500, "the menu");
-  await page.waitForTimeout(300);  // the menu drops keys in its first tenth of a second
+  await page.clock.runFor(300);  // the menu drops keys in its first tenth of a second
   await page.keyboard.press("Enter");
   await waitFor(page, () => flumb.pixels().filter((c) => c === 2).length > 30000, "the play field");
 }
@@ -414,7 +416,7 @@ suite("the page's keys", () => {
         return at;
       }, keys);
       for (const key of keys) typed.push(`${tick + 1} ${{ ArrowRight: "Right", ArrowLeft: "Left", " ": "Space" }[key]}`);
-      await page.waitForTimeout(130);
+      await page.clock.runFor(130);
     }
     await page.waitForFunction((n) => Number(flumb.tick()) > n, typed.at(-1).split(" ")[0]);
     const recording = await page.evaluate(() => flumb.recording());
@@ -516,9 +518,9 @@ suite("pausing on the page", () => {
       await waitFor(page, () => flumb.paused(), "the pause");
       assert.ok(await page.isVisible("#paused"), "the page says it is paused");
       const held = await page.evaluate(() => ({ tick: flumb.tick(), pixels: Array.from(flumb.pixels()) }));
-      await page.waitForTimeout(700);
+      await page.clock.runFor(700);
       await comeBack(page);
-      await page.waitForTimeout(300);
+      await page.clock.runFor(300);
       const still = await page.evaluate(() => ({ tick: flumb.tick(), pixels: Array.from(flumb.pixels()) }));
       assert.equal(still.tick, held.tick, "the clock stands still");
       assert.equal(firstDifference(still.pixels, held.pixels), -1, "the picture stands still");
@@ -528,7 +530,7 @@ suite("pausing on the page", () => {
       assert.match(await page.textContent("#paused"), /P, Pause or a tap plays on/);
       const keys = keyLines(await page.evaluate(() => flumb.recording()));
       await page.keyboard.press("ArrowRight");
-      await page.waitForTimeout(300);
+      await page.clock.runFor(300);
       assert.ok(await page.evaluate(() => flumb.paused()), "still paused after another key");
       await page.keyboard.press("p");
       await waitFor(page, () => !flumb.paused() && document.getElementById("paused").hidden, "playing on");
