@@ -13,11 +13,9 @@ TEST(WaitPlan, EachDisplaySleepsItsOwnWay) {
   };
   const Case cases[] = {
       // A tick's wait sleeps on the clock alone and looks once, at the boundary.
-      {DisplayKind::x_shared_memory, false, {Sleeper::x_socket, true, false, milliseconds(500)}},
-      {DisplayKind::x_socket, false, {Sleeper::x_socket, true, false, milliseconds(500)}},
+      {DisplayKind::x11, false, {Sleeper::x_socket, true, false, milliseconds(500)}},
       // Buttons come only through SDL's pump: at every look, a tick apart at most.
-      {DisplayKind::x_shared_memory, true, {Sleeper::x_socket, false, true, milliseconds(55)}},
-      {DisplayKind::x_socket, true, {Sleeper::x_socket, false, true, milliseconds(55)}},
+      {DisplayKind::x11, true, {Sleeper::x_socket, false, true, milliseconds(55)}},
       // SDL's own wait pumps as it sleeps, for every other driver.
       {DisplayKind::other, false, {Sleeper::sdl, false, true, milliseconds(500)}},
       {DisplayKind::other, true, {Sleeper::sdl, false, true, milliseconds(500)}},

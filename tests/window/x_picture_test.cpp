@@ -80,7 +80,7 @@ TEST(XPicture, TheWindowShowsWhatTheSamePresentsDrawInMemory) {
     std::unique_ptr<PictureSink> sink = make_x_sink(window, shared_memory, &shared);
     ASSERT_NE(sink, nullptr) << "Xvfb's 24-bit visual should take the picture straight";
     EXPECT_EQ(shared, shared_memory);
-    WindowEvents events(window, shared);
+    WindowEvents events(window);
     int handed = 0;
     const WindowEvents::Handler count = [&](const SDL_Event&) { ++handed; };
     const auto soon = [] { return WindowEvents::Steady::now() + std::chrono::milliseconds(50); };

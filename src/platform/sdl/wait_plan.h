@@ -4,9 +4,8 @@
 #include <chrono>
 
 enum class DisplayKind {
-  x_shared_memory,  // X11, the picture through a shared segment
-  x_socket,         // X11, the picture through the socket
-  other,            // Wayland or another SDL video driver
+  x11,    // an X server, however the picture reaches it
+  other,  // Wayland or another SDL video driver
 };
 
 enum class Sleeper {

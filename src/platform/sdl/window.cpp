@@ -111,9 +111,8 @@ bool WindowBackend::open(std::string& error) {
   if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
     refresh_ = std::chrono::duration_cast<Steady::duration>(
         std::chrono::duration<double>(1.0 / mode.refresh_rate));
-  bool shared_picture = false;
-  std::unique_ptr<PictureSink> sink = make_x_sink(window_, true, &shared_picture);
-  events_.emplace(window_, shared_picture);
+  std::unique_ptr<PictureSink> sink = make_x_sink(window_);
+  events_.emplace(window_);
   handler_ = [this](const SDL_Event& e) { handle(e); };
   presenter_ =
       sink ? std::make_unique<Presenter>(std::move(sink)) : std::make_unique<Presenter>(window_);

@@ -19,19 +19,17 @@ constexpr milliseconds look_again{1};
 constexpr std::chrono::seconds pump_at_least{1};
 }  // namespace
 
-WindowEvents::WindowEvents(SDL_Window* window, bool shared_picture)
-    : plan_(plan_waits(DisplayKind::other, false)) {
+WindowEvents::WindowEvents(SDL_Window* window) : plan_(plan_waits(DisplayKind::other, false)) {
 #if defined(SDL_VIDEO_DRIVER_X11)
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
     display_ = info.info.x11.display;
     fd_ = ConnectionNumber(info.info.x11.display);
-    kind_ = shared_picture ? DisplayKind::x_shared_memory : DisplayKind::x_socket;
+    kind_ = DisplayKind::x11;
   }
 #else
   (void)window;
-  (void)shared_picture;
 #endif
   plan_ = plan_waits(kind_, false);
 }

@@ -16,8 +16,7 @@ class WindowEvents {
   using Steady = std::chrono::steady_clock;
   using Handler = std::function<void(const SDL_Event&)>;
 
-  // `shared_picture`: the picture goes to an X server through shared memory.
-  WindowEvents(SDL_Window* window, bool shared_picture);
+  explicit WindowEvents(SDL_Window* window);
   // A controller's buttons come through SDL's pump: the plan is chosen again.
   void set_controller(bool open);
   const WaitPlan& plan() const { return plan_; }
