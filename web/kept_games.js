@@ -45,8 +45,10 @@
     let level = 0;
     let raised = false;
     let lastTick = 0;
+    let notes = 0;
     for (const line of text.split("\n")) {
       let m;
+      if (line.startsWith("# game ") || line.startsWith("# level ")) ++notes;
       if ((m = /^# game started: mode (\d+), level (\d+)/.exec(line))) {
         if (!modes.includes(m[1])) modes.push(m[1]);
         level = Math.max(level, Number(m[2]));
@@ -59,7 +61,7 @@
         lastTick = Number(m[1]);
       }
     }
-    return { modes, level, raised, lastTick };
+    return { modes, level, raised, lastTick, notes };
   }
 
   // game-YYYYMMDD-HHMMSS-NN.keys, in UTC.
@@ -95,31 +97,52 @@
     return b;
   }
 
+  // YYYY-MM-DD HH:MM in local time, as --games gives it. (toLocaleString would
+  // load the browser's locale data in the middle of the first game: tens of ms.)
+  function localMinute(date) {
+    const two = (n) => String(n).padStart(2, "0");
+    return `${date.getFullYear()}-${two(date.getMonth() + 1)}-${two(date.getDate())} `
+      + `${two(date.getHours())}:${two(date.getMinutes())}`;
+  }
+
+  // A game's line in the list, as --games gives it.
+  function describe(game, { modes, level, raised, lastTick }, holds) {
+    const seconds = Math.floor(lastTick / ticksPerSecond);
+    const start = startOf(game.name);
+    return `${start ? localMinute(start) : game.name} \u00b7 ${Math.floor(seconds / 60)}:`
+      + `${String(seconds % 60).padStart(2, "0")} \u00b7 mode ${modes.join(", ") || "-"} \u00b7 `
+      + `${level === 0 ? "practice" : `level ${level}`}${holds ? " \u00b7 holds the record" : raised ? " \u00b7 raised the record" : ""}`;
+  }
+
+  // Each listed game by name: what its row shows and what its buttons act on.
+  const rows = new Map();
+
   async function render() {
     const games = await allGames();
     list.replaceChildren();
+    rows.clear();
     empty.hidden = games.length > 0;
     let holderSeen = false;
     for (const game of games) {
-      const { modes, level, raised, lastTick } = summary(game.text);
-      const holds = raised && !holderSeen;
+      const notes = summary(game.text);
+      const holds = notes.raised && !holderSeen;
       holderSeen ||= holds;
-      const seconds = Math.floor(lastTick / ticksPerSecond);
-      const start = startOf(game.name);
       const item = document.createElement("li");
       const what = document.createElement("span");
       what.className = "game-summary";
-      what.textContent = `${start ? start.toLocaleString() : game.name} \u00b7 ${Math.floor(seconds / 60)}:`
-        + `${String(seconds % 60).padStart(2, "0")} \u00b7 mode ${modes.join(", ") || "-"} \u00b7 `
-        + `${level === 0 ? "practice" : `level ${level}`}${holds ? " \u00b7 holds the record" : raised ? " \u00b7 raised the record" : ""}`;
+      what.textContent = describe(game, notes, holds);
       item.append(what,
         button("Watch", () => flumbPage.watchScript(game.name, game.text)),
         button("Save", () => download(game)),
         button("Copy a link", () => flumb.offerLink(game.text)));
       list.append(item);
+      rows.set(game.name, { game, what, holds, raised: notes.raised, notes: notes.notes });
     }
   }
 
+  // The session's game grows as it is played: only its own row changes, at the
+  // game's notes (a game started, a level reached, a game ended), unless the
+  // game is new or has just raised the record (which moves "holds the record").
   let keptText = null;
   async function keep() {
     const kept = flumbPage.readKeptGame();
@@ -127,6 +150,16 @@
     keptText = kept.text;
     const db = await openStore();
     await done(db.transaction("games", "readwrite").objectStore("games").put({ name: kept.name, text: kept.text }));
+    const row = rows.get(kept.name);
+    const notes = summary(kept.text);
+    if (row !== undefined && row.raised === notes.raised) {
+      row.game.text = kept.text;
+      if (row.notes !== notes.notes) {
+        row.notes = notes.notes;
+        row.what.textContent = describe(row.game, notes, row.holds);
+      }
+      return;
+    }
     await prune(await allGames());
     await render();
   }

@@ -22,7 +22,10 @@
 (function () {
   const recordKey = "flumberdash:flumb.yah";
   const canvas = document.getElementById("screen");
-  const context = canvas.getContext("2d", { alpha: false });
+  // Desynchronized: each put goes straight to the screen, rather than waiting
+  // for the page's next frame and copying the whole canvas after every frame
+  // (half a put's cost, and most of the page's own work in a frame).
+  const context = canvas.getContext("2d", { alpha: false, desynchronized: true });
   const stage = document.getElementById("stage");
   const cover = document.getElementById("cover");
   const statusLine = document.getElementById("status");

@@ -66,6 +66,9 @@ test("a game played on the page is kept, listed, saved, sent and watched", async
     await page.keyboard.press("Escape");
     await waitFor(page, () => /level 1 \u00b7 holds the record/.test(document.getElementById("games-list").textContent),
       "the game in the list");
+    // As --games gives it: the start in local time, the length, the mode and the level.
+    assert.match(await page.locator("#games-list li .game-summary").textContent(),
+      /^\d{4}-\d\d-\d\d \d\d:\d\d \u00b7 \d+:\d\d \u00b7 mode \d \u00b7 level 1 \u00b7 holds the record$/);
     const record = await page.evaluate(() => flumb.record());
 
     // Another visit that only sees the title and the menu keeps nothing more.

@@ -9,10 +9,9 @@
 
 // The blocks are JavaScript.
 // clang-format off
-EM_JS(double, local_ms_from_page, (), {
-  const now = new Date();
-  return now.getTime() - now.getTimezoneOffset() * 60000;
-});
+EM_JS(double, utc_ms_from_page, (), { return Date.now(); });
+
+EM_JS(double, zone_ms_from_page, (), { return new Date().getTimezoneOffset() * 60000; });
 
 EM_JS(double, steady_ms_from_page, (), { return performance.now(); });
 
@@ -93,8 +92,11 @@ std::optional<uint64_t> request_tick(const char* field) {
 
 }  // namespace
 
+// The zone is read once (and reading it is slow): the game's clock runs on
+// through a change to or from summer time, as a PC's timer does.
 int64_t page_local_ms() {
-  return static_cast<int64_t>(local_ms_from_page());
+  static const double zone_ms = zone_ms_from_page();
+  return static_cast<int64_t>(utc_ms_from_page() - zone_ms);
 }
 double page_steady_ms() {
   return steady_ms_from_page();

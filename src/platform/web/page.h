@@ -5,7 +5,8 @@
 #include <optional>
 #include <string>
 
-// Local wall-clock time: milliseconds since 1970-01-01 00:00 local time.
+// Local wall-clock time: milliseconds since 1970-01-01 00:00 local time, in
+// the time zone the page had at the first call.
 int64_t page_local_ms();
 // A steady clock in milliseconds, for pacing only.
 double page_steady_ms();
