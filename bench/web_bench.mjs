@@ -8,7 +8,7 @@
 // All of Chromium's processes are given too, but they are mostly Chromium's own
 // cost for any small animated canvas. --profile FILE keeps a CPU profile of a
 // play of the page of its own, before the rounds, (open it in the DevTools' Performance panel) and prints
-// its time by function (`node bench/web_bench.mjs --show-profile FILE` prints a
+// its time by function and by where it ran (`node bench/web_bench.mjs --show-profile FILE` prints a
 // kept one again).
 // usage: node bench/web_bench.mjs SITE_DIR [--port 8765] [--seconds 30] [--loads 5] [--plays 3] [--profile FILE]
 // (bench/web_bench builds the site and runs this.)
@@ -198,6 +198,24 @@ function bottomUp(profile, top = 18) {
     .map(([name, us]) => `    ${(us / ticks).toFixed(0).padStart(6)} ${((self.get(name) ?? 0) / ticks).toFixed(0).padStart(6)}  ${name}`);
 }
 
+// The same time by where it ran, in microseconds a tick: the module, each
+// script by file, and the browser's own functions (putImageData, setTimeout)
+// by name.
+function bySource(profile) {
+  const spent = new Map();
+  profile.samples.forEach((id, i) => spent.set(id, (spent.get(id) ?? 0) + profile.timeDeltas[i]));
+  const byId = new Map(profile.nodes.map((node) => [node.id, node]));
+  const where = new Map();
+  for (const [id, us] of spent) {
+    const { url, functionName } = byId.get(id).callFrame;
+    const name = url ? url.split("/").pop() : functionName;
+    where.set(name, (where.get(name) ?? 0) + us);
+  }
+  const ticks = ((profile.endTime - profile.startTime) / 1e6) * (1193182 / 65536);
+  return [...where].filter(([name]) => name !== "(idle)").sort((a, b) => b[1] - a[1]).slice(0, 8)
+    .map(([name, us]) => `    ${(us / ticks).toFixed(0).padStart(6)}  ${name}`);
+}
+
 // The main thread's task time and script time over the play, per second, of
 // the game's page ("page") or the bare one ("bare").
 async function measurePlay(browser, url, kind) {
@@ -239,6 +257,8 @@ async function measurePlay(browser, url, kind) {
     writeFileSync(profileOut, JSON.stringify(profile));
     console.log(`  profile of the page's play in ${profileOut}; us a tick, total and self:`);
     for (const line of bottomUp(profile)) console.log(line);
+    console.log("  by where it ran, us a tick:");
+    for (const line of bySource(profile)) console.log(line);
     profileOut = null;
   }
   await context.close();
@@ -251,7 +271,9 @@ async function measurePlay(browser, url, kind) {
 }
 
 if (site === "--show-profile") {
-  for (const line of bottomUp(JSON.parse(readFileSync(args[1], "utf8")))) console.log(line);
+  const profile = JSON.parse(readFileSync(args[1], "utf8"));
+  for (const line of bottomUp(profile)) console.log(line);
+  for (const line of bySource(profile)) console.log(line);
   process.exit(0);
 }
 measureSize();
