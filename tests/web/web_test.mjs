@@ -312,6 +312,20 @@ suite("playing on the page", () => {
     await context.close();
   });
 
+  test("the game's clock runs on through the end of summer time", async () => {
+    // 02:59:50 summer time in Berlin, ten seconds before the clocks go back an hour.
+    const context = await browser.newContext({ timezoneId: "Europe/Berlin" });
+    const page = await openPage(context);
+    await page.clock.install({ time: new Date("2026-10-25T00:59:50Z") });
+    await page.goto(`${server.url}/index.html`);
+    await waitFor(page, () => flumb.state === "running", "the game");
+    const before = await page.evaluate(() => flumb.tick());
+    await page.clock.runFor(20000);
+    const after = await page.evaluate(() => flumb.tick());
+    assert.ok(after - before > 350, `20 s are ${after - before} ticks, not about 364`);
+    await context.close();
+  });
+
   test("closing the page during a game keeps the record, as closing the window does", async () => {
     const context = await browser.newContext();
     const page = await openPage(context);
