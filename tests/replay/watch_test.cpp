@@ -1,9 +1,22 @@
 // --games and --watch: a kept game, picked by name, plays headless as its file
-// does; a name that picks none is a one-line error.
+// does; a name that picks none is a one-line error; a session typed live is
+// kept and watched again to the same game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <variant>
 
+#include "app/png_file.h"
+#include "app/session.h"
+#include "platform/backend.h"
+#include "platform/png.h"
+#include "platform/session/input_gate.h"
+#include "platform/session/key_script.h"
 #include "support/run_support.h"
 
 namespace fs = std::filesystem;
@@ -45,4 +58,85 @@ TEST(Watch, AKeptGamePlaysAsItsFileAndANameThatPicksNoneSaysWhy) {
     const size_t last = r.err.rfind('\n', r.err.size() - 2);
     EXPECT_EQ(r.err.substr(last + 1).rfind("flumberdash: " + c.says, 0), 0u) << r.err;
   }
+}
+
+namespace {
+
+// Keys typed as a player types them, on a clock that moves only while the
+// program waits: each key is pressed while the program waits for the tick it
+// is due at, so it reaches the game there. A wait for ever (the farewell) has
+// the next key typed at once.
+class TypedKeys : public Backend {
+ public:
+  explicit TypedKeys(const std::string& keys) {
+    auto parsed = parse_key_script("flumberdash-keys 2\nstart 0\n" + keys);
+    if (!std::holds_alternative<KeyScript>(parsed)) throw std::runtime_error("bad keys");
+    keys_ = std::get<KeyScript>(std::move(parsed)).keys;
+  }
+  double wall_ticks() override { return wall_; }
+  double wait_until(double until) override {
+    if (!std::isfinite(until) && next_ == keys_.size())
+      throw std::runtime_error("the program waits for a key after the last");
+    while (next_ < keys_.size() && (!std::isfinite(until) || keys_[next_].tick <= until)) {
+      wall_ = std::max(wall_, static_cast<double>(keys_[next_].tick) - 1);
+      input_gate().press(keys_[next_++].key);
+      if (!std::isfinite(until)) return wall_;
+    }
+    wall_ = std::max(wall_, until);
+    return wall_;
+  }
+
+ private:
+  std::vector<ScriptedKey> keys_;
+  size_t next_ = 0;
+  double wall_ = 0;
+};
+
+}  // namespace
+
+// The title cut short, a game of mode 1 ended at level 1 (over the shipped
+// record of level 0), then out through the menu and the farewell.
+TEST(Watch, ASessionTypedLiveIsKeptAndWatchedToTheSameGame) {
+  InsideScratchDir inside(true);
+  const ScratchDir& dir = inside.dir();
+  const std::string shipped_record = dir.read("flumb.yah");
+  fs::create_directories(dir / "state/flumberdash/games");
+  Session live;
+  live.keep_games_in = (dir / "state/flumberdash/games").string();
+  live.trace = (dir / "live.tsv").string();
+  live.screenshots_at = {{150, (dir / "live.png").string()}};
+  TypedKeys keys(
+      "5 Enter\n30 Enter\n40 Left\n44 Right\n48 Right\n52 Space\n70 Esc\n"
+      "160 Down\n161 Down\n162 Down\n163 Down\n164 Down\n170 Enter\n200 x\n");
+  reset_platform();
+  set_png_writer(write_png_file);
+  SessionFailure failure;
+  EXPECT_EQ(run_session(keys, std::move(live), failure), 0) << failure.reason;
+  reset_platform();
+  set_png_writer(nullptr);
+  const std::string record = dir.read("flumb.yah");
+  ASSERT_NE(record, shipped_record) << "the game raised the record";
+
+  const EnvironmentChanges state{{"XDG_STATE_HOME", (dir / "state").string()}};
+  const RunResult list = run_flumberdash(dir, {"--games"}, 30, state);
+  ASSERT_EQ(list.status, 0) << list.err;
+  EXPECT_EQ(list.err, "");
+  EXPECT_NE(list.out.find("mode 1      level 1  holds the record\n"), std::string::npos)
+      << list.out;
+
+  dir.write("flumb.yah", shipped_record);
+  const RunResult watched = run_flumberdash(
+      dir,
+      {"--headless", "--watch", "last", "--trace", "watched.tsv", "--screenshot-at",
+       "150:watched.png"},
+      30, state);
+  ASSERT_EQ(watched.status, 0) << watched.err;
+  const std::string trace = dir.read("live.tsv");
+  ASSERT_GT(std::count(trace.begin(), trace.end(), '\n'), 10) << "passes of the game traced";
+  EXPECT_EQ(dir.read("watched.tsv"), trace);
+  EXPECT_EQ(dir.read("flumb.yah"), record);
+  const Picture live_picture = read_png(dir / "live.png");
+  const Picture watched_picture = read_png(dir / "watched.png");
+  EXPECT_TRUE(live_picture.index == watched_picture.index) << "the menu after the game differs";
+  EXPECT_EQ(live_picture.palette, watched_picture.palette);
 }

@@ -33,7 +33,8 @@ TEST(WindowSession, ARecordedSessionReplaysHeadlessToTheSameGameAndPicture) {
 
   Process game =
       start_in_window(x, window_dir.path(), {"--record", "rec.txt", "--trace", "trace.tsv"},
-                      {{"XDG_PICTURES_DIR", (window_dir / "pictures").string()}});
+                      {{"XDG_PICTURES_DIR", (window_dir / "pictures").string()},
+                       {"XDG_STATE_HOME", (window_dir / "state").string()}});
   ASSERT_TRUE(game.started());
   ASSERT_TRUE(focus_game_window(x.display));
   std::this_thread::sleep_for(1s);
@@ -82,6 +83,21 @@ TEST(WindowSession, ARecordedSessionReplaysHeadlessToTheSameGameAndPicture) {
   EXPECT_EQ(in_window.height, 200);
   EXPECT_TRUE(in_window.index == headless.index) << "F12 and --screenshot-at " << tick << " differ";
   EXPECT_EQ(in_window.palette, headless.palette);
+
+  // The session is kept too, with the same keys and the game's own notes (what a
+  // kept game replays to: tests/replay/watch_test.cpp).
+  const fs::path games = window_dir / "state/flumberdash/games";
+  ASSERT_EQ(std::distance(fs::directory_iterator(games), fs::directory_iterator()), 1);
+  const std::string kept = read_file(fs::directory_iterator(games)->path());
+  const auto keys_of = [](const std::string& script) {
+    std::string keys;
+    std::istringstream lines(script);
+    for (std::string line; std::getline(lines, line);)
+      if (line.rfind('#', 0) != 0) keys += line + '\n';
+    return keys;
+  };
+  EXPECT_EQ(keys_of(kept), keys_of(rec));
+  EXPECT_NE(kept.find("# game started: mode 1, level 1\n"), std::string::npos) << kept;
 }
 
 TEST(WindowSession, ASignalEndsTheSessionAsClosingTheWindowWould) {
