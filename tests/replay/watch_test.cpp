@@ -125,11 +125,10 @@ TEST(Watch, ASessionTypedLiveIsKeptAndWatchedToTheSameGame) {
       << list.out;
 
   dir.write("flumb.yah", shipped_record);
-  const RunResult watched = run_flumberdash(
-      dir,
-      {"--headless", "--watch", "last", "--trace", "watched.tsv", "--screenshot-at",
-       "150:watched.png"},
-      30, state);
+  const RunResult watched = run_flumberdash(dir,
+                                            {"--headless", "--watch", "last", "--trace",
+                                             "watched.tsv", "--screenshot-at", "150:watched.png"},
+                                            30, state);
   ASSERT_EQ(watched.status, 0) << watched.err;
   const std::string trace = dir.read("live.tsv");
   ASSERT_GT(std::count(trace.begin(), trace.end(), '\n'), 10) << "passes of the game traced";
