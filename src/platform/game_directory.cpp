@@ -45,23 +45,24 @@ bool copy_in(const fs::path& from, const fs::path& to, Existing existing, std::s
   return error == 0;
 }
 
+// $VARIABLE/flumberdash, or ~/FALLBACK/flumberdash. A relative value is to be
+// ignored, as the base directory rules say.
+std::optional<fs::path> xdg_directory(const char* variable, const char* fallback) {
+  const char* value = std::getenv(variable);
+  if (value != nullptr && value[0] == '/') return fs::path(value) / "flumberdash";
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || home[0] != '/') return std::nullopt;
+  return fs::path(home) / fallback / "flumberdash";
+}
+
 }  // namespace
 
 std::optional<fs::path> user_data_directory() {
-  const char* data_home = std::getenv("XDG_DATA_HOME");
-  if (data_home != nullptr && data_home[0] == '/') return fs::path(data_home) / "flumberdash";
-  const char* home = std::getenv("HOME");
-  if (home == nullptr || home[0] != '/') return std::nullopt;
-  return fs::path(home) / ".local" / "share" / "flumberdash";
+  return xdg_directory("XDG_DATA_HOME", ".local/share");
 }
 
 std::optional<fs::path> user_state_directory() {
-  // A relative $XDG_STATE_HOME is to be ignored, as the base directory rules say.
-  const char* state_home = std::getenv("XDG_STATE_HOME");
-  if (state_home != nullptr && state_home[0] == '/') return fs::path(state_home) / "flumberdash";
-  const char* home = std::getenv("HOME");
-  if (home == nullptr || home[0] != '/') return std::nullopt;
-  return fs::path(home) / ".local" / "state" / "flumberdash";
+  return xdg_directory("XDG_STATE_HOME", ".local/state");
 }
 
 std::vector<fs::path> shipped_data_directories() {
