@@ -7,13 +7,14 @@
 // FLUMB_DATA    the folder holding the shipped flumb.spr and flumb.yah
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { copyFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { after, before, test } from "node:test";
 import { fileURLToPath } from "node:url";
 
 import { launchChromium } from "./browser.mjs";
+import { copyShippedData, openPage, waitFor } from "./page_support.mjs";
 import { serveFolders } from "./server.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -35,21 +36,16 @@ after(async () => {
 
 // The native program on a key script or a link, from the shipped record.
 function replayNatively(script, until) {
-  for (const name of ["flumb.spr", "flumb.yah"]) copyFileSync(join(process.env.FLUMB_DATA, name), join(dir, name));
+  copyShippedData(dir);
   execFileSync(process.env.FLUMB_BINARY, ["--headless", "--replay", script, "--until", String(until), "--trace", "t.tsv"],
     { cwd: dir, stdio: "pipe" });
   return { record: readFileSync(join(dir, "flumb.yah"), "latin1"), trace: readFileSync(join(dir, "t.tsv"), "latin1") };
 }
 
-const waitFor = (page, predicate, what) =>
-  page.waitForFunction(predicate, null, { timeout: 15000, polling: 50 }).catch(() => {
-    throw new Error(`timed out waiting for ${what}`);
-  });
 
 test("a game played on the page is kept, listed, saved, sent and watched", async () => {
   const context = await browser.newContext({ acceptDownloads: true });
-  const page = await context.newPage();
-  page.on("pageerror", (error) => console.log(`page error: ${error.message}`));
+  const page = await openPage(context);
   try {
     // The page's own clock, moved by the test where only time must pass.
     await page.clock.install();

@@ -8,7 +8,7 @@
 // FLUMB_DATA    the folder holding the shipped flumb.spr and flumb.yah
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { copyFileSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { after, before, describe, test } from "node:test";
@@ -17,11 +17,11 @@ import { deflateRawSync } from "node:zlib";
 
 import { launchChromium } from "./browser.mjs";
 import { readIndexedPng } from "./png.mjs";
+import { copyShippedData, openPage } from "./page_support.mjs";
 import { serveFolders } from "./server.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const binary = process.env.FLUMB_BINARY;
-const data = process.env.FLUMB_DATA;
 const determinism = resolve(here, "../reliability/determinism.keys");
 
 let browser;
@@ -42,7 +42,7 @@ after(async () => {
 
 // The native program in dir, from the shipped record; what it wrote.
 function runNative(args) {
-  for (const name of ["flumb.spr", "flumb.yah"]) copyFileSync(join(data, name), join(dir, name));
+  copyShippedData(dir);
   execFileSync(binary, args, { cwd: dir, stdio: "pipe" });
   return {
     record: existsSync(join(dir, "flumb.yah")) ? readFileSync(join(dir, "flumb.yah"), "latin1") : null,
@@ -52,8 +52,7 @@ function runNative(args) {
 
 async function withPage(body) {
   const context = await browser.newContext();
-  const page = await context.newPage();
-  page.on("pageerror", (error) => console.log(`page error: ${error.message}`));
+  const page = await openPage(context);
   try {
     return await body(page);
   } finally {

@@ -11,6 +11,7 @@ import { after, before, describe, test } from "node:test";
 import { fileURLToPath } from "node:url";
 
 import { launchChromium, launchChromiumWithProfile } from "./browser.mjs";
+import { openPage, waitFor } from "./page_support.mjs";
 import { serveFolders } from "./server.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -27,16 +28,10 @@ after(async () => {
 
 const buildId = (site) => readFileSync(join(site, "sw.js"), "utf8").match(/"flumberdash-([0-9a-f]+)"/)[1];
 
-async function waitFor(page, predicate, what, timeout = 15000, argument = null) {
-  await page.waitForFunction(predicate, argument, { timeout, polling: 50 }).catch(() => {
-    throw new Error(`timed out waiting for ${what}`);
-  });
-}
 
 // A visit that leaves the worker in charge of the page.
 async function firstVisit(context, url) {
-  const page = await context.newPage();
-  page.on("pageerror", (error) => console.log(`page error: ${error.message}`));
+  const page = await openPage(context);
   await page.goto(`${url}/index.html`);
   await waitFor(page, () => navigator.serviceWorker.controller !== null, "the service worker");
   return page;

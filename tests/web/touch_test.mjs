@@ -9,6 +9,7 @@ import { after, before, describe, test } from "node:test";
 import { fileURLToPath } from "node:url";
 
 import { launchChromium } from "./browser.mjs";
+import { openPage } from "./page_support.mjs";
 import { serveFolders } from "./server.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -57,8 +58,7 @@ const lookAt = [30, 60, 100, 130, 170];
 async function playSession(viewport, hands) {
   const touch = hands === "touch";
   const context = await browser.newContext({ timezoneId: "UTC", viewport, hasTouch: touch, isMobile: touch });
-  const page = await context.newPage();
-  page.on("pageerror", (error) => console.log(`page error: ${error.message}`));
+  const page = await openPage(context);
   // Installed well before the moment it stands at: a busy machine may take a
   // while between the two calls, and the clock never goes back.
   await page.clock.install({ time: at(0) - 1000 });

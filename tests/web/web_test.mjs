@@ -6,7 +6,7 @@
 // FLUMB_DATA    the folder holding the shipped flumb.spr and flumb.yah
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { copyFileSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { after, before, describe, test } from "node:test";
@@ -14,12 +14,12 @@ import { fileURLToPath } from "node:url";
 
 import { launchChromium } from "./browser.mjs";
 import { readIndexedPng } from "./png.mjs";
+import { copyShippedData, openPage, waitFor } from "./page_support.mjs";
 import { serveFolders } from "./server.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const binary = process.env.FLUMB_BINARY;
 const site = process.env.FLUMB_SITE;
-const data = process.env.FLUMB_DATA;
 
 let browser;
 let server;
@@ -46,12 +46,6 @@ after(async () => {
   server?.close();
 });
 
-// A page in a fresh browser profile (its own local storage), with errors reported.
-async function openPage(context) {
-  const page = await context.newPage();
-  page.on("pageerror", (error) => console.log(`page error: ${error.message}`));
-  return page;
-}
 
 // --- Replays ------------------------------------------------------------------------------
 
@@ -59,8 +53,7 @@ async function openPage(context) {
 // by its path, or by its name in this folder.
 function runNative(script, args) {
   const dir = mkdtempSync(join(tmpdir(), "flumb-web-"));
-  for (const name of ["flumb.spr", "flumb.yah"])
-    if (existsSync(join(data, name))) copyFileSync(join(data, name), join(dir, name));
+  copyShippedData(dir);
   let status = 0;
   try {
     execFileSync(binary, ["--headless", "--replay", resolve(here, script), ...args], { cwd: dir, stdio: "pipe" });
@@ -259,11 +252,6 @@ function bestLevel(record) {
   return Number(record.trim().split(/\s+/)[0]);
 }
 
-async function waitFor(page, predicate, what, timeout = 15000) {
-  await page.waitForFunction(predicate, null, { timeout, polling: 50 }).catch(() => {
-    throw new Error(`timed out waiting for ${what}`);
-  });
-}
 
 // Title skipped with a key, the menu's first line chosen: a game is on the field.
 // On the page's own clock, which time moves as ever and a test moves on at once.
