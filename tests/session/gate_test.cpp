@@ -154,6 +154,10 @@ TEST_F(Gate, ALateProgramCatchesUpTickByTickAndAStallIsAPause) {
   run_to(30);
   EXPECT_FALSE(gate.paused());
   EXPECT_EQ(clock.wall, 30) << "caught up with the wall";
+  std::vector<std::string> every_tick;
+  for (int tick = 1; tick <= 30; ++tick)
+    every_tick.push_back("boundary " + std::to_string(tick) + " keys 0");
+  EXPECT_EQ(clock.events, every_tick);
   // Stopped for 5 s before tick 40: the game stands there, paused.
   bool resumed = false;
   clock.on_wait = [&](double until) {

@@ -60,11 +60,12 @@ describe("the page without the network", () => {
 
       server.close();
       await context.setOffline(true);
+      await page.clock.install();
       await page.reload();
       await waitFor(page, () => flumb.timing.firstTitleFrame !== null, "the title, offline");
       await page.keyboard.press("Space");
       await waitFor(page, () => flumb.pixels().filter((c) => c === 55).length > 500, "the menu");
-      await page.waitForTimeout(300); // the menu drops keys in its first tenth of a second
+      await page.clock.runFor(300); // the menu drops keys in its first tenth of a second
       await page.keyboard.press("Enter");
       await waitFor(page, () => flumb.pixels().filter((c) => c === 2).length > 30000, "a game, offline");
     } finally {

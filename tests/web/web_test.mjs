@@ -278,7 +278,7 @@ suite("playing on the page", () => {
     const before = await pixels(page);
     for (const key of ["ArrowRight", "ArrowRight", "Space", "ArrowLeft", "Space"]) {
       await page.keyboard.press(key);
-      await page.waitForTimeout(120);
+      await page.clock.runFor(120);
     }
     const during = await pixels(page);
     assert.ok(firstDifference(before, during) >= 0, "the picture moves while playing");
@@ -319,7 +319,7 @@ suite("playing on the page", () => {
     const page = await openPage(context);
     await startGame(page);
     assert.equal(bestLevel(await page.evaluate(() => flumb.record())), 0, "the shipped record");
-    await page.waitForTimeout(500);
+    await page.clock.runFor(500);
     await page.reload();
     await waitFor(page, () => flumb.state === "running", "the game after the reload");
     assert.equal(bestLevel(await page.evaluate(() => flumb.record())), 1);
@@ -341,7 +341,7 @@ suite("playing on the page", () => {
     await first.keyboard.press("Escape");
     await waitFor(first, () => flumb.pixels().filter((c) => c === 55).length > 500
       && flumb.pixels().filter((c) => c === 2).length < 30000, "the menu after the game");
-    await first.waitForTimeout(300);
+    await first.clock.runFor(300);
     assert.equal(await second.evaluate(() => localStorage.getItem("flumberdash:flumb.yah")), levelTwo);
     assert.equal(await first.evaluate(() => flumb.record()), levelTwo, "the first tab's file");
     await context.close();
@@ -382,7 +382,7 @@ suite("the page's keys", () => {
     await startGame(page);
     for (const key of ["ArrowRight", "Space", "ArrowLeft", "ArrowLeft", "Space", "Shift", "ArrowRight"]) {
       await page.keyboard.press(key);
-      await page.waitForTimeout(150);
+      await page.clock.runFor(150);
     }
     await page.keyboard.press("Escape");
     await waitFor(page, () => flumb.pixels().filter((c) => c === 55).length > 500
@@ -568,7 +568,7 @@ suite("pausing on the page", () => {
     // A tap on Fire plays on, and fires nothing.
     await page.tap('.pad button[data-key=" "]');
     await waitFor(page, () => !flumb.paused(), "playing on after a tap");
-    await page.waitForTimeout(200);
+    await page.clock.runFor(200);
     assert.equal(keyLines(await page.evaluate(() => flumb.recording())), keys, "neither Esc nor the tap reached the game");
     assert.ok(await page.evaluate(() => flumb.pixels().filter((c) => c === 2).length > 30000), "still in the game");
 
@@ -632,6 +632,7 @@ suite("watching a replay on the page", () => {
   test("it pauses, steps and jumps on and back to the pictures --screenshot-at saves", async () => {
     const context = await browser.newContext();
     const page = await openPage(context);
+    await page.clock.install();
     await page.goto(`${server.url}/index.html?replay=game_until.keys&pace=real`);
     await waitFor(page, () => flumb.state === "running" && flumb.tick() > 3, "the replay");
     assert.ok(await page.isVisible("#replay-controls"));
@@ -639,7 +640,7 @@ suite("watching a replay on the page", () => {
     await page.keyboard.press("p");
     await waitFor(page, () => flumb.paused(), "the pause");
     const t = (await look(page)).tick;
-    await page.waitForTimeout(300);
+    await page.clock.runFor(300);
     assert.equal((await look(page)).tick, t, "the clock stands still");
     await page.keyboard.press(".");
     await pausedAt(page, t + 1);
@@ -712,12 +713,13 @@ suite("pausing a replay on the page", () => {
     const context = await browser.newContext();
     try {
       const page = await openPage(context);
+      await page.clock.install();
       await page.goto(`${server.url}/index.html?replay=game_until.keys&until=120&pace=real`);
       await waitFor(page, () => flumb.state === "running" && flumb.tick() > 20, "the replay");
       await page.keyboard.press("p");
       await waitFor(page, () => flumb.paused(), "the pause");
       const held = await page.evaluate(() => flumb.tick());
-      await page.waitForTimeout(800);
+      await page.clock.runFor(800);
       assert.equal(await page.evaluate(() => flumb.tick()), held, "the clock stood still");
       await page.keyboard.press("p");
       assert.equal(await page.evaluate(() => flumb.done), "finished");
