@@ -349,6 +349,13 @@
     pausedCover.hidden = !help.hidden;
     wakeNow();
   }
+  // The gate's own pause, after a stall (the machine suspended): the page's, as if
+  // the player had paused.
+  page.pausedByGate = () => {
+    if (pausedHere || !pausable() || request.replay !== undefined) return;
+    pausedHere = true;
+    pausedCover.hidden = false;
+  };
   function playOn() {
     help.hidden = true;
     if (!pausedHere) return;

@@ -550,6 +550,19 @@ suite("pausing on the page", () => {
     });
   }
 
+  test("a stall (the machine suspended) is the page's pause: shown, and one P plays on", async () => {
+    const context = await browser.newContext();
+    const page = await openPage(context);
+    await startGame(page);
+    await page.clock.fastForward(5000);  // the page's clock jumps, as after a suspend
+    await waitFor(page, () => flumb.paused(), "the pause after the stall");
+    assert.ok(await page.isVisible("#paused"), "shown as a pause");
+    await page.keyboard.press("p");
+    await waitFor(page, () => !flumb.paused(), "playing on after one P");
+    assert.ok(!(await page.isVisible("#paused")), "the pause gone");
+    await context.close();
+  });
+
   test("F1 shows the keys and pauses; any key closes them and plays on; P pauses, a tap plays on", async () => {
     const context = await browser.newContext({ hasTouch: true, isMobile: true, viewport: { width: 390, height: 844 } });
     const page = await openPage(context);

@@ -59,6 +59,7 @@ double LiveBackend::wait_until(double until) {
     // Only the picture: the record is kept as the game lets go of it
     // (share_record_with_other_tabs), not looked at every tick.
     present_screen();
+    if (input_gate().paused()) tell_page_paused();
     wait_on_page(ms);
   }
 }

@@ -60,6 +60,8 @@ EM_JS(void, expose_kept_game_js, (const char* folder), {
   };
 });
 
+EM_JS(void, tell_page_paused_js, (), { flumbPage.pausedByGate(); });
+
 EM_JS(void, tell_page_failed_js, (const char* text), { flumbPage.failed(UTF8ToString(text)); });
 
 EM_JS(void, tell_page_stopped_js, (double tick), { flumbPage.stopped(tick); });
@@ -172,6 +174,9 @@ void expose_recording_to_page(const char* path) {
   expose_recording_js(path);
 }
 
+void tell_page_paused() {
+  tell_page_paused_js();
+}
 void tell_page_failed(const std::string& reason) {
   tell_page_failed_js(reason.c_str());
 }

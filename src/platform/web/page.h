@@ -40,6 +40,9 @@ void expose_recording_to_page(const char* path);
 // Lets the page read the session's kept game (flumbPage.readKeptGame()): the
 // file the gate keeps in folder once a game has started, or null before.
 void expose_kept_game_to_page(const char* folder);
+// The gate paused the game by itself (after a stall: the machine suspended, say);
+// the page shows it as a pause of its own.
+void tell_page_paused();
 // The run cannot start; the reason goes under the picture.
 void tell_page_failed(const std::string& reason);
 void tell_page_stopped(uint64_t tick);
