@@ -20,18 +20,6 @@ constexpr std::string_view temporary_mark = ".tmp-";
 constexpr size_t temporary_letters = 6;
 constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
-std::string folder_of(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-std::string base_of(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 std::string fresh_temporary_name(const std::string& path) {
   unsigned char random[temporary_letters];
   if (::getentropy(random, sizeof random) != 0) {
@@ -56,6 +44,20 @@ bool is_temporary_of(std::string_view entry, std::string_view base) {
   return true;
 }
 
+}  // namespace
+
+std::string folder_of(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string base_of(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 int write_all(int fd, std::string_view content) {
   size_t done = 0;
   while (done < content.size()) {
@@ -66,8 +68,6 @@ int write_all(int fd, std::string_view content) {
   }
   return 0;
 }
-
-}  // namespace
 
 int rename_without_replacing(const std::string& from, const std::string& to) {
 #ifdef RENAME_NOREPLACE

@@ -19,6 +19,14 @@ InputFile open_regular_file(const std::string& path);
 std::optional<std::string> read_regular_file(const std::string& path, size_t limit,
                                              std::string& reason);
 
+// The folder a path names its file in ("." for a bare name), and the file's own name.
+std::string folder_of(const std::string& path);
+std::string base_of(const std::string& path);
+
+// All of content to fd, through interruptions: 0, or errno (ENOSPC for a write
+// that took nothing).
+int write_all(int fd, std::string_view content);
+
 enum class Existing { replace, keep };
 
 // Writes content under a fresh name beside path (created exclusively, never

@@ -10,13 +10,6 @@
 
 namespace {
 
-std::string folder_of(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
 void close_output(OutputFile& out, int& error) {
   if (out.fd < 0) return;
   if (::close(out.fd) != 0 && error == 0) error = errno;
@@ -27,8 +20,7 @@ void close_output(OutputFile& out, int& error) {
 
 std::string output_path_problem(const std::string& path) {
   if (path.empty()) return "no file name";
-  const size_t slash = path.rfind('/');
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string base = base_of(path);
   struct stat st {};
   if (base.empty() || base == "." || base == ".." ||
       (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)))

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/file_safety.h"
 #include "platform/session/input_gate.h"
 #include "platform/session/kept_games.h"
 #include "platform/session/key_script.h"
@@ -60,13 +61,7 @@ void KeptGameWriter::write_out(const std::string& text) {
     stopped_ = true;
     return;
   }
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return stop(std::strerror(errno));
-    done += static_cast<size_t>(n);
-  }
+  if (const int error = write_all(fd_, text); error != 0) return stop(std::strerror(error));
   size_ += text.size();
 }
 

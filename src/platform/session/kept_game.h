@@ -28,7 +28,6 @@ class KeptGameWriter {
   void line(const std::string& text);
   // A game starts: the file is made (once) and what was held written.
   void game_began();
-  bool writing() const { return fd_ >= 0; }
 
  private:
   void write_out(const std::string& text);
