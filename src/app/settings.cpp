@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/file_safety.h"
+#include "platform/game_directory.h"
 
 namespace fs = std::filesystem;
 
@@ -156,12 +157,9 @@ class Reader {
 }  // namespace
 
 std::optional<fs::path> default_settings_path() {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  if (config != nullptr && config[0] == '/')
-    return fs::path(config) / "flumberdash" / "settings.toml";
-  const char* home = std::getenv("HOME");
-  if (home == nullptr || home[0] != '/') return std::nullopt;
-  return fs::path(home) / ".config" / "flumberdash" / "settings.toml";
+  const std::optional<fs::path> folder = user_config_directory();
+  if (!folder) return std::nullopt;
+  return *folder / "settings.toml";
 }
 
 namespace {

@@ -65,6 +65,10 @@ std::optional<fs::path> user_state_directory() {
   return xdg_directory("XDG_STATE_HOME", ".local/state");
 }
 
+std::optional<fs::path> user_config_directory() {
+  return xdg_directory("XDG_CONFIG_HOME", ".config");
+}
+
 std::vector<fs::path> shipped_data_directories() {
   std::vector<fs::path> dirs;
   std::error_code e;

@@ -19,6 +19,9 @@ std::optional<std::filesystem::path> user_data_directory();
 // player never edits (the window's state, the kept games); nullopt without a home.
 std::optional<std::filesystem::path> user_state_directory();
 
+// $XDG_CONFIG_HOME/flumberdash, or ~/.config/flumberdash: the player's settings.
+std::optional<std::filesystem::path> user_config_directory();
+
 // Where the shipped flumb.spr, flumb.yah and FLUMB.TXT may be, best first:
 // share/flumberdash beside the installed program, then the source tree's data
 // folder and its top.
