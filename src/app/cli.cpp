@@ -85,7 +85,8 @@ const char* const usage_text =
 const char* const option_names[] = {
     "--headless", "--replay",     "--record", "--record-over", "--screenshot", "--screenshot-at",
     "--until",    "--data",       "--movie",  "--movie-from",  "--movie-to",   "--movie-scale",
-    "--trace",    "--fullscreen", "--config", "--no-config",   "--help",       "--version"};
+    "--trace",    "--fullscreen", "--config", "--no-config",   "--watch",      "--games",
+    "--link",     "--base",       "--help",   "--version"};
 
 // The number of letters to add, drop or change to make one word the other.
 size_t edit_distance(const std::string& a, const std::string& b) {
@@ -201,8 +202,8 @@ Options parse_options(int argc, char** argv) {
       o.no_config = true;
     } else if (a == "--replay") {
       o.replay = value();
-    } else if (a == "--games") {
-      throw UsageError{"--games takes no other options"};
+    } else if (a == "--games" || a == "--help" || a == "-h" || a == "--version") {
+      throw UsageError{a + " takes no other options"};
     } else if (a == "--watch") {
       o.watch = value();
     } else if (a == "--link") {
