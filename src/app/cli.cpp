@@ -298,7 +298,6 @@ Session session_of(Options& o) {
     s.trace_name = shown(*o.trace);
   }
   if (o.headless) {
-    s.ends_by_itself = true;
     s.until = o.until;
     s.screenshots_at = o.screenshots_at;
     s.screenshot_at_end = o.screenshot;
@@ -357,8 +356,10 @@ int run_command_line(int argc, char** argv) {
       session.game_folder = folder.get();
       // A watched game is one kept already.
       if (!o.replay && window.keep_games)
-        if (const std::optional<fs::path> kept = kept_games_folder())
+        if (const std::optional<fs::path> kept = kept_games_folder()) {
           session.keep_games_in = kept->string();
+          session.kept_upkeep = kept_games_folder_upkeep();
+        }
     }
   } catch (const UsageError& e) {
     std::fprintf(stderr, "flumberdash: %s\n", e.message.c_str());

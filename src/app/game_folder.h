@@ -1,6 +1,5 @@
 // The window's session plays in the game's own folder, a watched replay there
-// against a private copy of the record, and it keeps its games in the program's
-// own folder of them.
+// against a private copy of the record.
 #pragma once
 #include <string>
 
@@ -12,7 +11,6 @@ class WindowGameFolder : public GameFolder {
   explicit WindowGameFolder(bool private_record) : private_record_(private_record) {}
   bool enter(std::string& error) override;
   void put_back_record() override { record_.put_back(); }
-  KeptGamesUpkeep kept_games_upkeep() const override;
 
  private:
   bool private_record_;

@@ -21,13 +21,13 @@ GateOptions gate_options(Backend& backend, Session& s) {
   GateOptions gate;
   gate.start_tick_of_day = backend.start_tick_of_day();
   gate.until = s.until;
-  if (s.ends_by_itself && s.replay) gate.until = headless_end(*s.replay, s.until);
+  if (s.replay && !s.keyboard_after_replay) gate.until = headless_end(*s.replay, s.until);
   gate.script = std::move(s.replay);
   gate.keyboard_after_script = s.keyboard_after_replay;
   gate.record = s.record;
   gate.record_over = s.record_over;
   gate.keep_games_in = s.keep_games_in;
-  if (s.game_folder != nullptr) gate.kept_upkeep = s.game_folder->kept_games_upkeep();
+  gate.kept_upkeep = s.kept_upkeep;
   gate.screenshots_at = s.screenshots_at;
   gate.screenshot_at_end = s.screenshot_at_end;
   gate.watcher = s.watcher;

@@ -12,10 +12,9 @@
 #include "platform/session/input_gate.h"
 #include "platform/session/key_script.h"
 
-// Where a native session plays: the game's own folder, a watched replay
-// against a private copy of the record, and the program's folder of kept games
-// made and pruned. The page keeps its folders itself, so none of this (nor the
-// file system code behind it) is in the page.
+// Where a native session plays: the game's own folder, and a watched replay
+// against a private copy of the record. The page keeps its folders itself, so
+// none of this (nor the file system code behind it) is in the page.
 class GameFolder {
  public:
   virtual ~GameFolder() = default;
@@ -24,18 +23,17 @@ class GameFolder {
   virtual bool enter(std::string& error) = 0;
   // A replay starts over: the record as it was when it started.
   virtual void put_back_record() = 0;
-  // What the folder of kept games needs beside each new game in it.
-  virtual KeptGamesUpkeep kept_games_upkeep() const = 0;
 };
 
 struct Session {
   std::optional<KeyScript> replay;           // the keys to play
-  bool keyboard_after_replay = false;        // the player's once the script has played out
-  bool ends_by_itself = false;               // at the script's Quit, `until`, or after its last key
+  bool keyboard_after_replay = false;        // the player's once the script has played out; else
+                                             // it ends at its Quit, `until`, or after its last key
   std::optional<uint64_t> until;             // a quit due at this tick
   std::optional<std::string> record;         // the session's keys, as a key script
   bool record_over = false;                  // ... replacing a file already there
   std::optional<std::string> keep_games_in;  // the session kept there once a game starts
+  KeptGamesUpkeep kept_upkeep;               // what that folder needs beside each new game
   std::optional<std::string> trace;          // the play trace
   std::optional<std::string>
       trace_again;         // ... by its whole path, for a start over in another folder

@@ -48,7 +48,6 @@ bool read_session(const PageRequest& request, Session& s) {
       return false;
     }
     s.replay = std::get<KeyScript>(std::move(parsed));
-    s.ends_by_itself = true;
     s.until = request.until;
     if (request.real_pace) {
       s.pace = request.speed;
