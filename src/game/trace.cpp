@@ -75,16 +75,9 @@ char* write_digits(char* out, uint32_t n) {
 
 bool open_trace(const std::string& path, std::string& why) {
   close_trace();
-  OutputFile output;
-  std::FILE* file = begin_output(output, path, why) && place_output(output, Existing::replace, why)
-                        ? ::fdopen(output.fd, "wb")
-                        : nullptr;
-  if (file == nullptr) {
-    if (why.empty()) why = std::strerror(errno);
-    abandon_output(output);
-    return false;
-  }
-  output.fd = -1;  // in place from the start, so a run killed keeps what it wrote
+  // In place from the start, so a run killed keeps what it wrote.
+  std::FILE* file = open_output_in_place(path, "wb", why);
+  if (file == nullptr) return false;
   open_play_trace = std::make_unique<PlayTrace>();
   open_play_trace->file = file;
   open_play_trace->path = path;

@@ -64,6 +64,23 @@ bool place_output(OutputFile& out, Existing existing, std::string& why) {
   return true;
 }
 
+std::FILE* open_output_in_place(const std::string& path, const char* mode, std::string& why) {
+  OutputFile out;
+  if (!begin_output(out, path, why)) return nullptr;
+  std::FILE* file = ::fdopen(out.fd, mode);
+  if (file == nullptr) {
+    why = std::strerror(errno);
+    abandon_output(out);
+    return nullptr;
+  }
+  out.fd = -1;  // the stream's now
+  if (!place_output(out, Existing::replace, why)) {
+    std::fclose(file);
+    return nullptr;
+  }
+  return file;
+}
+
 bool finish_output(OutputFile& out, Existing existing, std::string& why) {
   int error = 0;
   close_output(out, error);

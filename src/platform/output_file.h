@@ -4,6 +4,7 @@
 // through or removed, only replaced when the output is whole. A link at the
 // path is replaced by the file, its target untouched.
 #pragma once
+#include <cstdio>
 #include <string>
 
 #include "platform/file_safety.h"
@@ -29,6 +30,10 @@ bool begin_output(OutputFile& out, const std::string& path, std::string& why);
 // mid-run leaves it where it belongs. With Existing::keep something standing
 // at path is not replaced ("File exists"). On failure the temporary is removed.
 bool place_output(OutputFile& out, Existing existing, std::string& why);
+
+// An output written as the run goes, as a stream (fopen's mode), in place from
+// its start: nullptr, with why, when it cannot be made; then nothing was left.
+std::FILE* open_output_in_place(const std::string& path, const char* mode, std::string& why);
 
 // Closes fd if the writer has not, and puts the output in place unless it is.
 // False, with why, when either fails; then the temporary is removed.

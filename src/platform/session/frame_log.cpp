@@ -59,12 +59,8 @@ void FrameLog::open_from_environment() {
   const char* path = std::getenv("FLUMB_FRAME_LOG");
   if (path == nullptr || path[0] == '\0') return;
   // In place from the start, as the trace is; a path that takes no file logs nothing.
-  OutputFile file;
   std::string why;
-  if (begin_output(file, path, why) && place_output(file, Existing::replace, why))
-    out_ = ::fdopen(file.fd, "w");
-  if (out_ != nullptr) file.fd = -1;
-  abandon_output(file);
+  out_ = open_output_in_place(path, "w", why);
 }
 
 void FrameLog::note(uint64_t tick) {
