@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "app/options.h"
 #include "platform/file_safety.h"
 #include "platform/game_directory.h"
 
@@ -56,12 +57,7 @@ class Reader {
 
   // One short line, whatever bytes the file put in the names it repeats.
   void complain(int line, const std::string& what) {
-    constexpr size_t longest = 200;
-    std::string shown = what.substr(0, longest);
-    for (char& c : shown)
-      if (c < 32 || c >= 127) c = '?';
-    if (what.size() > longest) shown += "...";
-    complaints_.push_back(path_ + ":" + std::to_string(line) + ": " + shown);
+    complaints_.push_back(path_ + ":" + std::to_string(line) + ": " + shown(what, 200));
   }
   static int line_of(const toml::node& n) { return static_cast<int>(n.source().begin.line); }
   static int line_of(const toml::key& k) { return static_cast<int>(k.source().begin.line); }
