@@ -36,7 +36,7 @@ void end_on_page(int /*status*/) {
     close_trace();
     offer_trace_to_page(trace_path);
   }
-  for (;;) wait_on_page(1e9);
+  wait_on_page_forever();
 }
 
 // What the address asks for; false (the page told why) when its key script is bad.

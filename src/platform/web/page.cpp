@@ -106,6 +106,9 @@ double page_steady_ms() {
 void wait_on_page(double ms) {
   wait_on_page_js(ms < 0 ? 0 : ms);
 }
+void wait_on_page_forever() {
+  for (;;) wait_on_page(1e9);
+}
 bool page_is_leaving() {
   return page_is_leaving_js() != 0;
 }
@@ -188,7 +191,7 @@ void tell_page_finished(int status) {
 }
 void start_page_over(uint64_t tick) {
   start_page_over_js(static_cast<double>(tick));
-  for (;;) wait_on_page(1e9);
+  wait_on_page_forever();
 }
 void offer_trace_to_page(const char* path) {
   offer_trace_js(path);

@@ -11,9 +11,11 @@ int64_t page_local_ms();
 // A steady clock in milliseconds, for pacing only.
 double page_steady_ms();
 
-// Gives the browser its turn for up to ms milliseconds. A key pressed on the
-// page, or the page going away, ends the turn early.
+// Gives the browser its turn for up to ms milliseconds. The page's own controls,
+// or the page going away, end the turn early (a key goes to the gate meanwhile).
 void wait_on_page(double ms);
+// The program's last turn: the page has been told how it ended.
+[[noreturn]] void wait_on_page_forever();
 // True once the page is being closed or reloaded.
 bool page_is_leaving();
 

@@ -33,7 +33,7 @@ void ReplayBackend::hold_if_stop_reached(uint64_t tick) {
   if (!stop_ || tick < *stop_) return;
   present_screen();
   tell_page_stopped(tick);
-  for (;;) wait_on_page(1e9);
+  wait_on_page_forever();
 }
 
 void ReplayBackend::give_page_a_turn_now_and_then() {
