@@ -163,7 +163,7 @@ bool InputGate::move_to(uint64_t tick) {
     quitting_ = true;
     note("quit at " + std::to_string(now_));
     if (recorder_) recorder_->quit(now_);
-    if (kept_) kept_->line(std::to_string(now_) + " Quit");
+    if (kept_) kept_->line(key_script_quit_line(now_));
     quit_requested();
   }
   if (options_.until && now_ >= *options_.until) quit_requested();
@@ -208,7 +208,7 @@ bool InputGate::deliver_due_keys() {
 void InputGate::deliver(std::optional<Keystroke> key) {
   if (key) deliver_key(*key);
   if (recorder_) recorder_->key_arrived(now_, key);
-  if (kept_) kept_->line(std::to_string(now_) + " " + (key ? key_name(*key) : "Shift"));
+  if (kept_) kept_->line(key_script_line(now_, key));
 }
 
 bool InputGate::press(std::optional<Keystroke> key) {

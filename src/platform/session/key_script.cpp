@@ -87,6 +87,14 @@ std::string key_script_header(uint32_t start_tick) {
   return "flumberdash-keys 2\nstart " + std::to_string(start_tick) + "\n";
 }
 
+std::string key_script_line(uint64_t tick, std::optional<Keystroke> key) {
+  return std::to_string(tick) + " " + (key ? key_name(*key) : "Shift");
+}
+
+std::string key_script_quit_line(uint64_t tick) {
+  return std::to_string(tick) + " Quit";
+}
+
 std::optional<std::string> take_key_script_line(KeyScriptReading& r, std::string_view line) {
   ++r.line_number;
   const auto where = [&] { return "line " + std::to_string(r.line_number) + ": "; };

@@ -69,3 +69,7 @@ bool is_modifier_name(std::string_view name);
 
 // Writes a key script line by line as keys are taken (recording).
 std::string key_script_header(uint32_t start_tick);
+// A key's line, without its newline: "T NAME" for a key that reached the key
+// buffer at tick T, "T Shift" for a lone modifier (nullopt); and "T Quit".
+std::string key_script_line(uint64_t tick, std::optional<Keystroke> key);
+std::string key_script_quit_line(uint64_t tick);

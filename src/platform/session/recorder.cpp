@@ -55,11 +55,11 @@ void KeyRecorder::write_line(const std::string& line) {
 }
 
 void KeyRecorder::key_arrived(uint64_t tick, std::optional<Keystroke> key) {
-  write_line(std::to_string(tick) + " " + (key ? key_name(*key) : "Shift"));
+  write_line(key_script_line(tick, key));
 }
 
 void KeyRecorder::quit(uint64_t tick) {
-  write_line(std::to_string(tick) + " Quit");
+  write_line(key_script_quit_line(tick));
 }
 
 void KeyRecorder::comment(const std::string& text) {
