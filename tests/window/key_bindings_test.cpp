@@ -53,5 +53,9 @@ TEST(KeyBindings, EscAndEnterAlwaysReachTheGameAsThemselves) {
       EXPECT_FALSE(got.has_value()) << "the key stays the game's own";
     }
     EXPECT_TRUE(bindings.find(press_of(SDLK_f)).has_value()) << "the rest of the line is bound";
+    // What the help lists beside the action: only what was bound.
+    const std::vector<std::string> listed =
+        c.says == nullptr ? std::vector<std::string>{c.name, "F"} : std::vector<std::string>{"F"};
+    EXPECT_EQ(bindings.names().at(c.action), listed) << c.action << " " << c.name;
   }
 }

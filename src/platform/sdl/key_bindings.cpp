@@ -38,6 +38,7 @@ const char* own_action_of(SDL_Keycode code) {
 
 void KeyBindings::set(const WindowSettings& settings, std::vector<std::string>& complaints) {
   bound_.clear();
+  names_.clear();
   for (const auto& [action, names] : settings.keys) {
     const std::optional<Input> input = input_of_action(action);
     for (const KeyName& k : names) {
@@ -55,6 +56,7 @@ void KeyBindings::set(const WindowSettings& settings, std::vector<std::string>& 
         continue;
       }
       if (input) bound_[code] = *input;
+      names_[action].push_back(k.name);
     }
   }
 }

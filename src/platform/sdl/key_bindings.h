@@ -19,7 +19,10 @@ class KeyBindings {
   void set(const WindowSettings& settings, std::vector<std::string>& complaints);
   // What a key press means when it is bound; presses with Ctrl or Alt never are.
   std::optional<Input> find(const SDL_KeyboardEvent& event) const;
+  // The names taken, by action, as the settings file gave them (for the help).
+  const std::map<std::string, std::vector<std::string>>& names() const { return names_; }
 
  private:
   std::map<SDL_Keycode, Input> bound_;
+  std::map<std::string, std::vector<std::string>> names_;
 };

@@ -71,7 +71,6 @@ class WindowBackend : public Backend {
   void open_help();
   void close_help();
   void show_message(std::vector<std::string> lines);
-  std::map<std::string, std::vector<std::string>> own_keys() const;
   void update_overlay();
 
   WindowOptions options_;

@@ -176,17 +176,6 @@ void WindowBackend::show_message(std::vector<std::string> lines) {
   message_until_ = Steady::now() + message_time;
 }
 
-// The player's own keys by action, as the help lists them: those the settings
-// file named that the desktop knows.
-std::map<std::string, std::vector<std::string>> WindowBackend::own_keys() const {
-  std::map<std::string, std::vector<std::string>> own;
-  for (const auto& [action, names] : options_.settings.keys)
-    for (const KeyName& k : names)
-      if (k.line > 0 && SDL_GetKeyFromName(k.name.c_str()) != SDLK_UNKNOWN)
-        own[action].push_back(k.name);
-  return own;
-}
-
 // The text for now; the presenter draws it at the next present.
 void WindowBackend::update_overlay() {
   const Steady::time_point now = Steady::now();
@@ -211,7 +200,7 @@ void WindowBackend::update_overlay() {
   std::vector<std::string> lines;
   Overlay::Align align = Overlay::Align::centre;
   if (help_open_) {
-    lines = help_lines(own_keys(), replaying);
+    lines = help_lines(bindings_.names(), replaying);
     align = Overlay::Align::left;
   } else if (gate.paused()) {
     lines = paused_lines();
