@@ -2,8 +2,6 @@
 
 #include <cerrno>
 
-namespace {
-
 timespec timespec_of(std::chrono::steady_clock::duration d) {
   const auto seconds = std::chrono::floor<std::chrono::seconds>(d);
   timespec t{};
@@ -11,6 +9,8 @@ timespec timespec_of(std::chrono::steady_clock::duration d) {
   t.tv_nsec = static_cast<long>(std::chrono::nanoseconds(d - seconds).count());
   return t;
 }
+
+namespace {
 
 int sleep_to(const timespec& at) {
   // The steady clock is CLOCK_MONOTONIC.

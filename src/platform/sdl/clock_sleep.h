@@ -3,6 +3,9 @@
 #include <chrono>
 #include <ctime>
 
+// A span of the steady clock as the system's sleeps and polls take it.
+timespec timespec_of(std::chrono::steady_clock::duration d);
+
 // How the system sleeps: 0, or an errno. Tests give their own.
 struct SleepCalls {
   int (*until)(const timespec& at);       // to a moment of CLOCK_MONOTONIC

@@ -19,23 +19,22 @@ constexpr milliseconds look_again{1};
 constexpr std::chrono::seconds pump_at_least{1};
 }  // namespace
 
-WindowEvents::WindowEvents(SDL_Window* window) : plan_(plan_waits(DisplayKind::other, false)) {
+WindowEvents::WindowEvents(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
     display_ = info.info.x11.display;
     fd_ = ConnectionNumber(info.info.x11.display);
-    kind_ = DisplayKind::x11;
   }
 #else
   (void)window;
 #endif
-  plan_ = plan_waits(kind_, false);
+  set_controller(false);
 }
 
 void WindowEvents::set_controller(bool open) {
-  plan_ = plan_waits(kind_, open);
+  plan_ = plan_waits(display_ != nullptr ? DisplayKind::x11 : DisplayKind::other, open);
 }
 
 bool WindowEvents::wait(Steady::time_point deadline, bool input_waits, const Handler& handle) {
@@ -71,9 +70,7 @@ bool WindowEvents::sleep_on_connection(Steady::time_point until) {
     if (x_events_waiting()) return true;
     const Steady::duration left = until - Steady::now();
     if (left <= Steady::duration::zero()) return false;
-    const auto seconds = std::chrono::floor<std::chrono::seconds>(left);
-    const timespec span{static_cast<time_t>(seconds.count()),
-                        static_cast<long>(std::chrono::nanoseconds(left - seconds).count())};
+    const timespec span = timespec_of(left);
     pollfd p{fd_, POLLIN, 0};
     const int ready = ppoll(&p, 1, &span, nullptr);
     if (ready < 0) return errno == EINTR;  // a signal is for the caller to see to
@@ -107,8 +104,9 @@ bool WindowEvents::x_events_came() {
 bool WindowEvents::look(const Handler& handle) {
   const Steady::time_point now = Steady::now();
   last_look_ = now;
-  bool any = display_ != nullptr && !plan_.pump_every_look && x_events_came();
-  if (any || display_ == nullptr || plan_.pump_every_look || now >= next_pump_) {
+  // Without a display the plan pumps at every look.
+  bool any = !plan_.pump_every_look && x_events_came();
+  if (any || plan_.pump_every_look || now >= next_pump_) {
     SDL_PumpEvents();
     next_pump_ = now + pump_at_least;
     written_ = true;  // SDL's pump may write

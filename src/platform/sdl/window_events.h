@@ -19,7 +19,6 @@ class WindowEvents {
   explicit WindowEvents(SDL_Window* window);
   // A controller's buttons come through SDL's pump: the plan is chosen again.
   void set_controller(bool open);
-  const WaitPlan& plan() const { return plan_; }
 
   // Sleeps until `deadline` (or the plan's longest nap), sooner when input
   // comes unless `input_waits`, then hands every event that came to `handle`.
@@ -44,7 +43,6 @@ class WindowEvents {
 
   void* display_ = nullptr;  // the X connection, or null
   int fd_ = -1;
-  DisplayKind kind_ = DisplayKind::other;
   WaitPlan plan_;
   bool written_ = true;
   Steady::time_point last_look_{};
