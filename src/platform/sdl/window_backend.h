@@ -104,7 +104,6 @@ class WindowBackend : public Backend {
     uint64_t gate_state = ~uint64_t{0};
     std::vector<std::string> message;
     std::string mark;
-    bool operator==(const OverlayInputs&) const = default;
   };
   OverlayInputs overlay_inputs_;
 

@@ -192,10 +192,13 @@ void WindowBackend::update_overlay() {
     replay_mark_ = replay_mark(gate.pace(), InputGate::fastest(), gate.now());
     mark_made_ = now;
   }
-  // Most calls come from the event pump with nothing new to show.
-  OverlayInputs inputs{help_open_, farewell_, gate.state_version(), message_, replay_mark_};
-  if (inputs == overlay_inputs_) return;
-  overlay_inputs_ = inputs;
+  // Most calls come from the event pump with nothing new to show: compared in
+  // place, copied only when something changed.
+  const OverlayInputs& was = overlay_inputs_;
+  if (was.help == help_open_ && was.farewell == farewell_ &&
+      was.gate_state == gate.state_version() && was.message == message_ && was.mark == replay_mark_)
+    return;
+  overlay_inputs_ = {help_open_, farewell_, gate.state_version(), message_, replay_mark_};
 
   std::vector<std::string> lines;
   Overlay::Align align = Overlay::Align::centre;
