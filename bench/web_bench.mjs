@@ -170,11 +170,19 @@ async function playFor(page) {
   return (Date.now() - t0) / 1000;
 }
 
+// Microseconds a profile's samples spent in each of its nodes, by node id, and
+// the ticks of the PC timer the profile lasted.
+function spentById(profile) {
+  const spent = new Map();
+  profile.samples.forEach((id, i) => spent.set(id, (spent.get(id) ?? 0) + profile.timeDeltas[i]));
+  return spent;
+}
+const ticksOf = (profile) => ((profile.endTime - profile.startTime) / 1e6) * (1193182 / 65536);
+
 // Time by function over a CPU profile, in microseconds a tick of the PC timer,
 // the largest first: its own (self) and with what it calls (total).
 function bottomUp(profile, top = 18) {
-  const spent = new Map();
-  profile.samples.forEach((id, i) => spent.set(id, (spent.get(id) ?? 0) + profile.timeDeltas[i]));
+  const spent = spentById(profile);
   const parent = new Map();
   for (const node of profile.nodes) for (const child of node.children ?? []) parent.set(child, node);
   const nameOf = ({ callFrame: { functionName, url, columnNumber } }) =>
@@ -192,7 +200,7 @@ function bottomUp(profile, top = 18) {
       total.set(name, (total.get(name) ?? 0) + us);
     }
   }
-  const ticks = ((profile.endTime - profile.startTime) / 1e6) * (1193182 / 65536);
+  const ticks = ticksOf(profile);
   const skip = new Set(["(root)", "(idle)"]);
   return [...total].filter(([name]) => !skip.has(name)).sort((a, b) => b[1] - a[1]).slice(0, top)
     .map(([name, us]) => `    ${(us / ticks).toFixed(0).padStart(6)} ${((self.get(name) ?? 0) / ticks).toFixed(0).padStart(6)}  ${name}`);
@@ -202,8 +210,7 @@ function bottomUp(profile, top = 18) {
 // script by file, and the browser's own functions (putImageData, setTimeout)
 // by name.
 function bySource(profile) {
-  const spent = new Map();
-  profile.samples.forEach((id, i) => spent.set(id, (spent.get(id) ?? 0) + profile.timeDeltas[i]));
+  const spent = spentById(profile);
   const byId = new Map(profile.nodes.map((node) => [node.id, node]));
   const where = new Map();
   for (const [id, us] of spent) {
@@ -211,7 +218,7 @@ function bySource(profile) {
     const name = url ? url.split("/").pop() : functionName;
     where.set(name, (where.get(name) ?? 0) + us);
   }
-  const ticks = ((profile.endTime - profile.startTime) / 1e6) * (1193182 / 65536);
+  const ticks = ticksOf(profile);
   return [...where].filter(([name]) => name !== "(idle)").sort((a, b) => b[1] - a[1]).slice(0, 8)
     .map(([name, us]) => `    ${(us / ticks).toFixed(0).padStart(6)}  ${name}`);
 }
