@@ -14,7 +14,7 @@ import { after, before, test } from "node:test";
 import { fileURLToPath } from "node:url";
 
 import { launchChromium } from "./browser.mjs";
-import { copyShippedData, openPage, waitFor } from "./page_support.mjs";
+import { copyShippedData, openPage, startGame, waitFor } from "./page_support.mjs";
 import { serveFolders } from "./server.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -47,15 +47,7 @@ test("a game played on the page is kept, listed, saved, sent and watched", async
   const context = await browser.newContext({ acceptDownloads: true });
   const page = await openPage(context);
   try {
-    // The page's own clock, moved by the test where only time must pass.
-    await page.clock.install();
-    await page.goto(`${server.url}/index.html`);
-    await waitFor(page, () => flumb.timing.firstTitleFrame !== null, "the title");
-    await page.keyboard.press("Space");
-    await waitFor(page, () => flumb.pixels().filter((c) => c === 55).length > 500, "the menu");
-    await page.clock.runFor(300);
-    await page.keyboard.press("Enter");
-    await waitFor(page, () => flumb.pixels().filter((c) => c === 2).length > 30000, "the play field");
+    await startGame(page, server.url);
     await page.keyboard.press("ArrowLeft");
     await page.keyboard.press("Space");
     await page.clock.runFor(300);

@@ -1,5 +1,5 @@
 // What the page tests share: a page that reports its errors, a wait for a state
-// of the page, and a folder the native program plays in.
+// of the page, a game started on it, and a folder the native program plays in.
 import { copyFileSync, existsSync } from "node:fs";
 import { join } from "node:path";
 
@@ -15,6 +15,20 @@ export async function waitFor(page, predicate, what, timeout = 15000, argument =
   await page.waitForFunction(predicate, argument, { timeout, polling: 50 }).catch(() => {
     throw new Error(`timed out waiting for ${what}`);
   });
+}
+
+// Title skipped with a key, the menu's first line chosen: a game is on the field.
+// On the page's own clock, which time moves as ever and a test moves on at once.
+export async function startGame(page, url) {
+  await page.clock.install();
+  await page.goto(`${url}/index.html`);
+  await waitFor(page, () => flumb.timing.firstTitleFrame !== null, "the title");
+  await page.keyboard.press("Space");
+  // The menu: its framed box in colour 55.
+  await waitFor(page, () => flumb.pixels().filter((c) => c === 55).length > 500, "the menu");
+  await page.clock.runFor(300);  // the menu drops keys in its first tenth of a second
+  await page.keyboard.press("Enter");
+  await waitFor(page, () => flumb.pixels().filter((c) => c === 2).length > 30000, "the play field");
 }
 
 // The shipped sprite sheet and record (FLUMB_DATA), copied into dir.

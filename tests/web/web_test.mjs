@@ -14,7 +14,7 @@ import { fileURLToPath } from "node:url";
 
 import { launchChromium } from "./browser.mjs";
 import { readIndexedPng } from "./png.mjs";
-import { copyShippedData, openPage, waitFor } from "./page_support.mjs";
+import { copyShippedData, openPage, startGame, waitFor } from "./page_support.mjs";
 import { serveFolders } from "./server.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -253,25 +253,11 @@ function bestLevel(record) {
 }
 
 
-// Title skipped with a key, the menu's first line chosen: a game is on the field.
-// On the page's own clock, which time moves as ever and a test moves on at once.
-async function startGame(page) {
-  await page.clock.install();
-  await page.goto(`${server.url}/index.html`);
-  await waitFor(page, () => flumb.timing.firstTitleFrame !== null, "the title");
-  await page.keyboard.press("Space");
-  // The menu: its framed box in colour 55.
-  await waitFor(page, () => flumb.pixels().filter((c) => c === 55).length > 500, "the menu");
-  await page.clock.runFor(300);  // the menu drops keys in its first tenth of a second
-  await page.keyboard.press("Enter");
-  await waitFor(page, () => flumb.pixels().filter((c) => c === 2).length > 30000, "the play field");
-}
-
 suite("playing on the page", () => {
   test("keys steer the game, and the record it leaves survives a reload", async () => {
     const context = await browser.newContext();
     const page = await openPage(context);
-    await startGame(page);
+    await startGame(page, server.url);
     const shippedLevel = bestLevel(await page.evaluate(() => flumb.record()));
 
     // The player walks on its own; turning and firing change the picture further.
@@ -317,7 +303,7 @@ suite("playing on the page", () => {
   test("closing the page during a game keeps the record, as closing the window does", async () => {
     const context = await browser.newContext();
     const page = await openPage(context);
-    await startGame(page);
+    await startGame(page, server.url);
     assert.equal(bestLevel(await page.evaluate(() => flumb.record())), 0, "the shipped record");
     await page.clock.runFor(500);
     await page.reload();
@@ -329,7 +315,7 @@ suite("playing on the page", () => {
   test("a tab ending a lower game keeps the record another tab reached since it opened", async () => {
     const context = await browser.newContext();
     const first = await openPage(context);
-    await startGame(first);
+    await startGame(first, server.url);
     assert.equal(bestLevel(await first.evaluate(() => flumb.record())), 0, "the shipped record");
     // The second tab reached level 2 on mode 4 while the first one played.
     const second = await openPage(context);
@@ -363,7 +349,7 @@ suite("playing on the page", () => {
         }
       }, stored);
       const page = await openPage(context);
-      await startGame(page);
+      await startGame(page, server.url);
       const inFolder = await page.evaluate(() => flumb.record());
       assert.equal(inFolder, file === undefined ? stored : file, "the game's folder holds what was stored, or nothing");
       await page.keyboard.press("Escape");
@@ -379,7 +365,7 @@ suite("the page's keys", () => {
   test("the page records the session typed on it, and the recording replays headless to the same game", async () => {
     const context = await browser.newContext();
     const page = await openPage(context);
-    await startGame(page);
+    await startGame(page, server.url);
     for (const key of ["ArrowRight", "Space", "ArrowLeft", "ArrowLeft", "Space", "Shift", "ArrowRight"]) {
       await page.keyboard.press(key);
       await page.clock.runFor(150);
@@ -408,7 +394,7 @@ suite("the page's keys", () => {
   test("a key typed while the program waits reaches the game at the next tick", async () => {
     const context = await browser.newContext();
     const page = await openPage(context);
-    await startGame(page);
+    await startGame(page, server.url);
     const typed = [];
     for (const keys of [["ArrowRight"], ["ArrowLeft", " "], ["ArrowLeft"], [" ", "ArrowRight", "ArrowLeft"]]) {
       const tick = await page.evaluate((names) => {
@@ -515,7 +501,7 @@ suite("pausing on the page", () => {
     test(`${how} pauses the game; P plays on, and the recording replays to the same game`, async () => {
       const context = await browser.newContext();
       const page = await openPage(context);
-      await startGame(page);
+      await startGame(page, server.url);
       await leave(page);
       await waitFor(page, () => flumb.paused(), "the pause");
       assert.ok(await page.isVisible("#paused"), "the page says it is paused");
@@ -553,7 +539,7 @@ suite("pausing on the page", () => {
   test("a stall (the machine suspended) is the page's pause: shown, and one P plays on", async () => {
     const context = await browser.newContext();
     const page = await openPage(context);
-    await startGame(page);
+    await startGame(page, server.url);
     await page.clock.fastForward(5000);  // the page's clock jumps, as after a suspend
     await waitFor(page, () => flumb.paused(), "the pause after the stall");
     assert.ok(await page.isVisible("#paused"), "shown as a pause");
@@ -566,7 +552,7 @@ suite("pausing on the page", () => {
   test("F1 shows the keys and pauses; any key closes them and plays on; P pauses, a tap plays on", async () => {
     const context = await browser.newContext({ hasTouch: true, isMobile: true, viewport: { width: 390, height: 844 } });
     const page = await openPage(context);
-    await startGame(page);
+    await startGame(page, server.url);
     await page.keyboard.press("F1");
     await waitFor(page, () => flumb.paused(), "the pause");
     assert.ok(await page.isVisible("#help"), "the keys are shown");
