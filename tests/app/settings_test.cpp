@@ -196,15 +196,8 @@ TEST(Settings, WhatTheFileSaysOfThePlaceWinsPartByPart) {
 }
 
 TEST(Settings, TheFileLivesInTheXdgConfigFolder) {
-  const char* old_config = std::getenv("XDG_CONFIG_HOME");
-  const char* old_home = std::getenv("HOME");
-  const std::string keep_config = old_config ? old_config : "",
-                    keep_home = old_home ? old_home : "";
-  setenv("XDG_CONFIG_HOME", "/config/here", 1);
-  setenv("HOME", "/home/player", 1);
+  const ScopedEnvironment places({{"XDG_CONFIG_HOME", "/config/here"}, {"HOME", "/home/player"}});
   EXPECT_EQ(default_settings_path(), fs::path("/config/here/flumberdash/settings.toml"));
   setenv("XDG_CONFIG_HOME", "relative", 1);
   EXPECT_EQ(default_settings_path(), fs::path("/home/player/.config/flumberdash/settings.toml"));
-  old_config ? setenv("XDG_CONFIG_HOME", keep_config.c_str(), 1) : unsetenv("XDG_CONFIG_HOME");
-  old_home ? setenv("HOME", keep_home.c_str(), 1) : unsetenv("HOME");
 }

@@ -114,7 +114,7 @@ TEST(KeptGames, TheFolderStaysBoundedAndKeepsTheRecordsGame) {
 }
 
 TEST(KeptGames, TheListSaysWhatEachWasAndPassesOverWhatIsNone) {
-  ::setenv("TZ", "UTC", 1);
+  const ScopedEnvironment utc(EnvironmentChanges{{"TZ", "UTC"}});
   ::tzset();
   ScratchDir dir(false);
   const fs::path folder = dir / "games";

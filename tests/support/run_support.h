@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -67,6 +68,18 @@ std::vector<std::string> current_environment();
 // scratch folders of this test program.
 using EnvironmentChanges = std::vector<std::pair<std::string, std::string>>;
 std::vector<std::string> environment_with(const EnvironmentChanges& changes);
+
+// Names set in this process (an empty value unsets) for as long as it lives.
+class ScopedEnvironment {
+ public:
+  explicit ScopedEnvironment(const EnvironmentChanges& changes);
+  ~ScopedEnvironment();
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> old_;
+};
 
 struct RunResult {
   int status = -1;

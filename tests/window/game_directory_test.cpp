@@ -93,14 +93,9 @@ TEST(GameDirectory, FollowsTheXdgVariableThenHome) {
   };
   const Case cases[] = {{"XDG_DATA_HOME", user_data_directory, ".local/share/flumberdash"},
                         {"XDG_STATE_HOME", user_state_directory, ".local/state/flumberdash"}};
-  const char* old_home = std::getenv("HOME");
-  const std::string keep_home = old_home ? old_home : "";
-  setenv("HOME", "/home/player", 1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.variable);
-    const char* old = std::getenv(c.variable);
-    const std::string keep = old ? old : "";
-    setenv(c.variable, "/kept/here", 1);
+    const ScopedEnvironment home({{"HOME", "/home/player"}, {c.variable, "/kept/here"}});
     EXPECT_EQ(c.folder(), fs::path("/kept/here/flumberdash"));
     unsetenv(c.variable);
     EXPECT_EQ(c.folder(), fs::path("/home/player") / c.under_home);
@@ -108,10 +103,7 @@ TEST(GameDirectory, FollowsTheXdgVariableThenHome) {
     EXPECT_EQ(c.folder(), fs::path("/home/player") / c.under_home);
     setenv("HOME", "relative", 1);
     EXPECT_EQ(c.folder(), std::nullopt);
-    setenv("HOME", "/home/player", 1);
-    old ? setenv(c.variable, keep.c_str(), 1) : unsetenv(c.variable);
   }
-  old_home ? setenv("HOME", keep_home.c_str(), 1) : unsetenv("HOME");
 }
 
 TEST(GameDirectory, ShippedFilesAreLookedForBesideTheProgramFirst) {

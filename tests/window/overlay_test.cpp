@@ -6,6 +6,7 @@
 
 #include "platform/sdl/overlay_text.h"
 #include "platform/sdl/present.h"
+#include "support/run_support.h"
 
 namespace {
 
@@ -168,9 +169,7 @@ TEST(OverlayText, TheReplayMarkGivesPaceTimeAndTick) {
 }
 
 TEST(OverlayText, FoldersAreShownAsThePlayerWouldTypeThem) {
-  const char* old_home = std::getenv("HOME");
-  const std::string keep = old_home ? old_home : "";
-  setenv("HOME", "/home/player/", 1);
+  const ScopedEnvironment home(EnvironmentChanges{{"HOME", "/home/player/"}});
   EXPECT_EQ(shown_folder("/home/player/Pictures/Flumberdash"), "~/Pictures/Flumberdash");
   EXPECT_EQ(shown_folder("/home/player"), "~");
   EXPECT_EQ(shown_folder("/home/players/x"), "/home/players/x");
@@ -187,5 +186,4 @@ TEST(OverlayText, FoldersAreShownAsThePlayerWouldTypeThem) {
   EXPECT_NE(std::find(farewell.begin(), farewell.end(), "~/.local/share/flumberdash"),
             farewell.end());
   for (const std::string& line : farewell) EXPECT_LE(line.size(), overlay_columns);
-  old_home ? setenv("HOME", keep.c_str(), 1) : unsetenv("HOME");
 }
