@@ -7,47 +7,27 @@
 // FLUMB_DATA    the folder holding the shipped flumb.spr and flumb.yah
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { dirname, join } from "node:path";
-import { after, before, test } from "node:test";
-import { fileURLToPath } from "node:url";
+import { readFileSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { test } from "node:test";
 
-import { launchChromium } from "./browser.mjs";
-import { copyShippedData, openPage, startGame, waitFor } from "./page_support.mjs";
-import { serveFolders } from "./server.mjs";
+import { copyShippedData, openPage, startGame, usePageHarness, waitFor } from "./page_support.mjs";
 
-const here = dirname(fileURLToPath(import.meta.url));
-let browser;
-let server;
-let dir;
-
-before(async () => {
-  server = await serveFolders([process.env.FLUMB_SITE, here]);
-  browser = await launchChromium();
-  dir = mkdtempSync(join(tmpdir(), "flumb-games-"));
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
-  if (dir) rmSync(dir, { recursive: true, force: true });
-});
+const harness = usePageHarness("flumb-games-");
 
 // The native program on a key script or a link, from the shipped record.
 function replayNatively(script, until) {
-  copyShippedData(dir);
+  copyShippedData(harness.dir);
   execFileSync(process.env.FLUMB_BINARY, ["--headless", "--replay", script, "--until", String(until), "--trace", "t.tsv"],
-    { cwd: dir, stdio: "pipe" });
-  return { record: readFileSync(join(dir, "flumb.yah"), "latin1"), trace: readFileSync(join(dir, "t.tsv"), "latin1") };
+    { cwd: harness.dir, stdio: "pipe" });
+  return { record: readFileSync(join(harness.dir, "flumb.yah"), "latin1"), trace: readFileSync(join(harness.dir, "t.tsv"), "latin1") };
 }
 
-
 test("a game played on the page is kept, listed, saved, sent and watched", async () => {
-  const context = await browser.newContext({ acceptDownloads: true });
+  const context = await harness.browser.newContext({ acceptDownloads: true });
   const page = await openPage(context);
   try {
-    await startGame(page, server.url);
+    await startGame(page, harness.server.url);
     await page.keyboard.press("ArrowLeft");
     await page.keyboard.press("Space");
     await page.clock.runFor(300);
@@ -75,9 +55,9 @@ test("a game played on the page is kept, listed, saved, sent and watched", async
     const saved = readFileSync(await download.path(), "latin1");
     assert.equal(saved, games[0].text);
     assert.match(saved, /^flumberdash-keys 2\n[^]*# game started: mode 1, level 1\n[^]*# game ended: level 1, the record raised\n/);
-    writeFileSync(join(dir, "kept.keys"), saved);
+    writeFileSync(join(harness.dir, "kept.keys"), saved);
     const until = Number(saved.trim().split("\n").filter((line) => /^\d/.test(line)).pop().split(" ")[0]) + 40;
-    const native = replayNatively(join(dir, "kept.keys"), until);
+    const native = replayNatively(join(harness.dir, "kept.keys"), until);
     assert.equal(native.record, record, "the kept game's record is the page's");
 
     await page.click("#games-list li button:has-text('Copy a link')");

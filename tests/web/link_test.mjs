@@ -8,50 +8,33 @@
 // FLUMB_DATA    the folder holding the shipped flumb.spr and flumb.yah
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { existsSync, readFileSync, writeFileSync } from "node:fs";
 import { dirname, join, resolve } from "node:path";
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import { fileURLToPath } from "node:url";
 import { deflateRawSync } from "node:zlib";
 
-import { launchChromium } from "./browser.mjs";
 import { readIndexedPng } from "./png.mjs";
-import { copyShippedData, openPage } from "./page_support.mjs";
-import { serveFolders } from "./server.mjs";
+import { copyShippedData, openPage, usePageHarness } from "./page_support.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const binary = process.env.FLUMB_BINARY;
 const determinism = resolve(here, "../reliability/determinism.keys");
 
-let browser;
-let server;
-let dir;
-
-before(async () => {
-  server = await serveFolders([process.env.FLUMB_SITE, here]);
-  browser = await launchChromium();
-  dir = mkdtempSync(join(tmpdir(), "flumb-link-"));
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
-  if (dir) rmSync(dir, { recursive: true, force: true });
-});
+const harness = usePageHarness("flumb-link-");
 
 // The native program in dir, from the shipped record; what it wrote.
 function runNative(args) {
-  copyShippedData(dir);
-  execFileSync(binary, args, { cwd: dir, stdio: "pipe" });
+  copyShippedData(harness.dir);
+  execFileSync(binary, args, { cwd: harness.dir, stdio: "pipe" });
   return {
-    record: existsSync(join(dir, "flumb.yah")) ? readFileSync(join(dir, "flumb.yah"), "latin1") : null,
-    file: (name) => readFileSync(join(dir, name), "latin1"),
+    record: existsSync(join(harness.dir, "flumb.yah")) ? readFileSync(join(harness.dir, "flumb.yah"), "latin1") : null,
+    file: (name) => readFileSync(join(harness.dir, name), "latin1"),
   };
 }
 
 async function withPage(body) {
-  const context = await browser.newContext();
+  const context = await harness.browser.newContext();
   const page = await openPage(context);
   try {
     return await body(page);
@@ -68,10 +51,10 @@ function nativeTrace(scriptOrLink, until) {
 describe("a game as a link", () => {
   test("a native link plays on the page as the headless run of its file", async () => {
     const script = resolve(here, "game_until.keys");
-    const base = `${server.url}/index.html?until=300&pace=fast`;
+    const base = `${harness.server.url}/index.html?until=300&pace=fast`;
     const link = execFileSync(binary, ["--link", script, "--base", base], { encoding: "latin1" }).trim();
     const native = runNative(["--headless", "--replay", script, "--until", "300", "--screenshot", "end.png"]);
-    const png = readIndexedPng(join(dir, "end.png"));
+    const png = readIndexedPng(join(harness.dir, "end.png"));
     await withPage(async (page) => {
       await page.goto(link);
       assert.equal(await page.evaluate(() => flumb.done), "finished");
@@ -85,7 +68,7 @@ describe("a game as a link", () => {
     const long = readFileSync(determinism, "latin1");
     await withPage(async (page) => {
       await page.clock.install();
-      await page.goto(`${server.url}/index.html`);
+      await page.goto(`${harness.server.url}/index.html`);
       await page.waitForFunction(() => flumb.timing.firstTitleFrame !== null, null, { polling: 50 });
       for (const key of ["Space", "ArrowDown", "ArrowUp", "Enter", "ArrowLeft", "Space"]) {
         await page.keyboard.press(key);
@@ -95,11 +78,11 @@ describe("a game as a link", () => {
       await page.waitForFunction(() => !document.getElementById("link-text").hidden, null, { polling: 50 });
       const link = await page.evaluate(() => document.getElementById("link-text").value);
       const recording = await page.evaluate(() => flumb.recording());
-      assert.ok(link.startsWith(`${server.url}/index.html#keys=`), link.slice(0, 80));
-      writeFileSync(join(dir, "session.keys"), recording);
+      assert.ok(link.startsWith(`${harness.server.url}/index.html#keys=`), link.slice(0, 80));
+      writeFileSync(join(harness.dir, "session.keys"), recording);
       const last = Number(recording.trim().split("\n").pop().split(" ")[0]);
       assert.ok(last > 0, "the session has keys");
-      assert.equal(nativeTrace(link, last + 40), nativeTrace(join(dir, "session.keys"), last + 40));
+      assert.equal(nativeTrace(link, last + 40), nativeTrace(join(harness.dir, "session.keys"), last + 40));
 
       // A ten-minute game: the page's link stays under 8 KB, and carries every key.
       const longLink = await page.evaluate((text) => flumb.offerLink(text), long);
@@ -119,7 +102,7 @@ describe("a game as a link", () => {
     ];
     await withPage(async (page) => {
       for (const [i, { hash, says }] of cases.entries()) {
-        await page.goto(`${server.url}/index.html?pace=fast&case=${i}${hash}`);
+        await page.goto(`${harness.server.url}/index.html?pace=fast&case=${i}${hash}`);
         assert.equal(await page.evaluate(() => flumb.done), "failed", hash);
         const status = await page.textContent("#status");
         assert.match(status, says);

@@ -1,7 +1,31 @@
-// What the page tests share: a page that reports its errors, a wait for a state
+// What the page tests share: a browser and a server, a page that reports its errors, a wait for a state
 // of the page, a game started on it, and a folder the native program plays in.
-import { copyFileSync, existsSync } from "node:fs";
-import { join } from "node:path";
+import { copyFileSync, existsSync, mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { dirname, join } from "node:path";
+import { after, before } from "node:test";
+import { fileURLToPath } from "node:url";
+
+import { launchChromium } from "./browser.mjs";
+import { serveFolders } from "./server.mjs";
+
+// For a scenario file's tests: a browser, a server of the site (FLUMB_SITE) and
+// of this folder, and a scratch folder named from prefix, there from `before`
+// to `after`.
+export function usePageHarness(prefix) {
+  const harness = { browser: null, server: null, dir: null };
+  before(async () => {
+    harness.server = await serveFolders([process.env.FLUMB_SITE, dirname(fileURLToPath(import.meta.url))]);
+    harness.browser = await launchChromium();
+    harness.dir = mkdtempSync(join(tmpdir(), prefix));
+  });
+  after(async () => {
+    await harness.browser?.close();
+    harness.server?.close();
+    if (harness.dir) rmSync(harness.dir, { recursive: true, force: true });
+  });
+  return harness;
+}
 
 // A page in the context's browser profile, its errors reported.
 export async function openPage(context) {
