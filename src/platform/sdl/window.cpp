@@ -133,6 +133,12 @@ bool WindowBackend::open(std::string& error) {
   sigaction(SIGINT, &quit_action, &old_int_);
   sigaction(SIGTERM, &quit_action, &old_term_);
   sigaction(SIGHUP, &quit_action, &old_hup_);  // the terminal closed: leave as on SIGTERM
+  // A write to a display that closed our connection must fail, so that Xlib
+  // calls the lost display's handler, not kill the program unsaved.
+  SignalAction ignore{};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, &old_pipe_);
   signals_set_ = true;
   return true;
 }
@@ -142,6 +148,7 @@ void WindowBackend::close() {
     sigaction(SIGINT, &old_int_, nullptr);
     sigaction(SIGTERM, &old_term_, nullptr);
     sigaction(SIGHUP, &old_hup_, nullptr);
+    sigaction(SIGPIPE, &old_pipe_, nullptr);
     signals_set_ = false;
   }
   if (display_is_lost()) return;  // SDL would only call into the lost connection again

@@ -127,7 +127,7 @@ class WindowBackend : public Backend {
   FrameLog frame_log_;  // for the benchmarks
 
   using SignalAction = struct sigaction;
-  SignalAction old_int_{}, old_term_{}, old_hup_{};
+  SignalAction old_int_{}, old_term_{}, old_hup_{}, old_pipe_{};
   bool signals_set_ = false;
 };
 
