@@ -114,13 +114,16 @@ TEST(RecordUpdate, AKilledUpdateLeavesTheOldRecordOrTheNewOneWhole) {
 
   std::mt19937 random(12345);
   int kept_old = 0, got_new = 0, kills = 0;
-  // Enough kills to land on every step of the update; a loaded machine just
-  // takes longer to get them.
+  // The kills home in on the update: later after an old record, sooner after a
+  // new one, so a machine whose load changes under the test still lands on both
+  // sides of it. A loaded machine just takes longer to get enough kills.
+  float scale = 1.0f;
   const auto give_up = clock::now() + std::chrono::seconds(180);
-  for (int i = 0; i < 300 && kills < 40 && clock::now() < give_up; ++i) {
+  for (int i = 0;
+       i < 300 && (kills < 40 || kept_old == 0 || got_new == 0) && clock::now() < give_up; ++i) {
     dir.write("flumb.yah", old_record);
-    const auto delay = std::chrono::duration_cast<std::chrono::microseconds>(full_run) *
-                       std::uniform_int_distribution<int>(20, 120)(random) / 100;
+    const auto delay = std::chrono::duration_cast<std::chrono::microseconds>(
+        full_run * scale * std::uniform_int_distribution<int>(20, 120)(random) / 100);
     const pid_t pid = start_program(dir);
     ASSERT_GT(pid, 0);
     std::this_thread::sleep_for(delay);
@@ -132,7 +135,9 @@ TEST(RecordUpdate, AKilledUpdateLeavesTheOldRecordOrTheNewOneWhole) {
     ASSERT_TRUE(after == old_record || after == new_record)
         << "killed after " << delay.count() << " us the record reads '" << after << "'";
     (after == old_record ? kept_old : got_new)++;
+    scale *= after == old_record ? 1.1f : 0.9f;
   }
+  std::printf("%d kills: %d left the old record, %d the new one\n", kills, kept_old, got_new);
   // Kills before the update and after it both happened, so the moments between did too.
   EXPECT_GT(kept_old, 0);
   EXPECT_GT(got_new, 0);
