@@ -50,7 +50,8 @@ TEST(WindowReplay, AJumpShowsThePictureAHeadlessRunSavesAtThatTick) {
   Process game = start_in_window(x, dir.path(), {"--replay", script.string()},
                                  {{"XDG_DATA_HOME", (dir / "xdg").string()}});
   ASSERT_TRUE(focus_game_window(x.display));
-  std::this_thread::sleep_for(1200ms);
+  // The moves themselves are tests/replay/steered_replay_test.cpp's; here the
+  // window's keys make them, and F12 saves what the window shows.
   press(x.display, "space", 400ms);  // paused: the keys steer the replay, not the game
   press(x.display, "F12", 400ms);
   press(x.display, "Right", 600ms);  // 10 s on

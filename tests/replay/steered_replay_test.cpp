@@ -1,0 +1,129 @@
+// A replay steered as it plays (paused, stepped, on, back, to the start, at
+// another pace) shows after each move the picture a straight headless run
+// saves at that tick.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "app/png_file.h"
+#include "app/session.h"
+#include "platform/backend.h"
+#include "platform/png.h"
+#include "platform/screen.h"
+#include "platform/session/input_gate.h"
+#include "platform/session/key_script.h"
+#include "platform/session/replay_keys.h"
+#include "support/run_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A player at the replay's keys, on a clock that moves only while the program
+// waits: each move is made when the wall clock reaches it, the next at once
+// while the replay stands paused.
+class SteeringHand : public Backend {
+ public:
+  struct Move {
+    double wall;
+    std::function<void()> make;
+  };
+  explicit SteeringHand(std::vector<Move> moves) : moves_(std::move(moves)) {}
+
+  double wall_ticks() override { return wall_; }
+  double wait_until(double until) override {
+    if (next_ < moves_.size() && moves_[next_].wall <= until) {
+      wall_ = std::max(wall_, moves_[next_].wall);
+      moves_[next_++].make();
+      return wall_;
+    }
+    if (!std::isfinite(until)) throw std::runtime_error("the replay waits after the last move");
+    wall_ = std::max(wall_, until);
+    return wall_;
+  }
+
+ private:
+  std::vector<Move> moves_;
+  size_t next_ = 0;
+  double wall_ = 0;
+};
+
+}  // namespace
+
+TEST(SteeredReplay, EachMoveShowsThePictureAStraightRunSavesAtThatTick) {
+  InsideScratchDir inside(true);
+  const ScratchDir& dir = inside.dir();
+  const std::string script_path = FLUMB_SOURCE_DIR "/tests/replay/game_over.keys";
+  fs::copy_file(script_path, dir / "game_over.keys");
+  auto parsed = parse_key_script(dir.read("game_over.keys"));
+  ASSERT_TRUE(std::holds_alternative<KeyScript>(parsed));
+
+  std::vector<uint64_t> shot_ticks;
+  const auto steer = [](ReplayControl c) { return [c] { input_gate().control_replay(c); }; };
+  const auto shoot = [&] {
+    const std::string path = (dir / ("shot" + std::to_string(shot_ticks.size()) + ".png")).string();
+    std::string error;
+    ASSERT_TRUE(write_screen_png(path, screen, error)) << error;
+    shot_ticks.push_back(input_gate().picture_tick());
+  };
+  SteeringHand hand({
+      {100, steer(ReplayControl::pause)},
+      {101, shoot},
+      {102, steer(ReplayControl::forward)},  // ten seconds on
+      {103, shoot},
+      {104, steer(ReplayControl::back)},  // and back, by starting over
+      {105, shoot},
+      {106, steer(ReplayControl::to_start)},
+      {107, steer(ReplayControl::step)},
+      {108, steer(ReplayControl::step)},
+      {109, steer(ReplayControl::step)},
+      {110, shoot},
+      {111, steer(ReplayControl::faster)},
+      {112, steer(ReplayControl::faster)},
+      {113, steer(ReplayControl::pause)},  // on at four times the pace ...
+      {133, steer(ReplayControl::pause)},  // ... for 20 ticks of wall time
+      {134, shoot},
+      {135, [] { input_gate().ask_quit(); }},
+  });
+  const std::string record = dir.read("flumb.yah");
+  Session steered;
+  steered.replay = std::get<KeyScript>(std::move(parsed));
+  reset_platform();
+  set_png_writer(write_png_file);
+  SessionFailure failure;
+  EXPECT_EQ(run_session(hand, std::move(steered), failure), 0) << failure.reason;
+  reset_platform();
+  set_png_writer(nullptr);
+
+  ASSERT_EQ(shot_ticks.size(), 5u);
+  // A move is made before the tick due at the same moment: the picture shown
+  // is that tick's, the clock one behind it.
+  EXPECT_EQ(shot_ticks[0], 100u);
+  EXPECT_EQ(shot_ticks[1], shot_ticks[0] + replay_jump_ticks);
+  EXPECT_EQ(shot_ticks[2], shot_ticks[0]);
+  EXPECT_EQ(shot_ticks[3], 4u) << "the start, then three ticks on";
+  EXPECT_EQ(shot_ticks[4], shot_ticks[3] - 1 + 4 * 20) << "the clock four ticks a wall tick";
+
+  dir.write("flumb.yah", record);  // as the steered run found it
+  std::vector<std::string> args{"--headless", "--replay", "game_over.keys"};
+  for (size_t i = 0; i < shot_ticks.size(); ++i) {
+    args.push_back("--screenshot-at");
+    args.push_back(std::to_string(shot_ticks[i]) + ":at" + std::to_string(i) + ".png");
+  }
+  const RunResult straight = run_flumberdash(dir, args);
+  ASSERT_EQ(straight.status, 0) << straight.err;
+  for (size_t i = 0; i < shot_ticks.size(); ++i) {
+    const Picture steered_picture = read_png(dir / ("shot" + std::to_string(i) + ".png"));
+    const Picture at_tick = read_png(dir / ("at" + std::to_string(i) + ".png"));
+    EXPECT_TRUE(steered_picture.index == at_tick.index) << "tick " << shot_ticks[i];
+    EXPECT_EQ(steered_picture.palette, at_tick.palette) << "tick " << shot_ticks[i];
+  }
+}
