@@ -107,11 +107,12 @@ TEST(WindowSession, ASignalEndsTheSessionAsClosingTheWindowWould) {
   Xvfb x(window_dir.path());
   ASSERT_FALSE(x.display.empty());
   Process game =
-      start_in_window(x, window_dir.path(), {"--record", "rec.txt", "--trace", "trace.tsv"});
+      start_in_window(x, window_dir.path(), {"--record", "rec.txt", "--trace", "trace.tsv"},
+                      {{"XDG_STATE_HOME", (window_dir / "state").string()}});
   ASSERT_TRUE(focus_game_window(x.display));
-  std::this_thread::sleep_for(1s);
-  press(x.display, "Return", 1200ms);
-  press(x.display, "Return", 1000ms);  // in a game when the signal comes
+  // In a game when the signal comes.
+  ASSERT_TRUE(
+      start_a_game(x.display, window_dir / "rec.txt", window_dir / "state/flumberdash/games"));
   game.signal(SIGTERM);
   ASSERT_EQ(game.wait(20s), 0) << read_file(window_dir / "err.txt");
   const std::string out = read_file(window_dir / "out.txt");
@@ -150,11 +151,11 @@ void check_dying_session(const DyingSession& c) {
   const std::string old_record = dir.read("flumb.yah");
   Xvfb x(dir.path());
   ASSERT_FALSE(x.display.empty());
-  Process game = start_in_window(x, dir.path(), {"--record", "rec.txt"});
+  Process game = start_in_window(x, dir.path(), {"--record", "rec.txt"},
+                                 {{"XDG_STATE_HOME", (dir / "state").string()}});
   ASSERT_TRUE(focus_game_window(x.display)) << c.what;
-  std::this_thread::sleep_for(1s);
-  press(x.display, "Return", 1200ms);
-  press(x.display, "Return", 1000ms);  // a game of level 1 runs, above the record of level 0
+  // A game of level 1 runs, above the record of level 0.
+  ASSERT_TRUE(start_a_game(x.display, dir / "rec.txt", dir / "state/flumberdash/games")) << c.what;
   c.end(game, x);
   EXPECT_EQ(game.wait(20s), c.status) << c.what << ": " << read_file(dir / "err.txt");
   EXPECT_TRUE(std::regex_match(read_file(dir / "err.txt"), std::regex(c.says)))

@@ -81,6 +81,47 @@ void press(const std::string& display, const std::string& keys, std::chrono::mil
   std::this_thread::sleep_for(then);
 }
 
+namespace {
+
+// Polls until `done` (a few seconds at most); true when it came.
+template <typename Done>
+bool wait_for(Done done, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+size_t enters_in(const fs::path& recording) {
+  const std::string keys = read_file(recording);
+  size_t count = 0;
+  for (size_t at = keys.find(" Enter\n"); at != std::string::npos;
+       at = keys.find(" Enter\n", at + 1))
+    ++count;
+  return count;
+}
+
+bool game_started_in(const fs::path& games) {
+  std::error_code e;
+  for (fs::directory_iterator kept(games, e), end; !e && kept != end; kept.increment(e))
+    if (read_file(kept->path()).find("\n# game started: ") != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace
+
+bool start_a_game(const std::string& display, const fs::path& recording, const fs::path& games) {
+  using namespace std::chrono_literals;
+  for (size_t enters = 1; enters <= 5; ++enters) {
+    xdotool(display, "key Return");
+    if (!wait_for([&] { return enters_in(recording) >= enters; }, 10s)) return false;
+    if (wait_for([&] { return game_started_in(games); }, 500ms)) return true;
+  }
+  return false;
+}
+
 Process start_in_window(const Xvfb& x, const fs::path& dir, std::vector<std::string> args,
                         EnvironmentChanges more) {
   args.insert(args.begin(), FLUMB_BINARY);

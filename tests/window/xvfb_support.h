@@ -38,6 +38,13 @@ bool focus_game_window(const std::string& display);
 
 void press(const std::string& display, const std::string& keys, std::chrono::milliseconds then);
 
+// Enter at the title, Enter again at the menu: a game of mode 1 starts. Each
+// Enter waits until the program has taken the one before (the recording shows
+// it), and one the menu's first tenth of a second loses is pressed again. True
+// once the session kept in `games` notes the game's start.
+bool start_a_game(const std::string& display, const std::filesystem::path& recording,
+                  const std::filesystem::path& games);
+
 // The program in a window on this display, started in dir (X11 only), with
 // its output in dir/out.txt and dir/err.txt.
 Process start_in_window(const Xvfb& x, const std::filesystem::path& dir,
