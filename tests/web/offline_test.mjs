@@ -11,7 +11,7 @@ import { after, before, describe, test } from "node:test";
 import { fileURLToPath } from "node:url";
 
 import { launchChromium, launchChromiumWithProfile } from "./browser.mjs";
-import { openPage, waitFor } from "./page_support.mjs";
+import { openPage, playFromTitle, waitFor } from "./page_support.mjs";
 import { serveFolders } from "./server.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -62,12 +62,7 @@ describe("the page without the network", () => {
       await context.setOffline(true);
       await page.clock.install();
       await page.reload();
-      await waitFor(page, () => flumb.timing.firstTitleFrame !== null, "the title, offline");
-      await page.keyboard.press("Space");
-      await waitFor(page, () => flumb.pixels().filter((c) => c === 55).length > 500, "the menu");
-      await page.clock.runFor(300); // the menu drops keys in its first tenth of a second
-      await page.keyboard.press("Enter");
-      await waitFor(page, () => flumb.pixels().filter((c) => c === 2).length > 30000, "a game, offline");
+      await playFromTitle(page, ", offline");
     } finally {
       await context.close();
       server.close();

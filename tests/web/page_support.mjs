@@ -42,17 +42,23 @@ export async function waitFor(page, predicate, what, timeout = 15000, argument =
 }
 
 // Title skipped with a key, the menu's first line chosen: a game is on the field.
-// On the page's own clock, which time moves as ever and a test moves on at once.
+// On the page's own clock (installed before the page loads), which time moves
+// as ever and a test moves on at once. `how` names the run in a timeout.
+export async function playFromTitle(page, how = "") {
+  await waitFor(page, () => flumb.timing.firstTitleFrame !== null, `the title${how}`);
+  await page.keyboard.press("Space");
+  // The menu: its framed box in colour 55.
+  await waitFor(page, () => flumb.pixels().filter((c) => c === 55).length > 500, `the menu${how}`);
+  await page.clock.runFor(300);  // the menu drops keys in its first tenth of a second
+  await page.keyboard.press("Enter");
+  await waitFor(page, () => flumb.pixels().filter((c) => c === 2).length > 30000,
+                `the play field${how}`);
+}
+
 export async function startGame(page, url) {
   await page.clock.install();
   await page.goto(`${url}/index.html`);
-  await waitFor(page, () => flumb.timing.firstTitleFrame !== null, "the title");
-  await page.keyboard.press("Space");
-  // The menu: its framed box in colour 55.
-  await waitFor(page, () => flumb.pixels().filter((c) => c === 55).length > 500, "the menu");
-  await page.clock.runFor(300);  // the menu drops keys in its first tenth of a second
-  await page.keyboard.press("Enter");
-  await waitFor(page, () => flumb.pixels().filter((c) => c === 2).length > 30000, "the play field");
+  await playFromTitle(page);
 }
 
 // The shipped sprite sheet and record (FLUMB_DATA), copied into dir.
