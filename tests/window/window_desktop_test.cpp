@@ -171,12 +171,12 @@ TEST(WindowDesktop, UnderAWindowManagerTheWindowComesBackWhereItWas) {
   ASSERT_FALSE(x.display.empty());
   Process manager({"openbox"}, dir.path(), environment_with({{"DISPLAY", x.display}}),
                   dir / "wm.out", dir / "wm.err");
-  for (int i = 0;
-       i < 100 &&
-       run_on_display(x.display, "xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") ==
-           std::string::npos;
-       ++i)
-    std::this_thread::sleep_for(50ms);
+  wait_for(
+      [&] {
+        return run_on_display(x.display, "xprop -root _NET_SUPPORTING_WM_CHECK")
+                   .find("window id") != std::string::npos;
+      },
+      5s);
   const EnvironmentChanges state{{"XDG_STATE_HOME", (dir / "state").string()}};
   std::optional<Geometry> first;
   for (int start = 1; start <= 5; ++start) {
@@ -242,7 +242,7 @@ TEST(WindowDesktop, TheFarewellStaysUntilAKeyOrAClick) {
     };
     for (int attempt = 0; attempt < 8 && !farewell_shown(); ++attempt) {
       press(x.display, "Escape", 0ms);
-      for (int i = 0; i < 20 && !farewell_shown(); ++i) std::this_thread::sleep_for(100ms);
+      wait_for(farewell_shown, 2s);
     }
     ASSERT_NE(read_file(dir / "out.txt").find("FLUMB.TXT"), std::string::npos)
         << ending << ": " << read_file(dir / "err.txt");

@@ -81,11 +81,7 @@ void press(const std::string& display, const std::string& keys, std::chrono::mil
   std::this_thread::sleep_for(then);
 }
 
-namespace {
-
-// Polls until `done` (a few seconds at most); true when it came.
-template <typename Done>
-bool wait_for(Done done, std::chrono::milliseconds limit) {
+bool wait_for(const std::function<bool()>& done, std::chrono::milliseconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (!done()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
@@ -93,6 +89,8 @@ bool wait_for(Done done, std::chrono::milliseconds limit) {
   }
   return true;
 }
+
+namespace {
 
 size_t enters_in(const fs::path& recording) {
   const std::string keys = read_file(recording);

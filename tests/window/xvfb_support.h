@@ -2,6 +2,7 @@
 #pragma once
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -35,6 +36,9 @@ std::string xdotool(const std::string& display, const std::string& args);
 std::string game_window(const std::string& display);
 // Waits for the game's window and gives it the keyboard.
 bool focus_game_window(const std::string& display);
+
+// Polls until `done`, for `limit` at most; true when it came.
+bool wait_for(const std::function<bool()>& done, std::chrono::milliseconds limit);
 
 void press(const std::string& display, const std::string& keys, std::chrono::milliseconds then);
 
