@@ -3,60 +3,22 @@
 // saves at that tick.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <filesystem>
-#include <functional>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <variant>
 #include <vector>
 
-#include "app/png_file.h"
 #include "app/session.h"
-#include "platform/backend.h"
 #include "platform/png.h"
 #include "platform/screen.h"
 #include "platform/session/input_gate.h"
 #include "platform/session/key_script.h"
 #include "platform/session/replay_keys.h"
+#include "replay/player_at_the_keys.h"
 #include "support/run_support.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// A player at the replay's keys, on a clock that moves only while the program
-// waits: each move is made when the wall clock reaches it, the next at once
-// while the replay stands paused.
-class SteeringHand : public Backend {
- public:
-  struct Move {
-    double wall;
-    std::function<void()> make;
-  };
-  explicit SteeringHand(std::vector<Move> moves) : moves_(std::move(moves)) {}
-
-  double wall_ticks() override { return wall_; }
-  double wait_until(double until) override {
-    if (next_ < moves_.size() && moves_[next_].wall <= until) {
-      wall_ = std::max(wall_, moves_[next_].wall);
-      moves_[next_++].make();
-      return wall_;
-    }
-    if (!std::isfinite(until)) throw std::runtime_error("the replay waits after the last move");
-    wall_ = std::max(wall_, until);
-    return wall_;
-  }
-
- private:
-  std::vector<Move> moves_;
-  size_t next_ = 0;
-  double wall_ = 0;
-};
-
-}  // namespace
 
 TEST(SteeredReplay, EachMoveShowsThePictureAStraightRunSavesAtThatTick) {
   InsideScratchDir inside(true);
@@ -74,7 +36,7 @@ TEST(SteeredReplay, EachMoveShowsThePictureAStraightRunSavesAtThatTick) {
     ASSERT_TRUE(write_screen_png(path, screen, error)) << error;
     shot_ticks.push_back(input_gate().picture_tick());
   };
-  SteeringHand hand({
+  PlayerAtTheKeys hand({
       {100, steer(ReplayControl::pause)},
       {101, shoot},
       {102, steer(ReplayControl::forward)},  // ten seconds on
@@ -96,12 +58,8 @@ TEST(SteeredReplay, EachMoveShowsThePictureAStraightRunSavesAtThatTick) {
   const std::string record = dir.read("flumb.yah");
   Session steered;
   steered.replay = std::get<KeyScript>(std::move(parsed));
-  reset_platform();
-  set_png_writer(write_png_file);
   SessionFailure failure;
-  EXPECT_EQ(run_session(hand, std::move(steered), failure), 0) << failure.reason;
-  reset_platform();
-  set_png_writer(nullptr);
+  EXPECT_EQ(run_program_on(hand, std::move(steered), failure), 0) << failure.reason;
 
   ASSERT_EQ(shot_ticks.size(), 5u);
   // A move is made before the tick due at the same moment: the picture shown

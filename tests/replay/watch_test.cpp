@@ -4,19 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <utility>
-#include <variant>
 
-#include "app/png_file.h"
 #include "app/session.h"
-#include "platform/backend.h"
-#include "platform/png.h"
-#include "platform/session/input_gate.h"
-#include "platform/session/key_script.h"
+#include "replay/player_at_the_keys.h"
 #include "support/run_support.h"
 
 namespace fs = std::filesystem;
@@ -60,40 +53,6 @@ TEST(Watch, AKeptGamePlaysAsItsFileAndANameThatPicksNoneSaysWhy) {
   }
 }
 
-namespace {
-
-// Keys typed as a player types them, on a clock that moves only while the
-// program waits: each key is pressed while the program waits for the tick it
-// is due at, so it reaches the game there. A wait for ever (the farewell) has
-// the next key typed at once.
-class TypedKeys : public Backend {
- public:
-  explicit TypedKeys(const std::string& keys) {
-    auto parsed = parse_key_script("flumberdash-keys 2\nstart 0\n" + keys);
-    if (!std::holds_alternative<KeyScript>(parsed)) throw std::runtime_error("bad keys");
-    keys_ = std::get<KeyScript>(std::move(parsed)).keys;
-  }
-  double wall_ticks() override { return wall_; }
-  double wait_until(double until) override {
-    if (!std::isfinite(until) && next_ == keys_.size())
-      throw std::runtime_error("the program waits for a key after the last");
-    while (next_ < keys_.size() && (!std::isfinite(until) || keys_[next_].tick <= until)) {
-      wall_ = std::max(wall_, static_cast<double>(keys_[next_].tick) - 1);
-      input_gate().press(keys_[next_++].key);
-      if (!std::isfinite(until)) return wall_;
-    }
-    wall_ = std::max(wall_, until);
-    return wall_;
-  }
-
- private:
-  std::vector<ScriptedKey> keys_;
-  size_t next_ = 0;
-  double wall_ = 0;
-};
-
-}  // namespace
-
 // The title cut short, a game of mode 1 ended at level 1 (over the shipped
 // record of level 0), then out through the menu and the farewell.
 TEST(Watch, ASessionTypedLiveIsKeptAndWatchedToTheSameGame) {
@@ -105,15 +64,11 @@ TEST(Watch, ASessionTypedLiveIsKeptAndWatchedToTheSameGame) {
   live.keep_games_in = (dir / "state/flumberdash/games").string();
   live.trace = (dir / "live.tsv").string();
   live.screenshots_at = {{150, (dir / "live.png").string()}};
-  TypedKeys keys(
-      "5 Enter\n30 Enter\n40 Left\n44 Right\n48 Right\n52 Space\n70 Esc\n"
-      "160 Down\n161 Down\n162 Down\n163 Down\n164 Down\n170 Enter\n200 x\n");
-  reset_platform();
-  set_png_writer(write_png_file);
+  PlayerAtTheKeys keys(
+      typed_keys("5 Enter\n30 Enter\n40 Left\n44 Right\n48 Right\n52 Space\n70 Esc\n"
+                 "160 Down\n161 Down\n162 Down\n163 Down\n164 Down\n170 Enter\n200 x\n"));
   SessionFailure failure;
-  EXPECT_EQ(run_session(keys, std::move(live), failure), 0) << failure.reason;
-  reset_platform();
-  set_png_writer(nullptr);
+  EXPECT_EQ(run_program_on(keys, std::move(live), failure), 0) << failure.reason;
   const std::string record = dir.read("flumb.yah");
   ASSERT_NE(record, shipped_record) << "the game raised the record";
 
