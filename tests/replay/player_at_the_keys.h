@@ -54,7 +54,8 @@ inline std::vector<PlayerAtTheKeys::Move> typed_keys(const std::string& lines) {
   if (!std::holds_alternative<KeyScript>(parsed)) throw std::runtime_error("bad keys");
   std::vector<PlayerAtTheKeys::Move> moves;
   for (const ScriptedKey& k : std::get<KeyScript>(parsed).keys)
-    moves.push_back({static_cast<double>(k.tick) - 0.5, [key = k.key] { input_gate().press(key); }});
+    moves.push_back(
+        {static_cast<double>(k.tick) - 0.5, [key = k.key] { input_gate().press(key); }});
   return moves;
 }
 

@@ -42,10 +42,10 @@ bool wait_for(const std::function<bool()>& done, std::chrono::milliseconds limit
 
 void press(const std::string& display, const std::string& keys, std::chrono::milliseconds then);
 
-// Enter at the title, Enter again at the menu: a game of mode 1 starts. Each
-// Enter waits until the program has taken the one before (the recording shows
-// it), and one the menu's first tenth of a second loses is pressed again. True
-// once the session kept in `games` notes the game's start.
+// Enter at the title, Enter again at the menu: a game of mode 1 starts. The
+// program takes each Enter (the recording shows it) before the next is pressed,
+// and one the menu's first tenth of a second loses is pressed again. True once
+// the session kept in `games` notes the game's start.
 bool start_a_game(const std::string& display, const std::filesystem::path& recording,
                   const std::filesystem::path& games);
 
