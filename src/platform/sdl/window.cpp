@@ -47,22 +47,6 @@ void quit_at_once() {
 
 }  // namespace
 
-void WindowBackend::catch_signals() {
-  SignalAction quit_action{};
-  quit_action.sa_handler = note_quit_signal;
-  sigemptyset(&quit_action.sa_mask);
-  sigaction(SIGINT, &quit_action, &old_int_);
-  sigaction(SIGTERM, &quit_action, &old_term_);
-  sigaction(SIGHUP, &quit_action, &old_hup_);  // the terminal closed: leave as on SIGTERM
-  // A write to a display that closed our connection must fail, so that Xlib
-  // calls the lost display's handler, not kill the program unsaved.
-  SignalAction ignore{};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  sigaction(SIGPIPE, &ignore, &old_pipe_);
-  signals_set_ = true;
-}
-
 bool WindowBackend::open(std::string& error) {
   // With no display SDL would quietly open an invisible off-screen window.
   if (std::getenv("SDL_VIDEODRIVER") == nullptr) {
@@ -75,10 +59,8 @@ bool WindowBackend::open(std::string& error) {
     }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   }
-  // Signals are ours: a flag, read at the next tick. Set before the display is
-  // opened, so that none comes between the window showing and the flag.
+  // Signals are ours: a flag, read at the next tick.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  catch_signals();
   // Software drawing into the window's own buffer: no GL context to keep
   // busy, no vsync to wait for (see present.h).
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -145,6 +127,19 @@ bool WindowBackend::open(std::string& error) {
 
   clock_ = TickClock::from_local_time();
 
+  SignalAction quit_action{};
+  quit_action.sa_handler = note_quit_signal;
+  sigemptyset(&quit_action.sa_mask);
+  sigaction(SIGINT, &quit_action, &old_int_);
+  sigaction(SIGTERM, &quit_action, &old_term_);
+  sigaction(SIGHUP, &quit_action, &old_hup_);  // the terminal closed: leave as on SIGTERM
+  // A write to a display that closed our connection must fail, so that Xlib
+  // calls the lost display's handler, not kill the program unsaved.
+  SignalAction ignore{};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, &old_pipe_);
+  signals_set_ = true;
   return true;
 }
 

@@ -46,8 +46,6 @@ class WindowBackend : public Backend {
 
  private:
   void close();
-  // Quit signals become a flag for the next tick, and a broken pipe an error.
-  void catch_signals();
   void hold_text_screen();
   // Input
   void look_for_controllers(Steady::time_point now);
