@@ -183,9 +183,15 @@ TEST(WindowDesktop, UnderAWindowManagerTheWindowComesBackWhereItWas) {
     Process game = start_in_window(x, dir.path(), {}, state);
     const std::string window = game_window(x.display);
     ASSERT_FALSE(window.empty()) << start;
-    // Framed: the picture sits below a title bar.
-    EXPECT_NE(run_on_display(x.display, "xprop -id " + window + " _NET_FRAME_EXTENTS").find(" = "),
-              std::string::npos);
+    // Framed: the picture sits below a title bar. A window manager still
+    // starting may take a while to frame it.
+    EXPECT_TRUE(wait_for(
+        [&] {
+          return run_on_display(x.display, "xprop -id " + window + " _NET_FRAME_EXTENTS")
+                     .find(" = ") != std::string::npos;
+        },
+        20s))
+        << "start " << start;
     const Geometry now = settled_geometry(x.display, window);
     if (!first) first = now;
     EXPECT_EQ(now, *first) << "start " << start;
