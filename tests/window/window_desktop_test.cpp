@@ -169,14 +169,13 @@ TEST(WindowDesktop, UnderAWindowManagerTheWindowComesBackWhereItWas) {
   ScratchDir dir;
   Xvfb x(dir.path());
   ASSERT_FALSE(x.display.empty());
-  Process manager({"openbox"}, dir.path(), environment_with({{"DISPLAY", x.display}}),
-                  dir / "wm.out", dir / "wm.err");
-  wait_for(
-      [&] {
-        return run_on_display(x.display, "xprop -root _NET_SUPPORTING_WM_CHECK")
-                   .find("window id") != std::string::npos;
-      },
-      5s);
+  // Once started, the manager runs its startup command. A window opened while
+  // it still starts can be left unframed and unshown (1 start in 20 or so
+  // under load, after its _NET_SUPPORTING_WM_CHECK is already set).
+  const fs::path ready = dir / "wm-ready";
+  Process manager({"openbox", "--startup", "touch '" + ready.string() + "'"}, dir.path(),
+                  environment_with({{"DISPLAY", x.display}}), dir / "wm.out", dir / "wm.err");
+  ASSERT_TRUE(wait_for([&] { return fs::exists(ready); }, 20s)) << read_file(dir / "wm.err");
   const EnvironmentChanges state{{"XDG_STATE_HOME", (dir / "state").string()}};
   std::optional<Geometry> first;
   for (int start = 1; start <= 5; ++start) {
