@@ -37,6 +37,10 @@ std::variant<KeyScript, std::string> parse_key_script(std::string_view text);
 // bytes); it is refused as soon as it is seen, not held whole first.
 constexpr size_t longest_key_script_line = 256;
 
+// Four hours of ticks at the PC timer's 1193182 / 65536 Hz: the longest game
+// that a link, the page or the board takes as one to play or judge.
+constexpr uint32_t longest_game_ticks = 262174;
+
 // The same a line at a time, for a script read in pieces: take each line
 // without its '\n', then finish. A line that is wrong gives the reason, and the
 // script is then no script.
