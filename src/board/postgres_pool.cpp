@@ -1,0 +1,165 @@
+#include "board/postgres_pool.h"
+
+#include <array>
+#include <utility>
+
+#include "board/store.h"
+
+namespace {
+
+// Kept connections past this many are closed when given back.
+constexpr size_t max_idle = 16;
+
+std::string first_line(const char* message) {
+  std::string line = message != nullptr ? message : "";
+  line = line.substr(0, line.find('\n'));
+  while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.pop_back();
+  return line.empty() ? "no answer" : line;
+}
+
+}  // namespace
+
+std::string first_line_without(const char* message, const std::string& address) {
+  std::string line = first_line(message);
+  for (size_t at = line.find(address); !address.empty() && at != std::string::npos;
+       at = line.find(address)) {
+    line.replace(at, address.size(), "the address");
+  }
+  return line;
+}
+
+namespace {
+
+void ignore_notice(void* /*unused*/, const char* /*unused*/) {}
+
+// A lost connection, as against a statement the server refused on a sound one.
+bool is_broken(PGconn* conn) {
+  return PQstatus(conn) != CONNECTION_OK || PQtransactionStatus(conn) != PQTRANS_IDLE;
+}
+
+}  // namespace
+
+namespace {
+
+void check_result(PGconn* conn, const PgResult& result) {
+  const ExecStatusType status = PQresultStatus(result.get());
+  if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+    throw StoreUnavailable("the board's database failed: " + first_line(PQerrorMessage(conn)));
+  }
+}
+
+}  // namespace
+
+PgResult run_statement(PGconn* conn, const std::string& sql,
+                       const std::vector<std::string>& params) {
+  std::vector<const char*> values;
+  values.reserve(params.size());
+  for (const std::string& p : params) values.push_back(p.c_str());
+  PgResult result(PQexecParams(conn, sql.c_str(), static_cast<int>(values.size()), nullptr,
+                               values.data(), nullptr, nullptr, 0));
+  check_result(conn, result);
+  return result;
+}
+
+void run_statements(PGconn* conn, const std::string& sql) {
+  check_result(conn, PgResult(PQexec(conn, sql.c_str())));
+}
+
+void run_transaction(PGconn* conn, const std::function<void()>& work) {
+  run_statement(conn, "BEGIN");
+  try {
+    work();
+    run_statement(conn, "COMMIT");
+  } catch (...) {
+    PQclear(PQexec(conn, "ROLLBACK"));
+    throw;
+  }
+}
+
+PostgresPool::PostgresPool(std::string address) : address_(std::move(address)) {}
+
+PostgresPool::~PostgresPool() {
+  drop_idle();
+}
+
+void PostgresPool::use(const std::function<void(PGconn*)>& work) {
+  for (bool retried = false;; retried = true) {
+    PGconn* conn = retried ? nullptr : take_idle();
+    const bool kept = conn != nullptr;
+    if (!kept) conn = open_connection();
+    try {
+      work(conn);
+    } catch (const StoreUnavailable&) {
+      if (!is_broken(conn)) {
+        give_back(conn);
+        throw;
+      }
+      PQfinish(conn);
+      if (!kept) throw;
+      // Every statement here is safe to run again: an entry committed just
+      // before the line went is found by its digest.
+      drop_idle();
+      continue;
+    } catch (...) {
+      PQfinish(conn);
+      throw;
+    }
+    give_back(conn);
+    return;
+  }
+}
+
+PGconn* PostgresPool::open_connection() const {
+  // Defaults first: what the address itself names comes after and wins. A
+  // database out of reach is answered in seconds, not at the kernel's pace.
+  const std::array<const char*, 7> keywords = {
+      "connect_timeout", "keepalives_idle", "keepalives_interval", "keepalives_count",
+      "application_name", "dbname", nullptr};
+  const std::array<const char*, 7> values = {
+      "5", "10", "5", "3", "flumberdash-board", address_.c_str(), nullptr};
+  PGconn* conn = PQconnectdbParams(keywords.data(), values.data(), 1);
+  if (conn == nullptr) throw StoreUnavailable("the board's database cannot be reached: no memory");
+  if (PQstatus(conn) != CONNECTION_OK) {
+    const std::string why = first_line_without(PQerrorMessage(conn), address_);
+    PQfinish(conn);
+    throw StoreUnavailable("the board's database cannot be reached: " + why);
+  }
+  PQsetNoticeProcessor(conn, ignore_notice, nullptr);
+  try {
+    // A statement stuck behind a lock or a stalled server gives the request
+    // its 503 instead of holding a worker.
+    run_statement(conn, "SET statement_timeout = '10s'");
+  } catch (...) {
+    PQfinish(conn);
+    throw;
+  }
+  return conn;
+}
+
+PGconn* PostgresPool::take_idle() {
+  const std::lock_guard lock(mutex_);
+  if (idle_.empty()) return nullptr;
+  PGconn* conn = idle_.back();
+  idle_.pop_back();
+  return conn;
+}
+
+void PostgresPool::give_back(PGconn* conn) {
+  {
+    const std::lock_guard lock(mutex_);
+    if (idle_.size() < max_idle) {
+      idle_.push_back(conn);
+      return;
+    }
+  }
+  PQfinish(conn);
+}
+
+void PostgresPool::drop_idle() {
+  std::vector<PGconn*> dropped;
+  {
+    const std::lock_guard lock(mutex_);
+    dropped.swap(idle_);
+  }
+  for (PGconn* conn : dropped) PQfinish(conn);
+}
