@@ -112,9 +112,13 @@ void PostgresPool::use(const std::function<void(PGconn*)>& work) {
 PGconn* PostgresPool::open_connection() const {
   // Defaults first: what the address itself names comes after and wins. A
   // database out of reach is answered in seconds, not at the kernel's pace.
-  const std::array<const char*, 7> keywords = {
-      "connect_timeout", "keepalives_idle", "keepalives_interval", "keepalives_count",
-      "application_name", "dbname", nullptr};
+  const std::array<const char*, 7> keywords = {"connect_timeout",
+                                               "keepalives_idle",
+                                               "keepalives_interval",
+                                               "keepalives_count",
+                                               "application_name",
+                                               "dbname",
+                                               nullptr};
   const std::array<const char*, 7> values = {
       "5", "10", "5", "3", "flumberdash-board", address_.c_str(), nullptr};
   PGconn* conn = PQconnectdbParams(keywords.data(), values.data(), 1);

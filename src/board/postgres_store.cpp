@@ -19,7 +19,9 @@ constexpr const char* entry_columns =
 constexpr const char* ranked = " ORDER BY level DESC, ticks, id LIMIT $";
 
 Entry read_entry(const PGresult* result, int row) {
-  const auto text = [result, row](int column) { return std::string(PQgetvalue(result, row, column)); };
+  const auto text = [result, row](int column) {
+    return std::string(PQgetvalue(result, row, column));
+  };
   Entry e;
   e.id = std::stoll(text(0));
   e.name = text(1);
@@ -112,11 +114,10 @@ class PostgresStore : public BoardStore {
                                   " FROM entries WHERE day_game AND day = $1 AND mode = $2" +
                                   ranked + "3",
                               {*day, std::to_string(mode), count})
-              : run_statement(
-                    conn,
-                    std::string("SELECT ") + entry_columns + " FROM entries WHERE mode = $1" +
-                        ranked + "2",
-                    {std::to_string(mode), count});
+              : run_statement(conn,
+                              std::string("SELECT ") + entry_columns +
+                                  " FROM entries WHERE mode = $1" + ranked + "2",
+                              {std::to_string(mode), count});
       entries.clear();
       for (int row = 0; row < PQntuples(result.get()); ++row) {
         entries.push_back(read_entry(result.get(), row));
@@ -149,9 +150,9 @@ class PostgresStore : public BoardStore {
   bool remove(int64_t id, const std::string& token_hash) override {
     bool removed = false;
     pool_.use([&](PGconn* conn) {
-      const PgResult result = run_statement(
-          conn, "DELETE FROM entries WHERE id = $1 AND token_hash = $2",
-          {std::to_string(id), token_hash});
+      const PgResult result =
+          run_statement(conn, "DELETE FROM entries WHERE id = $1 AND token_hash = $2",
+                        {std::to_string(id), token_hash});
       removed = std::string(PQcmdTuples(result.get())) == "1";
     });
     return removed;

@@ -1,3 +1,5 @@
+#include "board/postgres_store.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -5,7 +7,6 @@
 #include <set>
 #include <thread>
 
-#include "board/postgres_store.h"
 #include "postgres/postgres_support.h"
 
 namespace {
@@ -89,7 +90,8 @@ TEST_F(PostgresStore, DayBoardHoldsThatDaysGamesOnly) {
   const auto store = open_postgres_store(pg->create_database("board"));
   for (const NewEntry& e :
        {new_entry("today", 1, 2, 500, true), new_entry("today-better", 1, 4, 800, true),
-        new_entry("today-free", 1, 9, 100, false), new_entry("yesterday", 1, 9, 100, true, "2027-01-02"),
+        new_entry("today-free", 1, 9, 100, false),
+        new_entry("yesterday", 1, 9, 100, true, "2027-01-02"),
         new_entry("today-mode2", 2, 9, 100, true)}) {
     store->insert(e);
   }
