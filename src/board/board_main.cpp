@@ -84,6 +84,7 @@ int main(int argc, char** argv) {
   server.set_write_timeout(3, 0);
   server.set_keep_alive_timeout(3);
   server.set_keep_alive_max_count(1000);
+  server.set_tcp_nodelay(true);
   server.set_payload_max_length(256 * 1024);
   server.set_default_headers({{"X-Content-Type-Options", "nosniff"}});
   add_board_api(server, board);
