@@ -1,14 +1,17 @@
 #include "board/postgres_pool.h"
 
 #include <array>
+#include <chrono>
 #include <utility>
 
 #include "board/store.h"
 
 namespace {
 
-// Kept connections past this many are closed when given back.
-constexpr size_t max_idle = 16;
+// The connections a server holds open at most: as many requests at once reach
+// the database, the others wait for one.
+constexpr size_t most_open = 16;
+constexpr auto longest_wait = std::chrono::seconds(10);
 
 std::string first_line(const char* message) {
   std::string line = message != nullptr ? message : "";
@@ -84,9 +87,16 @@ PostgresPool::~PostgresPool() {
 
 void PostgresPool::use(const std::function<void(PGconn*)>& work) {
   for (bool retried = false;; retried = true) {
-    PGconn* conn = retried ? nullptr : take_idle();
+    PGconn* conn = take(retried);
     const bool kept = conn != nullptr;
-    if (!kept) conn = open_connection();
+    if (!kept) {
+      try {
+        conn = open_connection();
+      } catch (...) {
+        forget(nullptr);
+        throw;
+      }
+    }
     try {
       work(conn);
     } catch (const StoreUnavailable&) {
@@ -94,14 +104,14 @@ void PostgresPool::use(const std::function<void(PGconn*)>& work) {
         give_back(conn);
         throw;
       }
-      PQfinish(conn);
+      forget(conn);
       if (!kept) throw;
       // Every statement here is safe to run again: an entry committed just
       // before the line went is found by its digest.
       drop_idle();
       continue;
     } catch (...) {
-      PQfinish(conn);
+      forget(conn);
       throw;
     }
     give_back(conn);
@@ -140,23 +150,39 @@ PGconn* PostgresPool::open_connection() const {
   return conn;
 }
 
-PGconn* PostgresPool::take_idle() {
-  const std::lock_guard lock(mutex_);
-  if (idle_.empty()) return nullptr;
+PGconn* PostgresPool::take(bool fresh) {
+  std::unique_lock lock(mutex_);
+  if (!freed_.wait_for(lock, longest_wait,
+                       [this] { return !idle_.empty() || open_ < most_open; })) {
+    throw StoreUnavailable("the board's database has no connection free");
+  }
+  if (idle_.empty()) {
+    ++open_;
+    return nullptr;
+  }
   PGconn* conn = idle_.back();
   idle_.pop_back();
-  return conn;
+  if (!fresh) return conn;
+  lock.unlock();
+  PQfinish(conn);  // its place goes to the fresh one
+  return nullptr;
 }
 
 void PostgresPool::give_back(PGconn* conn) {
   {
     const std::lock_guard lock(mutex_);
-    if (idle_.size() < max_idle) {
-      idle_.push_back(conn);
-      return;
-    }
+    idle_.push_back(conn);
   }
-  PQfinish(conn);
+  freed_.notify_one();
+}
+
+void PostgresPool::forget(PGconn* conn) {
+  if (conn != nullptr) PQfinish(conn);
+  {
+    const std::lock_guard lock(mutex_);
+    --open_;
+  }
+  freed_.notify_one();
 }
 
 void PostgresPool::drop_idle() {
@@ -164,6 +190,8 @@ void PostgresPool::drop_idle() {
   {
     const std::lock_guard lock(mutex_);
     dropped.swap(idle_);
+    open_ -= dropped.size();
   }
   for (PGconn* conn : dropped) PQfinish(conn);
+  freed_.notify_all();
 }

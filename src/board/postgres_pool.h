@@ -1,8 +1,11 @@
 // Connections to one PostgreSQL, shared by the server's threads: a call takes
-// an idle one (or opens one) for as long as it runs, then gives it back.
+// an idle one (or opens one) for as long as it runs, then gives it back. A
+// server holds at most a few open, so that many servers fit the database's
+// connection limit; a call waits a while for one to come free.
 #pragma once
 #include <libpq-fe.h>
 
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -43,11 +46,16 @@ class PostgresPool {
 
  private:
   PGconn* open_connection() const;
-  PGconn* take_idle();
+  // An idle connection, or nullptr with a place kept for one to be opened.
+  // Fresh, when a kept one was found broken: none of the idle ones.
+  PGconn* take(bool fresh);
   void give_back(PGconn* conn);
+  void forget(PGconn* conn);  // closes it; its place is free
   void drop_idle();
 
   std::string address_;
   std::mutex mutex_;
+  std::condition_variable freed_;
   std::vector<PGconn*> idle_;
+  size_t open_ = 0;  // idle and in use
 };

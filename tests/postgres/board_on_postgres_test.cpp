@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include <map>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <thread>
 
@@ -62,7 +61,8 @@ TEST_F(BoardOnPostgres, TwoServersLoseNoEntryAndDoubleNone) {
         const Answer a = post_game(*c, stored_game("replay/game_over.keys", 1000 + 37 * g));
         const std::lock_guard lock(sent_mutex);
         sent[g].statuses.push_back(a.status);
-        if (a.body.is_object() && a.body.contains("id")) sent[g].ids.insert(a.body["id"].get<int64_t>());
+        if (a.body.is_object() && a.body.contains("id"))
+          sent[g].ids.insert(a.body["id"].get<int64_t>());
       }
     });
   }

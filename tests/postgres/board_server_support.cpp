@@ -1,9 +1,8 @@
 #include "postgres/board_server_support.h"
 
-#include <nlohmann/json.hpp>
-
 #include <chrono>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
@@ -25,8 +24,8 @@ std::string read_text(const std::filesystem::path& path) {
 BoardServer::BoardServer(const std::string& db) {
   board_ = std::make_unique<Process>(
       // Stopped should the test program die first.
-      std::vector<std::string>{"setpriv", "--pdeathsig", "TERM", "--", FLUMB_BOARD_BINARY, "--db", db, "--listen", "127.0.0.1:0",
-                               "--limit", "0"},
+      std::vector<std::string>{"setpriv", "--pdeathsig", "TERM", "--", FLUMB_BOARD_BINARY, "--db",
+                               db, "--listen", "127.0.0.1:0", "--limit", "0"},
       dir_.path(), current_environment(), dir_ / "out.txt", dir_ / "err.txt");
   const std::regex listening(R"(listening on http://127\.0\.0\.1:(\d+)/)");
   const auto deadline = std::chrono::steady_clock::now() + 30s;

@@ -152,6 +152,21 @@ TEST_F(PostgresStore, SameKeysSentAtOnceToTwoServersMakeOneEntry) {
   EXPECT_EQ(pg->query("board", "SELECT count(*) FROM entries"), std::to_string(games));
 }
 
+// Many requests at once share a few connections: many boards fit the
+// database's limit of connections.
+TEST_F(PostgresStore, HoldsAFewConnectionsHoweverManyAsk) {
+  const auto store = open_postgres_store(pg->create_database("board"));
+  store->insert(new_entry("one", 1, 2, 3));
+  std::atomic<int> answered{0};
+  run_together(48, [&](int /*t*/) {
+    for (int i = 0; i < 50; ++i) {
+      if (store->top(1, std::nullopt, 10).size() == 1) answered.fetch_add(1);
+    }
+  });
+  EXPECT_EQ(answered.load(), 48 * 50);
+  EXPECT_LE(pg->connections_made("board"), 16) << "connections opened and closed again";
+}
+
 std::atomic<uint32_t> draws{0};
 uint32_t draw_next() {
   return 1000 + draws.fetch_add(1);

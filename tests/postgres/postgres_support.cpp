@@ -20,12 +20,12 @@ namespace {
 const fs::path postgres_bin = "/usr/lib/postgresql/15/bin";
 constexpr const char* port = "5432";  // only names the socket: nothing listens on TCP
 
-std::string tail_of(const fs::path& log) {
+std::string tail_of(const fs::path& log, size_t most = 2000) {
   std::ifstream in(log, std::ios::binary);
   std::ostringstream read;
   read << in.rdbuf();
   std::string text = read.str();
-  return text.size() > 2000 ? text.substr(text.size() - 2000) : text;
+  return text.size() > most ? text.substr(text.size() - most) : text;
 }
 
 // Runs a short program to its end; throws with its output when it fails.
@@ -89,7 +89,7 @@ void PostgresServer::start() {
   postgres_ = std::make_unique<Process>(
       as_server_user({(postgres_bin / "postgres").string(), "-D", (dir_ / "data").string(), "-k",
                       dir_.path().string(), "-p", port, "-c", "listen_addresses=", "-c",
-                      "fsync=off", "-c", "max_connections=300"}),
+                      "fsync=off", "-c", "max_connections=300", "-c", "log_connections=on"}),
       dir_.path(), current_environment(), dir_ / "postgres.out", dir_ / "postgres.log");
   const std::string ping = address("postgres");
   const auto deadline = std::chrono::steady_clock::now() + 60s;
@@ -131,6 +131,14 @@ std::string PostgresServer::query(const std::string& database, const std::string
     throw std::runtime_error(sql + ": " + error);
   }
   return value;
+}
+
+int PostgresServer::connections_made(const std::string& database) const {
+  const std::string log = tail_of(dir_ / "postgres.log", std::string::npos);
+  const std::string line = "connection authorized: user=board database=" + database;
+  int count = 0;
+  for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++count;
+  return count;
 }
 
 void WithPostgres::SetUp() {

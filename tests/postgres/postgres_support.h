@@ -28,6 +28,8 @@ class PostgresServer {
   std::string address(const std::string& database) const;
   // The first value the statement answers ("" for none); throws when it fails.
   std::string query(const std::string& database, const std::string& sql) const;
+  // How many connections to the database the server let in since it started.
+  int connections_made(const std::string& database) const;
 
  private:
   std::vector<std::string> as_server_user(std::vector<std::string> args) const;
