@@ -77,7 +77,8 @@ std::optional<std::vector<JudgedGame>> read_game_report(std::string_view output)
       if (!game.open || !level || *level != static_cast<uint64_t>(game.level)) return std::nullopt;
       // Practice starts at level 0 and never enters.
       if (game.level > 0)
-        games.push_back({game.mode, game.level, static_cast<uint32_t>(game.level_tick - game.start)});
+        games.push_back(
+            {game.mode, game.level, static_cast<uint32_t>(game.level_tick - game.start)});
       game.open = false;
     } else {
       return std::nullopt;
@@ -95,6 +96,10 @@ std::optional<JudgedGame> best_game(const std::vector<JudgedGame>& games) {
   return best;
 }
 
+namespace {
+void sweep_scratch_of_dead_boards();
+}  // namespace
+
 struct Judge::Slots {
   explicit Slots(unsigned n) : free(static_cast<std::ptrdiff_t>(n)) {}
   std::counting_semaphore<4096> free;
@@ -103,7 +108,9 @@ struct Judge::Slots {
 Judge::Judge(std::string program, unsigned at_once, JudgeLimits limits)
     : program_(std::move(program)),
       limits_(limits),
-      slots_(std::make_shared<Slots>(std::max(1u, std::min(at_once, 4096u)))) {}
+      slots_(std::make_shared<Slots>(std::max(1u, std::min(at_once, 4096u)))) {
+  sweep_scratch_of_dead_boards();
+}
 
 namespace {
 
@@ -115,10 +122,34 @@ struct ScratchFolder {
   }
 };
 
-bool make_scratch(ScratchFolder& scratch, const std::string& script_text) {
+const char* const scratch_prefix = "flumberdash-judge-";
+
+fs::path scratch_parent() {
   const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp != nullptr && *tmp == '/' ? tmp : "/tmp") +
-                        "/flumberdash-judge-XXXXXX";
+  return tmp != nullptr && *tmp == '/' ? tmp : "/tmp";
+}
+
+// A folder is named for its board's process, so that what a killed board left
+// is found and swept by the next.
+void sweep_scratch_of_dead_boards() {
+  std::error_code e;
+  for (const fs::directory_entry& entry : fs::directory_iterator(scratch_parent(), e)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(scratch_prefix, 0) != 0) continue;
+    const std::string_view rest =
+        std::string_view(name).substr(std::string_view(scratch_prefix).size());
+    const std::optional<uint64_t> pid = whole_number(rest.substr(0, rest.find('-')), INT32_MAX);
+    if (!pid || (::kill(static_cast<pid_t>(*pid), 0) != 0 && errno == ESRCH)) {
+      std::error_code ignored;
+      if (entry.is_directory(ignored) && !entry.is_symlink(ignored))
+        fs::remove_all(entry.path(), ignored);
+    }
+  }
+}
+
+bool make_scratch(ScratchFolder& scratch, const std::string& script_text) {
+  std::string pattern =
+      (scratch_parent() / scratch_prefix).string() + std::to_string(::getpid()) + "-XXXXXX";
   if (::mkdtemp(pattern.data()) == nullptr) return false;
   scratch.path = pattern;
   const std::string file = scratch.path + "/game.keys";
@@ -140,14 +171,13 @@ void set_limit(int resource, rlim_t value) {
 }
 
 // In the child, between fork and exec: system calls only.
-[[noreturn]] void run_child(const char* program, char* const argv[], const char* folder,
-                            int output, pid_t parent, const JudgeLimits& limits) {
+[[noreturn]] void run_child(const char* program, char* const argv[], const char* folder, int output,
+                            pid_t parent, const JudgeLimits& limits) {
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // a board killed takes its judges with it
   if (::getppid() != parent) ::_exit(126);
   if (::chdir(folder) != 0) ::_exit(126);
   const int null = ::open("/dev/null", O_RDWR);
-  if (null < 0 || ::dup2(null, 0) < 0 || ::dup2(null, 2) < 0 || ::dup2(output, 1) < 0)
-    ::_exit(126);
+  if (null < 0 || ::dup2(null, 0) < 0 || ::dup2(null, 2) < 0 || ::dup2(output, 1) < 0) ::_exit(126);
   set_limit(RLIMIT_CPU, static_cast<rlim_t>(limits.cpu_seconds));
 #if !defined(__SANITIZE_ADDRESS__)
   // The sanitizers' shadow memory is terabytes of address space.
@@ -183,12 +213,13 @@ Judgement Judge::judge(const std::string& script_text) {
     return result;
   }
   std::string args[] = {program_, "--headless", "--replay", "game.keys", "--report-games"};
-  char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(), args[4].data(),
-                  nullptr};
+  char* argv[] = {args[0].data(), args[1].data(), args[2].data(),
+                  args[3].data(), args[4].data(), nullptr};
   const pid_t parent = ::getpid();
   const auto deadline = clock::now() + limits_.wall;
   const pid_t pid = ::fork();
-  if (pid == 0) run_child(program_.c_str(), argv, scratch.path.c_str(), pipe_ends[1], parent, limits_);
+  if (pid == 0)
+    run_child(program_.c_str(), argv, scratch.path.c_str(), pipe_ends[1], parent, limits_);
   ::close(pipe_ends[1]);
   if (pid < 0) {
     ::close(pipe_ends[0]);
@@ -200,7 +231,8 @@ Judgement Judge::judge(const std::string& script_text) {
   bool out_of_time = false, too_much = false;
   char buffer[16384];
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now());
     if (left.count() <= 0) {
       out_of_time = true;
       break;
