@@ -1,9 +1,9 @@
 // The board's API against a real server on loopback: what it stores, how it
 // ranks, and every bad input answered with one sentence and nothing stored.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <ctime>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <variant>
 #include <vector>
@@ -173,7 +173,8 @@ TEST_F(BoardApi, TheDaysGameIsDrawnOnceAndItsGamesEnterTheDaysBoard) {
   EXPECT_EQ(get(*client, "/api/day").body["start"], start);
 
   const Answer other = post(*client, sending_json("Ann", "keys", keys_file("game_shots")));
-  const Answer today = post(*client, sending_json("Dee", "keys", started_at(start, keys_file("game_shots"))));
+  const Answer today =
+      post(*client, sending_json("Dee", "keys", started_at(start, keys_file("game_shots"))));
   ASSERT_EQ(other.status, 201) << other.text;
   ASSERT_EQ(today.status, 201) << today.text;
   const std::string mode = std::to_string(today.body["mode"].get<int>());
@@ -186,8 +187,8 @@ TEST_F(BoardApi, TheDaysGameIsDrawnOnceAndItsGamesEnterTheDaysBoard) {
 TEST_F(BoardApi, RefusesBadSendingsWithOneSentenceAndStoresNothing) {
   ASSERT_TRUE(board.listening()) << dir.read("board.err");
   const std::string shots = keys_file("game_shots");
-  const std::string too_long = "flumberdash-keys 1\nstart 0\n50 Enter\n" +
-                               std::to_string(longest_game_ticks) + " Esc\n";
+  const std::string too_long =
+      "flumberdash-keys 1\nstart 0\n50 Enter\n" + std::to_string(longest_game_ticks) + " Esc\n";
   struct Case {
     const char* what;
     std::string body;
@@ -205,8 +206,8 @@ TEST_F(BoardApi, RefusesBadSendingsWithOneSentenceAndStoresNothing) {
       {"a control character", sending_json("Ann\nBob", "keys", shots), 400},
       {"a reordering mark", sending_json("Ann\u202e", "keys", shots), 400},
       {"neither keys nor link", json{{"name", "Ann"}}.dump(), 400},
-      {"both keys and link", json{{"name", "Ann"}, {"keys", shots}, {"link", link_of(shots)}}.dump(),
-       400},
+      {"both keys and link",
+       json{{"name", "Ann"}, {"keys", shots}, {"link", link_of(shots)}}.dump(), 400},
       {"keys that are no text", json{{"name", "Ann"}, {"keys", {1, 2}}}.dump(), 400},
       {"no key script", sending_json("Ann", "keys", "hello"), 400},
       {"an unknown key", sending_json("Ann", "keys", "flumberdash-keys 1\nstart 0\n5 Foo\n"), 400},

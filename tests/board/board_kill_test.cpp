@@ -1,12 +1,12 @@
 // The board killed (kill -9) at random moments of sendings: each entry is
 // stored whole or not at all, and the board starts again cleanly on its file.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
 #include <chrono>
 #include <future>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <string>
 #include <thread>
@@ -67,9 +67,8 @@ TEST(BoardKill, AnEntryIsStoredWholeOrNotAtAll) {
   std::map<uint32_t, std::string> sent;  // start tick: the keys sent killed
   int kills = 0, stored = 0, lost = 0;
   const auto give_up = clock::now() + std::chrono::seconds(120);
-  for (uint32_t start = 100; start < 400 && (kills < 30 || stored == 0 || lost == 0) &&
-                             clock::now() < give_up;
-       ++start) {
+  for (uint32_t start = 100;
+       start < 400 && (kills < 30 || stored == 0 || lost == 0) && clock::now() < give_up; ++start) {
     BoardServer board(dir);
     ASSERT_TRUE(board.listening()) << "after " << kills << " kills: " << dir.read("board.err");
     const std::string keys = game_started_at(start);
@@ -98,7 +97,8 @@ TEST(BoardKill, AnEntryIsStoredWholeOrNotAtAll) {
     const json entry = json::parse(r->body);
     EXPECT_EQ(entry["level"], 2);
     EXPECT_EQ(entry["mode"], 4);
-    const auto back = check->Get("/api/games/" + std::to_string(entry["id"].get<int64_t>()) + ".keys");
+    const auto back =
+        check->Get("/api/games/" + std::to_string(entry["id"].get<int64_t>()) + ".keys");
     ASSERT_TRUE(back);
     EXPECT_EQ(back->body, keys);
   }

@@ -1,9 +1,8 @@
 #include "board/board_support.h"
 
-#include <nlohmann/json.hpp>
-
 #include <csignal>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <thread>
 
@@ -20,7 +19,8 @@ BoardServer::BoardServer(const ScratchDir& dir, std::vector<std::string> extra,
                                 "127.0.0.1:0"};
   args.insert(args.end(), extra.begin(), extra.end());
   const fs::path out = dir / "board.out";
-  process_ = std::make_unique<Process>(args, dir.path(), environment_with({}), out, dir / "board.err");
+  process_ =
+      std::make_unique<Process>(args, dir.path(), environment_with({}), out, dir / "board.err");
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (process_->started() && std::chrono::steady_clock::now() < give_up) {
     std::ifstream in(out);
