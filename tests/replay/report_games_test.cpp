@@ -28,7 +28,8 @@ TEST(ReportGames, EachGamesStartLevelsAndEndWithTheirTicks) {
   };
   const std::vector<Case> cases{
       {"game_level_complete",
-       "50 # game started: mode 4, level 1\n400 # level reached: 2\n421 # game ended: level 2, the record raised\n"},
+       "50 # game started: mode 4, level 1\n400 # level reached: 2\n421 # game ended: level 2, the "
+       "record raised\n"},
       {"game_corner", "50 # game started: mode 1, level 0\n701 # game ended: level 0\n"},
       {"game_two_slots",
        "50 # game started: mode 2, level 1\n251 # game ended: level 1, the record raised\n"
