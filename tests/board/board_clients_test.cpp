@@ -49,7 +49,8 @@ TEST(BoardClients, StalledConnectionsHoldNoWorkerForLong) {
     const int fd = connect_to(board.port());
     ASSERT_GE(fd, 0);
     if (i % 2 == 1) {
-      const std::string half = "POST /api/games HTTP/1.1\r\nHost: x\r\nContent-Length: 500\r\n\r\n{";
+      const std::string half =
+          "POST /api/games HTTP/1.1\r\nHost: x\r\nContent-Length: 500\r\n\r\n{";
       ASSERT_EQ(::write(fd, half.data(), half.size()), static_cast<ssize_t>(half.size()));
     }
     stalled.push_back(fd);

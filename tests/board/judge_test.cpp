@@ -42,8 +42,8 @@ TEST(Judge, ReadsEachGameOfTheReportAndNothingElse) {
       {"a level skipped",
        "5 # game started: mode 1, level 1\n9 # level reached: 3\n10 # game ended: level 3\n",
        std::nullopt},
-      {"an end at another level",
-       "5 # game started: mode 1, level 1\n10 # game ended: level 7\n", std::nullopt},
+      {"an end at another level", "5 # game started: mode 1, level 1\n10 # game ended: level 7\n",
+       std::nullopt},
       {"mode 5", "5 # game started: mode 5, level 1\n10 # game ended: level 1\n", std::nullopt},
       {"an unknown note", "5 # the record is 99\n", std::nullopt},
   };

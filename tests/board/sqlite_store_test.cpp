@@ -38,8 +38,8 @@ TEST(SqliteStore, RanksByLevelThenTicksThenTheEarlierEntry) {
   auto store = open_sqlite_store((dir / "b.sqlite").string());
   // Sent in this order; ranked as the letters say.
   const std::vector<NewEntry> sent{
-      entry_of("c", 2, 3, 900),  entry_of("a", 2, 4, 5000), entry_of("d", 2, 3, 900),
-      entry_of("b", 2, 3, 800),  entry_of("e", 2, 1, 0),    entry_of("x", 1, 9, 1, true),
+      entry_of("c", 2, 3, 900),     entry_of("a", 2, 4, 5000), entry_of("d", 2, 3, 900),
+      entry_of("b", 2, 3, 800),     entry_of("e", 2, 1, 0),    entry_of("x", 1, 9, 1, true),
       entry_of("f", 2, 1, 0, true),
   };
   std::vector<Entry> stored;
