@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <pthread.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -61,9 +62,7 @@ void stop_on_signal(httplib::Server& server, const sigset_t& signals) {
   server.stop();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run_board(int argc, char** argv) {
   auto read = read_board_options(argc, argv);
   if (const auto* why = std::get_if<std::string>(&read)) return fail(*why, bad_usage);
   const BoardOptions& o = std::get<BoardOptions>(read);
@@ -128,8 +127,18 @@ int main(int argc, char** argv) {
   const bool served = server.listen_after_bind();
   if (stopper.joinable()) {
     // A listener that failed by itself: the stopper is woken to end too.
-    if (!served) pthread_kill(stopper.native_handle(), SIGTERM);
+    if (!served) ::kill(::getpid(), SIGTERM);
     stopper.join();
   }
   return served ? 0 : fail("the server stopped listening");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run_board(argc, argv);
+  } catch (const std::exception& e) {
+    return fail(e.what());
+  }
 }

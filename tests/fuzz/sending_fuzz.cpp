@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(same_scripts(std::get<KeyScript>(again), s.script), "the keys as stored read as others");
   check(write_key_script(std::get<KeyScript>(again)) == s.canonical, "two writings of one script");
   const auto kept = parse_key_script(s.keys);
-  check(std::holds_alternative<KeyScript>(kept) && same_scripts(std::get<KeyScript>(kept), s.script),
-        "the keys given back are not the keys judged");
+  check(
+      std::holds_alternative<KeyScript>(kept) && same_scripts(std::get<KeyScript>(kept), s.script),
+      "the keys given back are not the keys judged");
   return 0;
 }
