@@ -104,6 +104,9 @@ int run_board(int argc, char** argv) {
   server.set_write_timeout(3, 0);
   server.set_keep_alive_timeout(2);
   server.set_keep_alive_max_count(1000);
+  // An answer is written as headers, then body: without this, Nagle holds the
+  // body for the client's delayed acknowledgement (40 ms an answer).
+  server.set_tcp_nodelay(true);
   server.set_payload_max_length(256 * 1024);
   server.set_default_headers({{"X-Content-Type-Options", "nosniff"}});
   add_board_api(server, board);
