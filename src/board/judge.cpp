@@ -96,6 +96,10 @@ std::optional<JudgedGame> best_game(const std::vector<JudgedGame>& games) {
   return best;
 }
 
+namespace {
+void sweep_scratch_of_dead_boards();
+}  // namespace
+
 struct Judge::Slots {
   explicit Slots(unsigned n) : free(static_cast<std::ptrdiff_t>(n)) {}
   std::counting_semaphore<4096> free;
@@ -104,7 +108,9 @@ struct Judge::Slots {
 Judge::Judge(std::string program, unsigned at_once, JudgeLimits limits)
     : program_(std::move(program)),
       limits_(limits),
-      slots_(std::make_shared<Slots>(std::max(1u, std::min(at_once, 4096u)))) {}
+      slots_(std::make_shared<Slots>(std::max(1u, std::min(at_once, 4096u)))) {
+  sweep_scratch_of_dead_boards();
+}
 
 namespace {
 
@@ -116,10 +122,34 @@ struct ScratchFolder {
   }
 };
 
-bool make_scratch(ScratchFolder& scratch, const std::string& script_text) {
+const char* const scratch_prefix = "flumberdash-judge-";
+
+fs::path scratch_parent() {
   const char* tmp = std::getenv("TMPDIR");
+  return tmp != nullptr && *tmp == '/' ? tmp : "/tmp";
+}
+
+// A folder is named for its board's process, so that what a killed board left
+// is found and swept by the next.
+void sweep_scratch_of_dead_boards() {
+  std::error_code e;
+  for (const fs::directory_entry& entry : fs::directory_iterator(scratch_parent(), e)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(scratch_prefix, 0) != 0) continue;
+    const std::string_view rest =
+        std::string_view(name).substr(std::string_view(scratch_prefix).size());
+    const std::optional<uint64_t> pid = whole_number(rest.substr(0, rest.find('-')), INT32_MAX);
+    if (!pid || (::kill(static_cast<pid_t>(*pid), 0) != 0 && errno == ESRCH)) {
+      std::error_code ignored;
+      if (entry.is_directory(ignored) && !entry.is_symlink(ignored))
+        fs::remove_all(entry.path(), ignored);
+    }
+  }
+}
+
+bool make_scratch(ScratchFolder& scratch, const std::string& script_text) {
   std::string pattern =
-      std::string(tmp != nullptr && *tmp == '/' ? tmp : "/tmp") + "/flumberdash-judge-XXXXXX";
+      (scratch_parent() / scratch_prefix).string() + std::to_string(::getpid()) + "-XXXXXX";
   if (::mkdtemp(pattern.data()) == nullptr) return false;
   scratch.path = pattern;
   const std::string file = scratch.path + "/game.keys";
