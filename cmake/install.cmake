@@ -22,6 +22,9 @@ foreach(size 32 64 128 256)
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME ${FLUMB_APP_ID}.png)
 endforeach()
 install(FILES docs/flumberdash.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+if(TARGET flumberdash-board)
+  install(FILES docs/flumberdash-board.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+endif()
 
 # Takes it all away again: cmake --build build --target uninstall
 add_custom_target(uninstall
