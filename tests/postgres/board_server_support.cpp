@@ -30,7 +30,8 @@ BoardServer::BoardServer(const std::string& db) {
   const std::regex listening(R"(listening on http://127\.0\.0\.1:(\d+)/)");
   const auto deadline = std::chrono::steady_clock::now() + 30s;
   std::smatch found;
-  for (std::string out = read_text(dir_ / "out.txt"); !std::regex_search(out, found, listening);
+  std::string out;  // outlives the loop: found points into it
+  for (out = read_text(dir_ / "out.txt"); !std::regex_search(out, found, listening);
        out = read_text(dir_ / "out.txt")) {
     if (board_->wait(0ms) != -1 || std::chrono::steady_clock::now() > deadline) {
       throw std::runtime_error("the board did not start: " + read_text(dir_ / "err.txt"));
