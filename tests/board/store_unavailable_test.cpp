@@ -2,9 +2,9 @@
 // and nothing stored; back to answering once it is back.
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 #include <vector>
@@ -69,14 +69,17 @@ TEST(BoardStore, OutOfReachIsA503AndNothingHalfWritten) {
   httplib::Client client("127.0.0.1", port);
   client.set_read_timeout(30);
 
-  const std::string sending = sending_json("Ann", "keys", source_file("tests/replay/game_shots.keys"));
+  const std::string sending =
+      sending_json("Ann", "keys", source_file("tests/replay/game_shots.keys"));
   struct Case {
     int failing;
     const char* method;
     const char* path;
   };
-  const std::vector<Case> cases{{0, "POST", "/api/games"}, {4, "POST", "/api/games"},
-                                {1, "POST", "/api/games"}, {3, "GET", "/api/board?mode=4"},
+  const std::vector<Case> cases{{0, "POST", "/api/games"},
+                                {4, "POST", "/api/games"},
+                                {1, "POST", "/api/games"},
+                                {3, "GET", "/api/board?mode=4"},
                                 {4, "GET", "/api/day"}};
   for (const Case& c : cases) {
     store.failing = c.failing;
