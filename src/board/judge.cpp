@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -170,11 +171,28 @@ void set_limit(int resource, rlim_t value) {
   ::setrlimit(resource, &limit);
 }
 
-// In the child, between fork and exec: system calls only.
-[[noreturn]] void run_child(const char* program, char* const argv[], const char* folder, int output,
-                            pid_t parent, const JudgeLimits& limits) {
+// What the child needs, made before it starts: it shares the board's memory
+// until it execs, so it only makes system calls.
+struct ChildPlan {
+  const char* program;
+  char* const* argv;
+  const char* folder;
+  int output;
+  pid_t parent;
+  const JudgeLimits* limits;
+};
+
+[[noreturn]] void run_child(const ChildPlan& plan) {
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // a board killed takes its judges with it
-  if (::getppid() != parent) ::_exit(126);
+  if (::getppid() != plan.parent) ::_exit(126);
+  // The board's own signal set-up is no business of the game's.
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  std::signal(SIGPIPE, SIG_DFL);
+  const char* folder = plan.folder;
+  const int output = plan.output;
+  const JudgeLimits& limits = *plan.limits;
   if (::chdir(folder) != 0) ::_exit(126);
   const int null = ::open("/dev/null", O_RDWR);
   if (null < 0 || ::dup2(null, 0) < 0 || ::dup2(null, 2) < 0 || ::dup2(output, 1) < 0) ::_exit(126);
@@ -188,8 +206,23 @@ void set_limit(int resource, rlim_t value) {
   set_limit(RLIMIT_NOFILE, 64);
   ::close_range(3, ~0U, 0);
   char* const environment[] = {nullptr};
-  ::execve(program, argv, environment);
+  ::execve(plan.program, plan.argv, environment);
   ::_exit(127);
+}
+
+int child_entry(void* plan) {
+  run_child(*static_cast<const ChildPlan*>(plan));
+}
+
+// The child shares the board's memory until it execs (as posix_spawn does):
+// a fork would copy the page tables of a process of hundreds of threads and
+// stop them all to flush each copied page, which cost the board most of its
+// judging.
+pid_t start_child(const ChildPlan& plan) {
+  constexpr size_t stack_size = 64 * 1024;
+  std::vector<char> stack(stack_size);
+  return ::clone(child_entry, stack.data() + stack.size(), CLONE_VM | CLONE_VFORK | SIGCHLD,
+                 const_cast<ChildPlan*>(&plan));  // NOLINT(cppcoreguidelines-pro-type-const-cast)
 }
 
 }  // namespace
@@ -215,11 +248,10 @@ Judgement Judge::judge(const std::string& script_text) {
   std::string args[] = {program_, "--headless", "--replay", "game.keys", "--report-games"};
   char* argv[] = {args[0].data(), args[1].data(), args[2].data(),
                   args[3].data(), args[4].data(), nullptr};
-  const pid_t parent = ::getpid();
+  const ChildPlan plan{program_.c_str(), argv,       scratch.path.c_str(),
+                       pipe_ends[1],     ::getpid(), &limits_};
   const auto deadline = clock::now() + limits_.wall;
-  const pid_t pid = ::fork();
-  if (pid == 0)
-    run_child(program_.c_str(), argv, scratch.path.c_str(), pipe_ends[1], parent, limits_);
+  const pid_t pid = start_child(plan);
   ::close(pipe_ends[1]);
   if (pid < 0) {
     ::close(pipe_ends[0]);
