@@ -2,6 +2,7 @@
 
 #include <toml++/toml.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -57,7 +58,14 @@ class Reader {
 
   // One short line, whatever bytes the file put in the names it repeats.
   void complain(int line, const std::string& what) {
-    complaints_.push_back(path_ + ":" + std::to_string(line) + ": " + shown(what, 200));
+    said_.emplace_back(line, path_ + ":" + std::to_string(line) + ": " + shown(what, 200));
+  }
+  // What was said, in the file's line order (TOML's tables are read by name).
+  void finish() {
+    std::stable_sort(said_.begin(), said_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [line, what] : said_) complaints_.push_back(std::move(what));
+    said_.clear();
   }
   static int line_of(const toml::node& n) { return static_cast<int>(n.source().begin.line); }
   static int line_of(const toml::key& k) { return static_cast<int>(k.source().begin.line); }
@@ -148,6 +156,7 @@ class Reader {
  private:
   std::string path_;
   std::vector<std::string>& complaints_;
+  std::vector<std::pair<int, std::string>> said_;
 };
 
 }  // namespace
@@ -282,6 +291,7 @@ Settings read_settings_text(std::string_view whole, const fs::path& path,
         else
           reader.complain(Reader::line_of(key), "no section or setting '" + name + "'; ignored");
       }
+      reader.finish();
       return all;
     }
     const auto line = static_cast<size_t>(parsed.error().source().begin.line);
@@ -291,6 +301,7 @@ Settings read_settings_text(std::string_view whole, const fs::path& path,
     if (!known || lines[line - 1].empty()) break;
     lines[line - 1].clear();
   }
+  reader.finish();
   return all;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/sdl/window_backend.h"
 #include "platform/sdl/window_icon.h"
 #include "platform/sdl/window_manager.h"
+#include "platform/sdl/window_place.h"
 #include "platform/sdl/x_picture.h"
 
 namespace window_backend {
@@ -93,11 +94,16 @@ bool WindowBackend::open(std::string& error) {
       --scale;
   }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  const WindowPlace& place = options_.settings.place;
+  WindowPlace place = options_.settings.place;
+  const int width = place.width > 0 ? place.width : 320 * scale;
+  const int height = place.height > 0 ? place.height : 240 * scale;
+  // A place off every screen there is now opens in the middle of one.
+  const std::vector<SDL_Rect> screens = screen_bounds();
+  if (place.x && place.y && !screens.empty() &&
+      !shows_on_a_screen(SDL_Rect{*place.x, *place.y, width, height}, screens))
+    place.x = place.y = std::nullopt;
   window_ = SDL_CreateWindow("Flumberdash", place.x.value_or(SDL_WINDOWPOS_CENTERED),
-                             place.y.value_or(SDL_WINDOWPOS_CENTERED),
-                             place.width > 0 ? place.width : 320 * scale,
-                             place.height > 0 ? place.height : 240 * scale, flags);
+                             place.y.value_or(SDL_WINDOWPOS_CENTERED), width, height, flags);
   if (window_ == nullptr) {
     error = std::string("cannot open a window: ") + SDL_GetError() +
             "; use --headless to run without one";
@@ -118,8 +124,9 @@ bool WindowBackend::open(std::string& error) {
       sink ? std::make_unique<Presenter>(std::move(sink)) : std::make_unique<Presenter>(window_);
   presenter_->set_overlay(&overlay_);
   presenter_->set_scaling(options_.settings.scaling);
-  std::vector<std::string> complaints;
+  std::vector<std::string> complaints = options_.complaints;
   bindings_.set(options_.settings, complaints);
+  order_by_line(complaints, options_.settings.file);
   for (const std::string& c : complaints) std::fprintf(stderr, "flumberdash: %s\n", c.c_str());
   SDL_StartTextInput();
 
