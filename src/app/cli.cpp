@@ -326,7 +326,7 @@ int run_command_line(int argc, char** argv) {
   std::unique_ptr<Backend> backend;
   std::unique_ptr<MovieWriter> movie;
   WindowMemory window;
-  std::unique_ptr<WindowGameFolder> folder;
+  std::unique_ptr<GameFolder> folder;
   Session session;
   try {
     Options o = parse_options(argc, argv);
@@ -347,6 +347,11 @@ int run_command_line(int argc, char** argv) {
         session.watcher = movie.get();
       }
       backend = std::make_unique<VirtualClock>();
+      // A kept game watched leaves no record behind, and shows the player's.
+      if (o.watch) {
+        folder = std::make_unique<WatchedGameFolder>();
+        session.game_folder = folder.get();
+      }
     } else {
       backend = open_window_session(o, window, error);
       if (!backend) {

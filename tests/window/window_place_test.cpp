@@ -10,13 +10,11 @@ TEST(WindowPlace, APlaceIsUsedOnlyWhereAScreenShowsEnoughOfTheWindow) {
     bool shows;
   };
   const Case cases[] = {
-      {{100, 100, 960, 720}, true},
-      {{2000, 100, 960, 720}, true},    // on the second screen
-      {{5000, 100, 960, 720}, false},   // right of both
-      {{3120, 1000, 960, 720}, false},  // a corner of 80x24 showing
-      {{-480, 100, 960, 720}, true},    // half of it off the left edge
-      {{-600, 100, 960, 720}, false},
-      {{100, -2000, 960, 720}, false},
+      {{100, 100, 960, 720}, true},    {{2000, 100, 960, 720}, true},  // on the second screen
+      {{5000, 100, 960, 720}, false},                                  // right of both
+      {{3120, 1000, 960, 720}, false},                                 // a corner of 80x24 showing
+      {{-480, 100, 960, 720}, true},  // half of it off the left edge
+      {{-600, 100, 960, 720}, false},  {{100, -2000, 960, 720}, false},
       {{1500, 100, 960, 720}, true},  // across both, more than half on the second
   };
   for (const Case& c : cases)
