@@ -304,6 +304,8 @@ Session session_of(Options& o) {
     s.screenshot_at_end = o.screenshot;
   } else {
     s.keyboard_after_replay = true;
+    // A kept game watched ends where it was closed with the player at the keys.
+    s.play_on_at_quit = o.watch.has_value();
     s.record = o.record;
     s.record_over = o.record_over;
   }

@@ -48,7 +48,9 @@ WindowOptions window_options(const Options& o, WindowMemory& memory) {
   w.fullscreen = o.fullscreen || w.settings.place.fullscreen;
   memory.opened_fullscreen = w.fullscreen;
   memory.keep_games = w.settings.keep_games;
-  w.hold_farewell = !o.replay;  // a replay watched ends by itself
+  // A replay ends by itself; a kept game watched waits for the player at its end.
+  w.hold_farewell = !o.replay || o.watch;
+  w.watching = o.watch.has_value();
   return w;
 }
 

@@ -101,7 +101,8 @@ TEST(WindowDesktop, FullscreenWithoutAWindowManagerCoversTheDisplay) {
     if (!at_start) {
       EXPECT_EQ(back, first);
     }
-    EXPECT_EQ(back.w * 3, back.h * 4) << back;
+    // Whole steps of a 4:3 picture and the strip of words under it.
+    EXPECT_EQ(back.w * (240 + 24), back.h * 320) << back;
   }
 }
 

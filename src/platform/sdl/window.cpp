@@ -85,18 +85,20 @@ bool WindowBackend::open(std::string& error) {
       driver != nullptr && std::strcmp(driver, "x11") == 0)
     leave_quietly_if_display_lost(quit_at_once);
 
-  // As large as fits comfortably, in whole steps of 320x240 (logical units).
+  // As large as fits comfortably, in whole steps of 320x240 and the strip
+  // under the picture (logical units).
+  constexpr int step_h = 240 + strip_rows;
   int scale = 3;
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
     scale = 5;
-    while (scale > 1 && (320 * scale > usable.w * 9 / 10 || 240 * scale > usable.h * 9 / 10))
+    while (scale > 1 && (320 * scale > usable.w * 9 / 10 || step_h * scale > usable.h * 9 / 10))
       --scale;
   }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   WindowPlace place = options_.settings.place;
   const int width = place.width > 0 ? place.width : 320 * scale;
-  const int height = place.height > 0 ? place.height : 240 * scale;
+  const int height = place.height > 0 ? place.height : step_h * scale;
   // A place off every screen there is now opens in the middle of one.
   const std::vector<SDL_Rect> screens = screen_bounds();
   if (place.x && place.y && !screens.empty() &&
@@ -110,7 +112,7 @@ bool WindowBackend::open(std::string& error) {
     SDL_Quit();
     return false;
   }
-  SDL_SetWindowMinimumSize(window_, 320, 240);
+  SDL_SetWindowMinimumSize(window_, 320, step_h);
   set_window_icon(window_);
   if (options_.fullscreen) toggle_fullscreen();
   SDL_DisplayMode mode{};
@@ -123,6 +125,7 @@ bool WindowBackend::open(std::string& error) {
   presenter_ =
       sink ? std::make_unique<Presenter>(std::move(sink)) : std::make_unique<Presenter>(window_);
   presenter_->set_overlay(&overlay_);
+  presenter_->set_strip(&strip_);
   presenter_->set_scaling(options_.settings.scaling);
   std::vector<std::string> complaints = options_.complaints;
   bindings_.set(options_.settings, complaints);

@@ -14,6 +14,7 @@ struct WindowOptions {
   WindowPlace* place_at_exit = nullptr;  // where the window was when it closed
   bool hold_farewell = true;             // the text screen at the end stays until a key or a click
   std::vector<std::string> complaints;   // the settings file's, said with the keys' in line order
+  bool watching = false;                 // a kept game: at its end the player may play on
 };
 
 // Opens the window; on failure returns nullptr and sets error to one line.
