@@ -112,25 +112,30 @@ void KeyBindings::set(const WindowSettings& settings, std::vector<std::string>& 
       complaints.push_back(at + "no key called '" + k.name + "'; ignored");
       continue;
     }
+    std::string said = at + "'" + k.name + "' is ";
     if (const char* own = own_action_of(code); own != nullptr && action != own) {
-      complaints.push_back(at + "'" + k.name + "' is always " +
-                           (own == std::string("escape") ? "Esc" : "Enter") +
-                           " to the game; it cannot be bound to " + action + "; ignored");
+      said += std::string("always ") + (own == std::string("escape") ? "Esc" : "Enter");
+      said += " to the game; it cannot be bound to ";
+      said += action;
+      said += "; ignored";
+      complaints.push_back(std::move(said));
       continue;
     }
     std::optional<Taken> was;
     if (const char* usual = usual_action_of(code)) was = Taken{usual, 0};
     if (const auto it = taken.find(code); it != taken.end()) was = it->second;
     if (was) {
-      const Taken& t = *was;
-      const std::string where =
-          t.line == 0 ? "one of its usual keys" : "bound on line " + std::to_string(t.line);
-      if (t.action == action)
-        complaints.push_back(at + "'" + k.name + "' is " + action + " already (" + where +
-                             "); nothing to add");
-      else
-        complaints.push_back(at + "'" + k.name + "' is " + t.action + " already (" + where +
-                             "); a key does one thing, so it is not bound to " + action);
+      said += was->action;
+      said += " already (";
+      said +=
+          was->line == 0 ? "one of its usual keys" : "bound on line " + std::to_string(was->line);
+      if (was->action == action) {
+        said += "); nothing to add";
+      } else {
+        said += "); a key does one thing, so it is not bound to ";
+        said += action;
+      }
+      complaints.push_back(std::move(said));
       continue;
     }
     taken.emplace(code, Taken{action, k.line});

@@ -1,5 +1,6 @@
 // Shows the Screen in the window: what changed since the last present, scaled
-// sharp-bilinear into the largest 4:3 area that fits, black bars around it.
+// sharp-bilinear into the largest 4:3 area that fits, black bars around it,
+// with a strip under it for the window's own lines when one is set.
 // Drawn in software, so a present never waits for the display's refresh; the
 // pixels go to a sink: the window's own SDL surface, or straight to the X
 // server (x_picture.h).

@@ -194,11 +194,11 @@ WindowPlace WindowBackend::place_now() const {
 }
 
 void WindowBackend::finish(int status) {
-  // The farewell stays on show for a player who started from a launcher; one
-  // who closed the window or sent a signal has left already, and a lost
-  // display shows nothing.
-  if (status == 0 && options_.hold_farewell && !leaving_asked_ && !display_is_lost() &&
-      window_ != nullptr && screen.display_mode == DisplayMode::text)
+  // The farewell stays on show for a player who started from a launcher, or
+  // who played on after a replay; one who closed the window or sent a signal
+  // has left already, and a lost display shows nothing.
+  if (status == 0 && (options_.hold_farewell || played_after_replay_) && !leaving_asked_ &&
+      !display_is_lost() && window_ != nullptr && screen.display_mode == DisplayMode::text)
     hold_text_screen();
   close();
 }

@@ -98,10 +98,11 @@ class WindowBackend : public Backend {
   bool farewell_ = false;          // the farewell waits for a key
   std::vector<std::string> message_;
   Steady::time_point message_until_{};
-  bool marked_replay_ = false;  // the REPLAY mark was on: its end is worth a word
-  bool replay_over_ = false;    // it was, and what is played now does not count
-  bool help_seen_ = false;      // the help was opened: its hint has done its work
-  std::string replay_mark_;     // its pace, time and tick
+  bool marked_replay_ = false;        // the REPLAY mark was on: its end is worth a word
+  bool replay_over_ = false;          // it was, and what is played now does not count
+  bool played_after_replay_ = false;  // the player took the keys: the farewell waits for them
+  bool help_seen_ = false;            // the help was opened: its hint has done its work
+  std::string replay_mark_;           // its pace, time and tick
   Steady::time_point mark_made_{};
   // What the overlay was last made from: the help, the farewell, the gate's
   // pause, replay and pace, the message and the replay's mark.
