@@ -206,6 +206,30 @@ TEST(OverlayText, EveryNoteFitsAndAPausedReplayNamesItsKeys) {
   EXPECT_LE(replay_over_lines().size() + not_counted_lines().size(), 4u);
 }
 
+// What the strip under the picture holds at each moment of a session.
+TEST(OverlayText, TheStripHoldsTheMarkThenTheNoteThenWhatStands) {
+  const std::string mark = "REPLAY x1";
+  const std::vector<std::string> saved{"Saved flumb.png", "in ~/Pictures"};
+  struct Case {
+    const char* when;
+    StripState state;
+    std::vector<std::string> shows;
+  };
+  // replaying, mark, message, replay over, help seen, farewell
+  const Case cases[] = {
+      {"a first start", {false, "", {}, false, false, false}, first_hint_lines()},
+      {"after the help", {false, "", {}, false, true, false}, {}},
+      {"the farewell", {false, "", {}, false, false, true}, {}},
+      {"a live note", {false, "", saved, false, false, false}, saved},
+      {"a replay, paused or not", {true, mark, {}, false, false, false}, {mark}},
+      {"a note in a replay", {true, mark, saved, false, false, false}, {mark, saved[0]}},
+      {"its end", {false, "", replay_over_lines(), true, false, false}, replay_over_lines()},
+      {"after its end", {false, "", {}, true, true, false}, not_counted_lines()},
+  };
+
+  for (const Case& c : cases) EXPECT_EQ(strip_lines(c.state), c.shows) << c.when;
+}
+
 TEST(OverlayText, TheReplayMarkGivesPaceTimeAndTick) {
   const std::string dot = std::string(" ") + overlay_dot + " ";
   EXPECT_EQ(replay_mark(1, 1e9, 108), "REPLAY x1" + dot + "0:05 (tick 108)");

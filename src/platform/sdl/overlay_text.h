@@ -37,6 +37,20 @@ std::vector<std::string> replay_over_lines();
 // is played now is not kept, against a copy of the record.
 std::vector<std::string> not_counted_lines();
 
+// What the strip under the picture holds, two lines at most: the replay's
+// mark while it plays (paused too), then the note of the moment, else what
+// stands for the session (play not counted after a replay, F1's hint until
+// the help was opened).
+struct StripState {
+  bool replaying = false;
+  std::string mark;
+  std::vector<std::string> message;
+  bool replay_over = false;
+  bool help_seen = false;
+  bool farewell = false;
+};
+std::vector<std::string> strip_lines(const StripState& state);
+
 // The mark while a script plays: "REPLAY x1 · 0:05 (tick 108)".
 std::string replay_mark(double pace, double fastest_pace, uint64_t tick);
 

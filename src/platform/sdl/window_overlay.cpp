@@ -118,6 +118,19 @@ std::vector<std::string> not_counted_lines() {
   return {"What you play now is not kept", "and leaves your record as it was"};
 }
 
+std::vector<std::string> strip_lines(const StripState& state) {
+  std::vector<std::string> lines;
+  if (state.replaying) lines.push_back(state.mark);
+  if (!state.message.empty())
+    lines.insert(lines.end(), state.message.begin(), state.message.end());
+  else if (state.replay_over)
+    lines = not_counted_lines();
+  else if (!state.replaying && !state.help_seen && !state.farewell)
+    lines = first_hint_lines();
+  if (lines.size() > 2) lines.resize(2);
+  return lines;
+}
+
 std::string replay_mark(double pace, double fastest_pace, uint64_t tick) {
   const auto seconds = static_cast<uint64_t>(static_cast<double>(tick) / 18.2065);
   const std::string second = std::to_string(seconds % 60);
@@ -225,18 +238,8 @@ void WindowBackend::update_overlay() {
   overlay_inputs_ = {help_open_, farewell_,    gate.state_version(),
                      message_,   replay_mark_, help_seen_};
 
-  // Under the picture: the replay's mark while it plays, then the note of the
-  // moment, else what stands for the session.
-  std::vector<std::string> under;
-  if (replaying) under.push_back(replay_mark_);
-  if (!message_.empty())
-    under.insert(under.end(), message_.begin(), message_.end());
-  else if (replay_over_)
-    under = not_counted_lines();
-  else if (!replaying && !help_seen_ && !farewell_)
-    under = first_hint_lines();
-  if (under.size() > 2) under.resize(2);
-  strip_.show(std::move(under), Overlay::Place::strip);
+  strip_.show(strip_lines({replaying, replay_mark_, message_, replay_over_, help_seen_, farewell_}),
+              Overlay::Place::strip);
 
   // Over the picture: only what stops the game (the help, a pause) and the
   // farewell's hint over the text screen.
