@@ -121,16 +121,18 @@ void PostgresPool::use(const std::function<void(PGconn*)>& work) {
 
 PGconn* PostgresPool::open_connection() const {
   // Defaults first: what the address itself names comes after and wins. A
-  // database out of reach is answered in seconds, not at the kernel's pace.
-  const std::array<const char*, 7> keywords = {"connect_timeout",
+  // database out of reach is answered in seconds, not at the kernel's pace:
+  // a host gone silent mid-request (tcp_user_timeout, in ms) as well.
+  const std::array<const char*, 8> keywords = {"connect_timeout",
                                                "keepalives_idle",
                                                "keepalives_interval",
                                                "keepalives_count",
+                                               "tcp_user_timeout",
                                                "application_name",
                                                "dbname",
                                                nullptr};
-  const std::array<const char*, 7> values = {
-      "5", "10", "5", "3", "flumberdash-board", address_.c_str(), nullptr};
+  const std::array<const char*, 8> values = {
+      "5", "10", "5", "3", "10000", "flumberdash-board", address_.c_str(), nullptr};
   PGconn* conn = PQconnectdbParams(keywords.data(), values.data(), 1);
   if (conn == nullptr) throw StoreUnavailable("the board's database cannot be reached: no memory");
   if (PQstatus(conn) != CONNECTION_OK) {
