@@ -182,40 +182,6 @@ def bench_judge(args, scratch):
     if refused:
         print("judge: not entered: sendings " + ", ".join(str(i) for i in refused[:10]))
     board.stop()
-    print(f"judge: the ceiling, the same replays run straight, {os.cpu_count()} at once: "
-          f"{replays_a_second(args, scratch, jobs):.0f}/s")
-
-
-def replays_a_second(args, scratch, jobs):
-    """The headless runner alone on the same scripts, for as long as the board had."""
-    game = os.path.join(args.build, "flumberdash")
-    folder = os.path.join(scratch, "straight")
-    os.mkdir(folder)
-    lock, nxt, done = threading.Lock(), [0], [0]
-    deadline = time.monotonic() + args.seconds
-
-    def runner(n):
-        path = os.path.join(folder, f"{n}.keys")
-        while time.monotonic() < deadline:
-            with lock:
-                i = nxt[0]
-                nxt[0] += 1
-            if i >= len(jobs):
-                return
-            with open(path, "w") as f:
-                f.write(jobs[i][1])
-            subprocess.run([game, "--headless", "--replay", path, "--report-games"], cwd=folder,
-                           env={}, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
-            with lock:
-                done[0] += 1
-
-    t0 = time.monotonic()
-    threads = [threading.Thread(target=runner, args=(n,)) for n in range(os.cpu_count() or 1)]
-    for t in threads:
-        t.start()
-    for t in threads:
-        t.join()
-    return done[0] / (time.monotonic() - t0)
 
 
 def fill_sqlite(path, count, start):
