@@ -219,7 +219,7 @@ def bench_read(args, scratch, pg):
         stores.append(("PostgreSQL", pg.address()))
     for kind, db in stores:
         filled = 0
-        for count in (1000, 100000, 1000000):
+        for count in args.entries:
             if filled == 0:
                 Board(args.build, db, scratch).stop()  # the board makes its tables
             # The rows go in straight, all at once.
@@ -269,6 +269,9 @@ def main():
     parser.add_argument("--two-games", type=int, default=2000, help="games of the two-board part")
     parser.add_argument("--clients", type=int, default=2 * (os.cpu_count() or 1))
     parser.add_argument("--read-seconds", type=int, default=10)
+    parser.add_argument("--entries", default="1000,100000,1000000",
+                        type=lambda text: [int(n) for n in text.split(",")],
+                        help="the board's sizes to read at, growing")
     parser.add_argument("--postgres", action="store_true", help="read from PostgreSQL as well")
     args = parser.parse_args()
     args.build = os.path.abspath(args.build)

@@ -51,30 +51,41 @@ void check_result(PGconn* conn, const PgResult& result) {
   }
 }
 
+// The name the statement is prepared under on this connection, preparing it
+// the first time.
+const std::string& prepared_name(PgConnection& c, const std::string& sql, int count) {
+  auto known = c.prepared.find(sql);
+  if (known != c.prepared.end()) return known->second;
+  std::string name = "board_" + std::to_string(c.prepared.size());
+  check_result(c.conn, PgResult(PQprepare(c.conn, name.c_str(), sql.c_str(), count, nullptr)));
+  return c.prepared.emplace(sql, std::move(name)).first->second;
+}
+
 }  // namespace
 
-PgResult run_statement(PGconn* conn, const std::string& sql,
+PgResult run_statement(PgConnection& c, const std::string& sql,
                        const std::vector<std::string>& params) {
   std::vector<const char*> values;
   values.reserve(params.size());
   for (const std::string& p : params) values.push_back(p.c_str());
-  PgResult result(PQexecParams(conn, sql.c_str(), static_cast<int>(values.size()), nullptr,
-                               values.data(), nullptr, nullptr, 0));
-  check_result(conn, result);
+  const int count = static_cast<int>(values.size());
+  const std::string& name = prepared_name(c, sql, count);
+  PgResult result(PQexecPrepared(c.conn, name.c_str(), count, values.data(), nullptr, nullptr, 0));
+  check_result(c.conn, result);
   return result;
 }
 
-void run_statements(PGconn* conn, const std::string& sql) {
-  check_result(conn, PgResult(PQexec(conn, sql.c_str())));
+void run_statements(PgConnection& c, const std::string& sql) {
+  check_result(c.conn, PgResult(PQexec(c.conn, sql.c_str())));
 }
 
-void run_transaction(PGconn* conn, const std::function<void()>& work) {
-  run_statement(conn, "BEGIN");
+void run_transaction(PgConnection& c, const std::function<void()>& work) {
+  run_statement(c, "BEGIN");
   try {
     work();
-    run_statement(conn, "COMMIT");
+    run_statement(c, "COMMIT");
   } catch (...) {
-    PQclear(PQexec(conn, "ROLLBACK"));
+    PQclear(PQexec(c.conn, "ROLLBACK"));
     throw;
   }
 }
@@ -85,41 +96,41 @@ PostgresPool::~PostgresPool() {
   drop_idle();
 }
 
-void PostgresPool::use(const std::function<void(PGconn*)>& work) {
+void PostgresPool::use(const std::function<void(PgConnection&)>& work) {
   for (bool retried = false;; retried = true) {
-    PGconn* conn = take(retried);
-    const bool kept = conn != nullptr;
+    std::unique_ptr<PgConnection> c = take(retried);
+    const bool kept = c != nullptr;
     if (!kept) {
       try {
-        conn = open_connection();
+        c = open_connection();
       } catch (...) {
         forget(nullptr);
         throw;
       }
     }
     try {
-      work(conn);
+      work(*c);
     } catch (const StoreUnavailable&) {
-      if (!is_broken(conn)) {
-        give_back(conn);
+      if (!is_broken(c->conn)) {
+        give_back(std::move(c));
         throw;
       }
-      forget(conn);
+      forget(std::move(c));
       if (!kept) throw;
       // Every statement here is safe to run again: an entry committed just
       // before the line went is found by its digest.
       drop_idle();
       continue;
     } catch (...) {
-      forget(conn);
+      forget(std::move(c));
       throw;
     }
-    give_back(conn);
+    give_back(std::move(c));
     return;
   }
 }
 
-PGconn* PostgresPool::open_connection() const {
+std::unique_ptr<PgConnection> PostgresPool::open_connection() const {
   // Defaults first: what the address itself names comes after and wins. A
   // database out of reach is answered in seconds, not at the kernel's pace:
   // a host gone silent mid-request (tcp_user_timeout, in ms) as well.
@@ -133,26 +144,22 @@ PGconn* PostgresPool::open_connection() const {
                                                nullptr};
   const std::array<const char*, 8> values = {
       "5", "10", "5", "3", "10000", "flumberdash-board", address_.c_str(), nullptr};
-  PGconn* conn = PQconnectdbParams(keywords.data(), values.data(), 1);
-  if (conn == nullptr) throw StoreUnavailable("the board's database cannot be reached: no memory");
-  if (PQstatus(conn) != CONNECTION_OK) {
-    const std::string why = first_line_without(PQerrorMessage(conn), address_);
-    PQfinish(conn);
-    throw StoreUnavailable("the board's database cannot be reached: " + why);
+  PGconn* opened = PQconnectdbParams(keywords.data(), values.data(), 1);
+  if (opened == nullptr)
+    throw StoreUnavailable("the board's database cannot be reached: no memory");
+  auto c = std::make_unique<PgConnection>(opened);
+  if (PQstatus(opened) != CONNECTION_OK) {
+    throw StoreUnavailable("the board's database cannot be reached: " +
+                           first_line_without(PQerrorMessage(opened), address_));
   }
-  PQsetNoticeProcessor(conn, ignore_notice, nullptr);
-  try {
-    // A statement stuck behind a lock or a stalled server gives the request
-    // its 503 instead of holding a worker.
-    run_statement(conn, "SET statement_timeout = '10s'");
-  } catch (...) {
-    PQfinish(conn);
-    throw;
-  }
-  return conn;
+  PQsetNoticeProcessor(opened, ignore_notice, nullptr);
+  // A statement stuck behind a lock or a stalled server gives the request its
+  // 503 instead of holding a worker.
+  run_statements(*c, "SET statement_timeout = '10s'");
+  return c;
 }
 
-PGconn* PostgresPool::take(bool fresh) {
+std::unique_ptr<PgConnection> PostgresPool::take(bool fresh) {
   std::unique_lock lock(mutex_);
   if (!freed_.wait_for(lock, longest_wait,
                        [this] { return !idle_.empty() || open_ < most_open; })) {
@@ -162,24 +169,24 @@ PGconn* PostgresPool::take(bool fresh) {
     ++open_;
     return nullptr;
   }
-  PGconn* conn = idle_.back();
+  std::unique_ptr<PgConnection> c = std::move(idle_.back());
   idle_.pop_back();
-  if (!fresh) return conn;
+  if (!fresh) return c;
   lock.unlock();
-  PQfinish(conn);  // its place goes to the fresh one
+  c.reset();  // its place goes to the fresh one
   return nullptr;
 }
 
-void PostgresPool::give_back(PGconn* conn) {
+void PostgresPool::give_back(std::unique_ptr<PgConnection> c) {
   {
     const std::lock_guard lock(mutex_);
-    idle_.push_back(conn);
+    idle_.push_back(std::move(c));
   }
   freed_.notify_one();
 }
 
-void PostgresPool::forget(PGconn* conn) {
-  if (conn != nullptr) PQfinish(conn);
+void PostgresPool::forget(std::unique_ptr<PgConnection> c) {
+  c.reset();
   {
     const std::lock_guard lock(mutex_);
     --open_;
@@ -188,12 +195,12 @@ void PostgresPool::forget(PGconn* conn) {
 }
 
 void PostgresPool::drop_idle() {
-  std::vector<PGconn*> dropped;
+  std::vector<std::unique_ptr<PgConnection>> dropped;
   {
     const std::lock_guard lock(mutex_);
     dropped.swap(idle_);
     open_ -= dropped.size();
   }
-  for (PGconn* conn : dropped) PQfinish(conn);
+  dropped.clear();
   freed_.notify_all();
 }

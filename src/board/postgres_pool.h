@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct PgResultDeleter {
@@ -17,20 +18,33 @@ struct PgResultDeleter {
 };
 using PgResult = std::unique_ptr<PGresult, PgResultDeleter>;
 
+// One connection, closed when it goes, and the statements it has prepared:
+// each is parsed and planned once a connection, not at every request.
+struct PgConnection {
+  explicit PgConnection(PGconn* opened) : conn(opened) {}
+  ~PgConnection() { PQfinish(conn); }
+  PgConnection(const PgConnection&) = delete;
+  PgConnection& operator=(const PgConnection&) = delete;
+
+  PGconn* conn;
+  std::unordered_map<std::string, std::string> prepared;  // the statement's text: its name
+};
+
 // The first line of libpq's message, with the address (which may hold a
 // password) taken out wherever libpq quoted it.
 std::string first_line_without(const char* message, const std::string& address);
 
-// Runs one statement with text parameters (none may be null). Throws
-// StoreUnavailable with the server's first line when it fails.
-PgResult run_statement(PGconn* conn, const std::string& sql,
+// Runs one statement with text parameters (none may be null), prepared on
+// the connection the first time. Throws StoreUnavailable with the server's
+// first line when it fails.
+PgResult run_statement(PgConnection& c, const std::string& sql,
                        const std::vector<std::string>& params = {});
 
 // Runs statements separated by semicolons, without parameters.
-void run_statements(PGconn* conn, const std::string& sql);
+void run_statements(PgConnection& c, const std::string& sql);
 
 // Runs work between BEGIN and COMMIT; rolls back when it throws.
-void run_transaction(PGconn* conn, const std::function<void()>& work);
+void run_transaction(PgConnection& c, const std::function<void()>& work);
 
 class PostgresPool {
  public:
@@ -42,20 +56,20 @@ class PostgresPool {
   // Runs work on a connection. A kept connection found broken means the server
   // went away and came back (or is still away): every idle one is dropped and
   // work runs once more on a fresh one. Throws StoreUnavailable.
-  void use(const std::function<void(PGconn*)>& work);
+  void use(const std::function<void(PgConnection&)>& work);
 
  private:
-  PGconn* open_connection() const;
-  // An idle connection, or nullptr with a place kept for one to be opened.
+  std::unique_ptr<PgConnection> open_connection() const;
+  // An idle connection, or none with a place kept for one to be opened.
   // Fresh, when a kept one was found broken: none of the idle ones.
-  PGconn* take(bool fresh);
-  void give_back(PGconn* conn);
-  void forget(PGconn* conn);  // closes it; its place is free
+  std::unique_ptr<PgConnection> take(bool fresh);
+  void give_back(std::unique_ptr<PgConnection> c);
+  void forget(std::unique_ptr<PgConnection> c);  // closes it; its place is free
   void drop_idle();
 
   std::string address_;
   std::mutex mutex_;
   std::condition_variable freed_;
-  std::vector<PGconn*> idle_;
+  std::vector<std::unique_ptr<PgConnection>> idle_;
   size_t open_ = 0;  // idle and in use
 };

@@ -38,7 +38,7 @@ CREATE TABLE days (
 )sql",
 };
 
-int schema_version(PGconn* conn) {
+int schema_version(PgConnection& conn) {
   run_statement(conn, "CREATE TABLE IF NOT EXISTS board_schema (version integer NOT NULL)");
   const PgResult result = run_statement(conn, "SELECT max(version) FROM board_schema");
   if (PQgetisnull(result.get(), 0, 0) != 0) return 0;
@@ -47,8 +47,8 @@ int schema_version(PGconn* conn) {
 
 }  // namespace
 
-void migrate_postgres_schema(PGconn* conn) {
-  run_transaction(conn, [conn] {
+void migrate_postgres_schema(PgConnection& conn) {
+  run_transaction(conn, [&conn] {
     // A long migration may take longer than a request may.
     run_statement(conn, "SET LOCAL statement_timeout = 0");
     run_statement(conn, schema_lock);

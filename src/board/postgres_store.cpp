@@ -40,12 +40,12 @@ std::optional<Entry> first_entry(const PgResult& result) {
   return read_entry(result.get(), 0);
 }
 
-std::optional<Entry> select_by_digest(PGconn* conn, const std::string& digest) {
+std::optional<Entry> select_by_digest(PgConnection& conn, const std::string& digest) {
   return first_entry(run_statement(
       conn, std::string("SELECT ") + entry_columns + " FROM entries WHERE digest = $1", {digest}));
 }
 
-std::optional<Entry> insert_new(PGconn* conn, const NewEntry& e) {
+std::optional<Entry> insert_new(PgConnection& conn, const NewEntry& e) {
   return first_entry(run_statement(
       conn,
       std::string("INSERT INTO entries (name, mode, level, ticks, digest, token_hash, keys, day, "
@@ -56,7 +56,7 @@ std::optional<Entry> insert_new(PGconn* conn, const NewEntry& e) {
        e.token_hash, e.keys, e.day, e.day_game ? "true" : "false"}));
 }
 
-std::optional<uint32_t> select_day_start(PGconn* conn, const std::string& day) {
+std::optional<uint32_t> select_day_start(PgConnection& conn, const std::string& day) {
   const PgResult result = run_statement(conn, "SELECT start_tick FROM days WHERE day = $1", {day});
   if (PQntuples(result.get()) == 0) return std::nullopt;
   return static_cast<uint32_t>(std::stoul(PQgetvalue(result.get(), 0, 0)));
@@ -70,7 +70,7 @@ class PostgresStore : public BoardStore {
 
   std::optional<Entry> find_by_digest(const std::string& digest) override {
     std::optional<Entry> found;
-    pool_.use([&](PGconn* conn) { found = select_by_digest(conn, digest); });
+    pool_.use([&](PgConnection& conn) { found = select_by_digest(conn, digest); });
     return found;
   }
 
@@ -79,7 +79,7 @@ class PostgresStore : public BoardStore {
   // commit and then give its entry.
   Entry insert(const NewEntry& entry) override {
     std::optional<Entry> stored;
-    pool_.use([&](PGconn* conn) {
+    pool_.use([&](PgConnection& conn) {
       // The entry in the way may be removed before it is read: try again.
       for (int attempt = 0; attempt < 3 && !stored; ++attempt) {
         stored = insert_new(conn, entry);
@@ -92,7 +92,7 @@ class PostgresStore : public BoardStore {
 
   int64_t place_of(const Entry& entry) override {
     int64_t place = 0;
-    pool_.use([&](PGconn* conn) {
+    pool_.use([&](PgConnection& conn) {
       const PgResult result = run_statement(
           conn,
           "SELECT 1 + count(*) FROM entries WHERE mode = $1 AND (level > $2 OR (level = $2 AND "
@@ -107,7 +107,7 @@ class PostgresStore : public BoardStore {
   std::vector<Entry> top(int mode, const std::optional<std::string>& day, int limit) override {
     std::vector<Entry> entries;
     const std::string count = std::to_string(std::max(limit, 0));
-    pool_.use([&](PGconn* conn) {
+    pool_.use([&](PgConnection& conn) {
       const PgResult result =
           day ? run_statement(conn,
                               std::string("SELECT ") + entry_columns +
@@ -128,7 +128,7 @@ class PostgresStore : public BoardStore {
 
   std::optional<Entry> entry(int64_t id) override {
     std::optional<Entry> found;
-    pool_.use([&](PGconn* conn) {
+    pool_.use([&](PgConnection& conn) {
       found = first_entry(run_statement(
           conn, std::string("SELECT ") + entry_columns + " FROM entries WHERE id = $1",
           {std::to_string(id)}));
@@ -138,7 +138,7 @@ class PostgresStore : public BoardStore {
 
   std::optional<std::string> keys_of(int64_t id) override {
     std::optional<std::string> keys;
-    pool_.use([&](PGconn* conn) {
+    pool_.use([&](PgConnection& conn) {
       const PgResult result =
           run_statement(conn, "SELECT keys FROM entries WHERE id = $1", {std::to_string(id)});
       keys.reset();
@@ -149,7 +149,7 @@ class PostgresStore : public BoardStore {
 
   bool remove(int64_t id, const std::string& token_hash) override {
     bool removed = false;
-    pool_.use([&](PGconn* conn) {
+    pool_.use([&](PgConnection& conn) {
       const PgResult result =
           run_statement(conn, "DELETE FROM entries WHERE id = $1 AND token_hash = $2",
                         {std::to_string(id), token_hash});
@@ -162,7 +162,7 @@ class PostgresStore : public BoardStore {
   // at the same moment, reads the winner's.
   uint32_t day_start(const std::string& day, uint32_t (*draw)()) override {
     std::optional<uint32_t> start;
-    pool_.use([&](PGconn* conn) {
+    pool_.use([&](PgConnection& conn) {
       start = select_day_start(conn, day);
       if (start) return;
       run_statement(conn,
