@@ -40,6 +40,14 @@ void keep_session(const fs::path& folder, std::time_t started, bool game, bool r
   kept.line(std::string("# game ended: level 1") + (record ? ", the record raised" : ""));
 }
 
+std::vector<KeptGame> kept_in(const fs::path& folder) {
+  std::vector<std::string> passed_over;
+  auto listed = list_kept_games(folder, passed_over);
+  if (auto* why = std::get_if<std::string>(&listed)) ADD_FAILURE() << *why;
+  auto* games = std::get_if<std::vector<KeptGame>>(&listed);
+  return games != nullptr ? *games : std::vector<KeptGame>{};
+}
+
 }  // namespace
 
 TEST(KeptGames, ASessionIsKeptOnlyOnceAGameStartsAndThenAsItGoes) {
@@ -94,8 +102,7 @@ TEST(KeptGames, TheFolderStaysBoundedAndKeepsTheRecordsGame) {
   for (int i = 0; i < 100; ++i) {
     const bool record = i % 7 == 3;
     keep_session(folder, noon + 60 * i, true, record);
-    std::vector<std::string> passed_over;
-    const std::vector<KeptGame> games = list_kept_games(folder, passed_over);
+    std::vector<KeptGame> games = kept_in(folder);
     all.push_back(games.front().name);
     if (record) raised.push_back(games.front().name);
     const std::set<std::string> names = names_in(folder);
@@ -105,8 +112,9 @@ TEST(KeptGames, TheFolderStaysBoundedAndKeepsTheRecordsGame) {
       EXPECT_TRUE(names.count(all[all.size() - 1 - back])) << i;
     if (!raised.empty()) {
       EXPECT_TRUE(names.count(raised.back())) << i;
-      std::string reason;
-      EXPECT_EQ(pick_kept_game(games, "record", reason)->name, raised.back());
+      const auto newest_raised = std::find_if(games.begin(), games.end(),
+                                              [](const KeptGame& g) { return g.raised_record; });
+      EXPECT_EQ(newest_raised->name, raised.back());
     }
   }
   // Fourteen sessions raised the record: fewer than 20, so all of them are there.
@@ -124,25 +132,32 @@ TEST(KeptGames, TheListSaysWhatEachWasAndPassesOverWhatIsNone) {
             "# level reached: 2\n# game ended: level 2, the record raised\n"
             "# game started: mode 4, level 1\n# level reached: 3\n1100 Esc\n");
   // Killed in the middle of a line: the lines before are the game.
-  dir.write("games/game-20260102-080000-00.keys",
+  dir.write("games/game-20260102-080007-00.keys",
             "flumberdash-keys 2\nstart 0\n5 Enter\n# game started: mode 1, level 0\n200 Es");
   dir.write("games/game-20260103-080000-00.keys", "not a script\n");
   dir.write("games/game-2026.keys", "");
   fs::create_directories(folder / "game-20260104-080000-00.keys");
   std::vector<std::string> passed_over;
-  const std::vector<KeptGame> games = list_kept_games(folder, passed_over);
+  auto listed = list_kept_games(folder, passed_over);
+  ASSERT_TRUE(std::holds_alternative<std::vector<KeptGame>>(listed));
+  std::vector<KeptGame> games = std::get<std::vector<KeptGame>>(listed);
   ASSERT_EQ(games.size(), 2u);
-  EXPECT_EQ(describe_kept_game(1, games[0], false),
-            "  1  2026-01-02 08:00    0:00  mode 1      practice");
-  EXPECT_EQ(describe_kept_game(2, games[1], true),
-            "  2  2026-01-01 12:00    1:00  mode 2,4    level 3  holds the record");
+  EXPECT_EQ(describe_kept_game(1, games[0]),
+            "  1  2026-01-02 08:00:07    0:00  mode 1      practice");
+  EXPECT_EQ(describe_kept_game(2, games[1]),
+            "  2  2026-01-01 12:00:00    1:00  mode 2,4    level 3  raised the record");
+  EXPECT_EQ(games[1].record_level, 2);
+  EXPECT_EQ(games[1].record_mode, 2);
+  games[1].holds_record = true;
+  EXPECT_EQ(describe_kept_game(2, games[1]),
+            "  2  2026-01-01 12:00:00    1:00  mode 2,4    level 3  holds the record");
   const std::vector<std::string> said{
       "passed over game-20260104-080000-00.keys: not a regular file",
       "passed over game-20260103-080000-00.keys: line 1: not a key script (the first line must be "
       "'flumberdash-keys 1' or 2)",
       "passed over game-2026.keys: not a kept game"};
   EXPECT_EQ(passed_over, said);
-  auto cut = read_kept_script(folder, "game-20260102-080000-00.keys");
+  auto cut = read_kept_script(folder, "game-20260102-080007-00.keys");
   ASSERT_TRUE(std::holds_alternative<KeyScript>(cut));
   EXPECT_EQ(std::get<KeyScript>(cut).keys.size(), 1u);
 
@@ -150,8 +165,8 @@ TEST(KeptGames, TheListSaysWhatEachWasAndPassesOverWhatIsNone) {
     const char* name;
     const char* picks;  // or the reason
   } picks[] = {
-      {"last", "game-20260102-080000-00.keys"},
-      {"1", "game-20260102-080000-00.keys"},
+      {"last", "game-20260102-080007-00.keys"},
+      {"1", "game-20260102-080007-00.keys"},
       {"2", "game-20260101-120000-00.keys"},
       {"record", "game-20260101-120000-00.keys"},
       {"3", "only 2 kept games, no game 3"},
@@ -166,7 +181,7 @@ TEST(KeptGames, TheListSaysWhatEachWasAndPassesOverWhatIsNone) {
   }
   std::string reason;
   EXPECT_FALSE(pick_kept_game({games[0]}, "record", reason));
-  EXPECT_EQ(reason, "no kept game raised the record");
+  EXPECT_EQ(reason, "no kept game set the record that stands");
   EXPECT_FALSE(pick_kept_game({}, "last", reason));
   EXPECT_EQ(reason, "no kept games yet");
 }
