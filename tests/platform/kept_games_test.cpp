@@ -60,11 +60,12 @@ TEST(KeptGames, ASessionIsKeptOnlyOnceAGameStartsAndThenAsItGoes) {
   kept.line("3 Down");
   kept.game_began();
   const fs::path file = folder / "game-20260101-120000-00.keys";
-  EXPECT_EQ(dir.read("state/games/game-20260101-120000-00.keys"),
-            "flumberdash-keys 2\nstart 7\n3 Down\n");
+  // The folder played in, for the record's game.
+  const std::string head =
+      "flumberdash-keys 2\nstart 7\n# game folder: " + fs::current_path().string() + "\n";
+  EXPECT_EQ(dir.read("state/games/game-20260101-120000-00.keys"), head + "3 Down\n");
   kept.line("9 Esc");  // on disk at once, with no close
-  EXPECT_EQ(dir.read("state/games/game-20260101-120000-00.keys"),
-            "flumberdash-keys 2\nstart 7\n3 Down\n9 Esc\n");
+  EXPECT_EQ(dir.read("state/games/game-20260101-120000-00.keys"), head + "3 Down\n9 Esc\n");
   EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
 }
@@ -198,4 +199,104 @@ TEST(KeptGames, AKeptGameStopsAtItsLargestSize) {
   EXPECT_LE(kept.size(), largest_kept_game);
   EXPECT_GT(kept.size(), largest_kept_game - 20);
   EXPECT_EQ(kept.back(), '\n');
+}
+
+namespace {
+
+void write_at(const fs::path& file, std::time_t when) {
+  const timespec times[2] = {{when, 0}, {when, 0}};
+  ::utimensat(AT_FDCWD, file.c_str(), times, 0);
+}
+
+// Twenty-five games already there, named in 2099.
+std::vector<fs::path> plant_future_games(const ScratchDir& dir, std::time_t written) {
+  std::vector<fs::path> planted;
+  for (int i = 0; i < 25; ++i) {
+    const std::string name = "games/game-209901" + std::to_string(10 + i) + "-120000-00.keys";
+    dir.write(name, "flumberdash-keys 2\nstart 0\n# game started: mode 1, level 1\n9 Esc\n");
+    write_at(dir / name, written);
+    planted.push_back(dir / name);
+  }
+  return planted;
+}
+
+}  // namespace
+
+// A name can lie (games copied in, a clock set back): what the folder keeps goes
+// by when each file was written, and never takes the session's own game.
+TEST(KeptGames, PruningNeverTakesTheSessionsOwnGameNorOneWrittenLater) {
+  const std::time_t now = std::time(nullptr);
+  const struct {
+    const char* what;
+    std::time_t planted_written;
+    size_t planted_left;
+  } cases[] = {
+      {"copied in, written a day ago", now - 86400, 19},
+      {"written on a clock a day ahead", now + 86400, 25},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir(false);
+    fs::create_directories(dir / "games");
+    const std::vector<fs::path> planted = plant_future_games(dir, c.planted_written);
+    keep_session(dir / "games", noon, true, true);
+    const std::string own = dir.read("games/game-20260101-120000-00.keys");
+    EXPECT_NE(own.find("# game ended: level 1, the record raised\n"), std::string::npos) << c.what;
+    const size_t left = std::count_if(planted.begin(), planted.end(),
+                                      [](const fs::path& p) { return fs::exists(p); });
+    EXPECT_EQ(left, c.planted_left) << c.what;
+  }
+}
+
+// A session sits in a game while 25 others are kept: its file is held open,
+// so no other session prunes it; once it ends, the next may.
+TEST(KeptGames, AGameStillBeingWrittenIsNotPruned) {
+  ScratchDir dir(false);
+  const fs::path folder = dir / "games";
+  auto still_playing =
+      std::make_unique<KeptGameWriter>(folder, 0, noon - 3600, kept_games_folder_upkeep());
+  still_playing->line("3 Enter");
+  still_playing->game_began();
+  const fs::path file = folder / "game-20260101-110000-00.keys";
+  write_at(file, std::time(nullptr) - 86400);
+  for (int i = 0; i < 25; ++i) keep_session(folder, noon + i, true, false);
+  EXPECT_TRUE(fs::exists(file));
+  still_playing->line("900 Esc");
+  EXPECT_NE(dir.read("games/game-20260101-110000-00.keys").find("900 Esc\n"), std::string::npos);
+  still_playing.reset();
+  write_at(file, std::time(nullptr) - 86400);
+  keep_session(folder, noon + 100, true, false);
+  EXPECT_FALSE(fs::exists(file));
+}
+
+// A held key (a cat on the keyboard) fills more than a file before the game:
+// the newest keys are kept, with the Enter that started the game. A session
+// past a file's bound goes on in the next file, its last note in it.
+TEST(KeptGames, AFloodBeforeTheGameAndALongGameKeepTheGameAndItsNotes) {
+  ScratchDir dir(false);
+  const fs::path folder = dir / "games";
+  {
+    KeptGameWriter kept(folder, 0, noon, kept_games_folder_upkeep());
+    uint64_t tick = 1;
+    for (; tick < 100000; ++tick) kept.line(std::to_string(tick) + " a");
+    kept.line(std::to_string(tick) + " Enter");
+    kept.game_began();
+    kept.line("# game started: mode 3, level 1");
+    for (int i = 0; i < 60000; ++i) kept.line(std::to_string(++tick) + " Left");
+    kept.line("# game ended: level 4, the record raised");
+  }
+  const std::vector<KeptGame> games = kept_in(folder);
+  ASSERT_EQ(games.size(), 2u);
+  const std::string first = dir.read("games/game-20260101-120000-00.keys");
+  EXPECT_LE(first.size(), largest_kept_game);
+  EXPECT_NE(first.find("\n100000 Enter\n# game started: mode 3, level 1\n"), std::string::npos);
+  EXPECT_NE(first.find("# the oldest "), std::string::npos);
+  auto script = read_kept_script(folder, games[1].name);
+  EXPECT_TRUE(std::holds_alternative<KeyScript>(script));
+
+  EXPECT_EQ(games[0].name, "game-20260101-120000-01.keys");
+  const std::string next = dir.read("games/game-20260101-120000-01.keys");
+  EXPECT_NE(next.find("# goes on from game-20260101-120000-00.keys\n"), std::string::npos);
+  EXPECT_EQ(games[0].modes, std::vector<int>{3});
+  EXPECT_TRUE(games[0].raised_record);
+  EXPECT_EQ(games[0].record_level, 4);
 }
