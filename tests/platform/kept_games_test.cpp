@@ -5,11 +5,14 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <set>
 
 #include "platform/session/kept_game.h"
@@ -299,4 +302,70 @@ TEST(KeptGames, AFloodBeforeTheGameAndALongGameKeepTheGameAndItsNotes) {
   EXPECT_EQ(games[0].modes, std::vector<int>{3});
   EXPECT_TRUE(games[0].raised_record);
   EXPECT_EQ(games[0].record_level, 4);
+}
+
+namespace {
+
+// A tmpfs of 64 KB mounted for the test (root only), unmounted after.
+class SmallDisk {
+ public:
+  explicit SmallDisk(const fs::path& where) : where_(where) {
+    fs::create_directories(where);
+    mounted_ = ::mount("tmpfs", where.c_str(), "tmpfs", 0, "size=64k") == 0;
+  }
+  ~SmallDisk() {
+    if (mounted_) ::umount2(where_.c_str(), MNT_DETACH);
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  bool mounted() const { return mounted_; }
+  // Fills it, leaving about `room` bytes.
+  void fill(size_t room) const {
+    const int fd = ::open((where_ / "filler").c_str(), O_WRONLY | O_CREAT, 0600);
+    const std::string block(4096, 'x');
+    while (::write(fd, block.data(), block.size()) == static_cast<ssize_t>(block.size())) {
+    }
+    ::close(fd);
+    if (room > 0) ::truncate((where_ / "filler").c_str(), fs::file_size(where_ / "filler") - room);
+  }
+
+ private:
+  fs::path where_;
+  bool mounted_ = false;
+};
+
+}  // namespace
+
+// A full disk: a file that took nothing is removed (not left to be passed over
+// and to take a place among the kept); one that took the game keeps it.
+TEST(KeptGames, AFullDiskLeavesNoEmptyGame) {
+  ScratchDir dir(false);
+  const struct {
+    size_t room;
+    bool kept;
+  } cases[] = {{0, false}, {8192, true}};
+  for (const auto& c : cases) {
+    SmallDisk disk(dir / ("disk" + std::to_string(c.room)));
+    if (!disk.mounted()) GTEST_SKIP() << "mounting a small tmpfs needs root";
+    fs::create_directories(dir / ("disk" + std::to_string(c.room)) / "games");
+    disk.fill(c.room);
+    const fs::path folder = dir / ("disk" + std::to_string(c.room)) / "games";
+    {
+      KeptGameWriter kept(folder, 0, noon, kept_games_folder_upkeep());
+      kept.line("3 Enter");
+      kept.game_began();
+      kept.line("# game started: mode 1, level 1");
+      for (int tick = 4; tick < 20000; ++tick) kept.line(std::to_string(tick) + " Left");
+    }
+    std::vector<std::string> passed_over;
+    auto listed = list_kept_games(folder, passed_over);
+    EXPECT_TRUE(passed_over.empty()) << c.room << ": " << passed_over.front();
+    ASSERT_TRUE(std::holds_alternative<std::vector<KeptGame>>(listed));
+    const auto& games = std::get<std::vector<KeptGame>>(listed);
+    EXPECT_EQ(names_in(folder).size(), c.kept ? 1u : 0u) << c.room;
+    ASSERT_EQ(games.size(), c.kept ? 1u : 0u) << c.room;
+    if (c.kept) {
+      EXPECT_EQ(games[0].modes, std::vector<int>{1});
+    }
+  }
 }
