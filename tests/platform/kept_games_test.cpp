@@ -292,7 +292,8 @@ TEST(KeptGames, AFloodBeforeTheGameAndALongGameKeepTheGameAndItsNotes) {
   const std::string first = dir.read("games/game-20260101-120000-00.keys");
   EXPECT_LE(first.size(), largest_kept_game);
   EXPECT_NE(first.find("\n100000 Enter\n# game started: mode 3, level 1\n"), std::string::npos);
-  EXPECT_NE(first.find("# the oldest "), std::string::npos);
+  EXPECT_NE(first.find("\n1 a\n2 a\n"), std::string::npos) << "the first keys kept";
+  EXPECT_NE(first.find(" lines left out here\n"), std::string::npos);
   auto script = read_kept_script(folder, games[1].name);
   EXPECT_TRUE(std::holds_alternative<KeyScript>(script));
 

@@ -18,7 +18,10 @@
 
 namespace {
 // The menu's keys may take half a file; the game always has the other half.
+// The first few are kept too: the title cut short and the menu's first moves
+// decide what the newest keys do.
 constexpr size_t largest_held = largest_kept_game / 2;
+constexpr size_t largest_held_start = 4096;
 
 std::string game_folder_lines() {
   std::error_code e;
@@ -46,9 +49,14 @@ void KeptGameWriter::line(const std::string& text) {
   write_out(text + '\n');
 }
 
-// A held key, a cat on the keyboard: the oldest keys go, so that the Enter
-// that starts the game is always kept.
+// A held key, a cat on the keyboard: the keys after the first few go, oldest
+// first, so that the Enter that starts the game is always kept.
 void KeptGameWriter::hold(const std::string& text) {
+  if (held_.empty() && left_out_ == 0 &&
+      held_start_.size() + text.size() < largest_held_start) {
+    held_start_ += text + '\n';
+    return;
+  }
   held_.push_back(text + '\n');
   held_size_ += held_.back().size();
   while (held_size_ > largest_held) {
@@ -66,9 +74,9 @@ void KeptGameWriter::game_began() {
   folder_fd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (folder_fd_ < 0) return stop(std::strerror(errno));
   std::string first = header_;
-  if (left_out_ > 0)
-    first += "# the oldest " + std::to_string(left_out_) + " lines before the game left out\n";
   if (upkeep_.notes_game_folder) first += game_folder_lines();
+  first += held_start_;
+  if (left_out_ > 0) first += "# " + std::to_string(left_out_) + " lines left out here\n";
   for (const std::string& held : held_) first += held;
   held_.clear();
   begin_file(first);

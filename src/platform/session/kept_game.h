@@ -47,7 +47,8 @@ class KeptGameWriter {
   std::time_t started_;
   KeptGamesUpkeep upkeep_;
   std::string header_;
-  std::deque<std::string> held_;  // the newest lines before the game, each with its newline
+  std::string held_start_;        // the first lines before the game
+  std::deque<std::string> held_;  // the newest lines after those, each with its newline
   size_t held_size_ = 0;
   size_t left_out_ = 0;  // the oldest held lines given up for the bound
   std::string game_note_;  // the game playing, carried into a file the session moves on to
