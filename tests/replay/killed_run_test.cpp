@@ -48,10 +48,10 @@ std::string wait_for_new_temporary(const fs::path& dir, const std::string& old =
 
 std::unique_ptr<Process> start_movie(const ScratchDir& dir) {
   dir.write("long.keys", long_game());
-  return std::make_unique<Process>(
-      std::vector<std::string>{FLUMB_BINARY, "--headless", "--replay", "long.keys", "--movie",
-                               "m.gif"},
-      dir.path(), environment_with({}), dir / "out.txt", dir / "err.txt");
+  return std::make_unique<Process>(std::vector<std::string>{FLUMB_BINARY, "--headless", "--replay",
+                                                            "long.keys", "--movie", "m.gif"},
+                                   dir.path(), environment_with({}), dir / "out.txt",
+                                   dir / "err.txt");
 }
 
 }  // namespace

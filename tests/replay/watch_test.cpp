@@ -153,9 +153,9 @@ TEST(Watch, TheRecordsGameIsTheOneThatSetTheRecordThatStands) {
   }
 
   const std::string record = dir.read("flumb.yah");
-  const RunResult file = run_flumberdash(
-      dir, {"--headless", "--replay", FLUMB_SOURCE_DIR "/tests/replay/game_over.keys", "--trace",
-            "f.tsv"});
+  const RunResult file =
+      run_flumberdash(dir, {"--headless", "--replay",
+                            FLUMB_SOURCE_DIR "/tests/replay/game_over.keys", "--trace", "f.tsv"});
   ASSERT_EQ(file.status, 0) << file.err;
   dir.write("flumb.yah", record);
   const RunResult watched =
@@ -215,8 +215,8 @@ TEST(Watch, AKeyHeldInTheMenuForAnHourStillKeepsTheGame) {
   EXPECT_NE(list.out.find("mode 1      level 1  holds the record\n"), std::string::npos)
       << list.out;
   dir.write("flumb.yah", shipped_record);
-  const RunResult watched = run_flumberdash(
-      dir, {"--headless", "--watch", "last", "--trace", "watched.tsv"}, 60, state);
+  const RunResult watched =
+      run_flumberdash(dir, {"--headless", "--watch", "last", "--trace", "watched.tsv"}, 60, state);
   ASSERT_EQ(watched.status, 0) << watched.err;
   const std::string trace = dir.read("live.tsv");
   ASSERT_GT(std::count(trace.begin(), trace.end(), '\n'), 10) << "passes of the game traced";

@@ -52,8 +52,7 @@ void KeptGameWriter::line(const std::string& text) {
 // A held key, a cat on the keyboard: the keys after the first few go, oldest
 // first, so that the Enter that starts the game is always kept.
 void KeptGameWriter::hold(const std::string& text) {
-  if (held_.empty() && left_out_ == 0 &&
-      held_start_.size() + text.size() < largest_held_start) {
+  if (held_.empty() && left_out_ == 0 && held_start_.size() + text.size() < largest_held_start) {
     held_start_ += text + '\n';
     return;
   }

@@ -50,7 +50,7 @@ class KeptGameWriter {
   std::string held_start_;        // the first lines before the game
   std::deque<std::string> held_;  // the newest lines after those, each with its newline
   size_t held_size_ = 0;
-  size_t left_out_ = 0;  // the oldest held lines given up for the bound
+  size_t left_out_ = 0;    // the oldest held lines given up for the bound
   std::string game_note_;  // the game playing, carried into a file the session moves on to
   std::string name_;
   size_t size_ = 0;

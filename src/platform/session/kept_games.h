@@ -34,9 +34,9 @@ struct KeptGame {
   std::vector<int> modes;   // of the games played, each once, in order
   int best_level = 0;       // the highest level reached (0: practice only)
   bool raised_record = false;
-  int record_level = 0;     // the last record it raised: the level,
-  int record_mode = 0;      // ... and the mode of the game that reached it
-  std::string game_folder;  // where it was played ("" when the file does not say)
+  int record_level = 0;       // the last record it raised: the level,
+  int record_mode = 0;        // ... and the mode of the game that reached it
+  std::string game_folder;    // where it was played ("" when the file does not say)
   bool holds_record = false;  // it set the record that stands (mark_record_holders)
 };
 
