@@ -303,6 +303,21 @@ TEST(KeptGames, AFloodBeforeTheGameAndALongGameKeepTheGameAndItsNotes) {
   EXPECT_EQ(games[0].modes, std::vector<int>{3});
   EXPECT_TRUE(games[0].raised_record);
   EXPECT_EQ(games[0].record_level, 4);
+
+  // Watched, the later file plays the whole session from the first.
+  auto session = read_kept_script(folder, games[0].name);
+  ASSERT_TRUE(std::holds_alternative<KeyScript>(session));
+  const std::vector<ScriptedKey>& keys = std::get<KeyScript>(session).keys;
+  EXPECT_EQ(keys.front().tick, 1u);
+  EXPECT_EQ(keys.back().tick, 160000u);
+  fs::remove(folder / "game-20260101-120000-00.keys");
+  auto cut = read_kept_script(folder, games[0].name);
+  ASSERT_TRUE(std::holds_alternative<std::string>(cut));
+  EXPECT_EQ(std::get<std::string>(cut).rfind("cannot read kept game game-20260101-120000-01.keys: "
+                                             "the session's part before, game-20260101-120000-00",
+                                             0),
+            0u)
+      << std::get<std::string>(cut);
 }
 
 namespace {

@@ -91,7 +91,8 @@ void KeptGameWriter::begin_file(const std::string& first_lines) {
 }
 
 // A session past a file's bound goes on in the next, which says where it
-// comes from and what game is playing.
+// comes from (on its first line after the header, for read_kept_script) and
+// what game is playing.
 void KeptGameWriter::move_on() {
   std::string first = header_ + "# goes on from " + name_ + '\n';
   if (upkeep_.notes_game_folder) first += game_folder_lines();

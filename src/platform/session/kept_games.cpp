@@ -27,6 +27,9 @@ constexpr double ticks_per_second = 18.2065;
 constexpr std::string_view name_start = "game-", name_end = ".keys";
 constexpr size_t name_size = 5 + 8 + 1 + 6 + 1 + 2 + 5;
 constexpr std::string_view game_folder_note = "# game folder: ";
+constexpr std::string_view goes_on_note = "# goes on from ";
+// A session replayed from its files is at most this many of them (4 MB).
+constexpr int largest_session_parts = 8;
 
 bool is_kept_name(std::string_view name) {
   if (name.size() != name_size || name.substr(0, 5) != name_start ||
@@ -163,6 +166,48 @@ std::optional<std::string> read_kept_lines(int folder, const std::string& name,
   return text;
 }
 
+// The file this one goes on from (the line after the header says), when that
+// is a kept name sorting before this one, so that a chain always ends.
+std::optional<std::string> earlier_part(std::string_view text, const std::string& name) {
+  size_t at = 0;
+  for (int line = 0; line < 2 && at != std::string_view::npos; ++line) {
+    at = text.find('\n', at);
+    if (at != std::string_view::npos) ++at;
+  }
+  if (at == std::string_view::npos || text.substr(at, goes_on_note.size()) != goes_on_note)
+    return std::nullopt;
+  const size_t from = at + goes_on_note.size();
+  std::string earlier(text.substr(from, text.find('\n', from) - from));
+  if (!is_kept_name(earlier) || earlier >= name) return std::nullopt;
+  return earlier;
+}
+
+// The whole session up to a kept game's file: the files it goes on from first,
+// each later one without its header.
+std::optional<std::string> read_session_lines(int folder, const std::string& name,
+                                              std::string& reason) {
+  std::optional<std::string> text = read_kept_lines(folder, name, reason);
+  std::string current = name;
+  for (int parts = 1; text; ++parts) {
+    const std::optional<std::string> earlier = earlier_part(*text, current);
+    if (!earlier) break;
+    if (parts == largest_session_parts) {
+      reason = "a session of more than " + std::to_string(parts) + " files";
+      return std::nullopt;
+    }
+    std::string why;
+    const std::optional<std::string> before = read_kept_lines(folder, *earlier, why);
+    if (!before) {
+      reason = "the session's part before, " + *earlier + ": " + why;
+      return std::nullopt;
+    }
+    const size_t header_end = text->find('\n', text->find('\n') + 1) + 1;
+    *text = *before + text->substr(header_end);
+    current = *earlier;
+  }
+  return text;
+}
+
 // A kept game, or why it is none.
 std::optional<KeptGame> read_kept_game(int folder, const std::string& name, std::string& reason) {
   const std::optional<std::string> text = read_kept_lines(folder, name, reason);
@@ -248,7 +293,7 @@ std::variant<KeyScript, std::string> read_kept_script(const fs::path& folder,
   std::string reason = std::strerror(errno);
   std::optional<std::string> text;
   if (fd >= 0) {
-    text = read_kept_lines(fd, name, reason);
+    text = read_session_lines(fd, name, reason);
     ::close(fd);
   }
   if (!text) return "cannot read kept game " + name + ": " + reason;

@@ -48,7 +48,8 @@ std::variant<std::vector<KeptGame>, std::string> list_kept_games(
     const std::filesystem::path& folder, std::vector<std::string>& passed_over);
 
 // The script of a kept game in folder, whole lines only (a session killed
-// mid-line keeps the lines before), or a one-line reason.
+// mid-line keeps the lines before), or a one-line reason. A file a long session
+// went on in is read after the files before it, so it replays the session.
 std::variant<KeyScript, std::string> read_kept_script(const std::filesystem::path& folder,
                                                       const std::string& name);
 
