@@ -22,6 +22,7 @@ struct Unfinished {
   volatile std::sig_atomic_t live = 0;
 };
 std::array<Unfinished, 16> unfinished;
+constexpr std::array<int, 3> stopping_signals{SIGTERM, SIGHUP, SIGINT};
 
 void watch_unfinished(const std::string& temporary) {
   if (temporary.size() >= PATH_MAX) return;
@@ -92,16 +93,24 @@ bool begin_output(OutputFile& out, const std::string& path, std::string& why) {
   // locking it.
   const int folder = lock_folder(folder_of(path));
   if (folder >= 0) remove_unheld_temporaries(path);
+  // A signal in between would leave a temporary no handler knows of.
+  sigset_t stops, before;
+  sigemptyset(&stops);
+  for (const int sig : stopping_signals) sigaddset(&stops, sig);
+  ::sigprocmask(SIG_BLOCK, &stops, &before);
   out.fd = create_temporary_beside(path, 0666, out.temporary);
   const int error = errno;
-  if (out.fd >= 0) out.lock = hold_temporary(out.temporary);
+  if (out.fd >= 0) {
+    out.lock = hold_temporary(out.temporary);
+    watch_unfinished(out.temporary);
+  }
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
   unlock_folder(folder);
   if (out.fd < 0) {
     why = std::strerror(error);
     out.temporary.clear();
     return false;
   }
-  watch_unfinished(out.temporary);
   if (replacing) ::fchmod(out.fd, old.st_mode & 07777);
   out.path = path;
   return true;
@@ -163,5 +172,5 @@ void abandon_outputs_on_signals() {
   action.sa_handler = remove_unfinished;
   action.sa_flags = SA_RESETHAND;
   sigemptyset(&action.sa_mask);
-  for (const int sig : {SIGTERM, SIGHUP, SIGINT}) ::sigaction(sig, &action, nullptr);
+  for (const int sig : stopping_signals) ::sigaction(sig, &action, nullptr);
 }
