@@ -45,7 +45,7 @@ const char* const usage_text =
     "                   [--trace FILE] [--config FILE | --no-config]\n"
     "       flumberdash --headless --replay SCRIPT [--screenshot PNG]\n"
     "                   [--screenshot-at TICK:PNG]... [--until TICK] [--trace FILE]\n"
-    "                   [--data DIR]\n"
+    "                   [--data DIR] [--report-games]\n"
     "                   [--movie GIF [--movie-from TICK] [--movie-to TICK] [--movie-scale N]]\n"
     "       flumberdash --link SCRIPT --base URL\n"
     "       flumberdash --games\n"
@@ -69,6 +69,7 @@ const char* const usage_text =
     "  --until TICK           end a headless run at this tick\n"
     "  --data DIR             read the sprite sheet from DIR (without it a headless run\n"
     "                         looks here, in the game's folder, then in the installed data)\n"
+    "  --report-games         print each game's start, levels and end with their ticks\n"
     "  --movie GIF            save the run as an animated GIF, at the timer's pace\n"
     "  --movie-from TICK      start the movie at this tick (default 0)\n"
     "  --movie-to TICK        end it at this tick (default: the end of the run, or two\n"
@@ -86,10 +87,10 @@ const char* const usage_text =
 
 // Every option, for a suggestion when one is mistyped.
 const char* const option_names[] = {
-    "--headless", "--replay",     "--record", "--record-over", "--screenshot", "--screenshot-at",
-    "--until",    "--data",       "--movie",  "--movie-from",  "--movie-to",   "--movie-scale",
-    "--trace",    "--fullscreen", "--config", "--no-config",   "--watch",      "--games",
-    "--link",     "--base",       "--help",   "--version"};
+    "--headless", "--replay",     "--record", "--record-over", "--screenshot",  "--screenshot-at",
+    "--until",    "--data",       "--movie",  "--movie-from",  "--movie-to",    "--movie-scale",
+    "--trace",    "--fullscreen", "--config", "--no-config",   "--watch",       "--games",
+    "--link",     "--base",       "--help",   "--version",     "--report-games"};
 
 // The number of letters to add, drop or change to make one word the other.
 size_t edit_distance(const std::string& a, const std::string& b) {
@@ -207,6 +208,8 @@ Options parse_options(int argc, char** argv) {
     };
     if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--report-games") {
+      o.report_games = true;
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
     } else if (a == "--config") {
@@ -281,6 +284,7 @@ Options parse_options(int argc, char** argv) {
   }
   if (!o.headless && (o.screenshot || !o.screenshots_at.empty() || o.until || o.movie))
     throw UsageError{"--screenshot, --screenshot-at, --until and --movie go with --headless"};
+  if (!o.headless && o.report_games) throw UsageError{"--report-games goes with --headless"};
   if (!o.movie && (o.movie_from || o.movie_to || o.movie_scale))
     throw UsageError{"--movie-from, --movie-to and --movie-scale go with --movie GIF"};
   if (o.movie) {
@@ -314,6 +318,7 @@ Session session_of(Options& o) {
     s.until = o.until;
     s.screenshots_at = o.screenshots_at;
     s.screenshot_at_end = o.screenshot;
+    s.report_games = o.report_games;
   } else {
     s.keyboard_after_replay = true;
     // A kept game watched ends where it was closed with the player at the keys.

@@ -54,6 +54,7 @@ struct GateOptions {
   std::optional<std::string> keep_games_in;  // keep the session there once a game starts
   KeptGamesUpkeep kept_upkeep;               // ... and what that folder needs besides
   StartOver start_over = nullptr;
+  bool report_games = false;  // each game note on stdout with its tick (a judged replay)
 };
 
 // Thrown by the gate, caught where the session runs (app/session.cpp), when a
