@@ -498,9 +498,10 @@
   function showPanel(panel) {
     if (openPanel !== null) hidePanel();
     help.hidden = true;
-    const wasPaused = pausedHere;
-    pauseGame(false);
-    pausedForPanel = pausedHere && !wasPaused;
+    // A pause the player made stays when the panel closes.
+    const wasPaused = pausedHere || flumb.paused();
+    if (!wasPaused) pauseGame(false);
+    pausedForPanel = !wasPaused && pausedHere;
     openPanel = panel;
     panel.classList.add("open");
     panel.opener.setAttribute("aria-expanded", "true");
