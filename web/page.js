@@ -272,12 +272,16 @@
     linkText.hidden = link === null;
     if (link !== null) linkText.value = link;
     notice.hidden = false;
-    if (!stays) noticeTimer = setTimeout(() => { notice.hidden = true; }, 6000);
+    if (!stays) noticeTimer = setTimeout(hideNotice, 6000);
   }
-  document.getElementById("notice-close").addEventListener("click", () => {
+  function hideNotice() {
     clearTimeout(noticeTimer);
     notice.hidden = true;
-  });
+  }
+  document.getElementById("notice-close").addEventListener("click", hideNotice);
+  window.addEventListener("pointerdown", (event) => {
+    if (!notice.hidden && !notice.contains(event.target)) hideNotice();
+  }, true);
   const reasonOf = (error) => String(error?.message || error || "no reason given").replace(/\.$/, "");
 
   // On a touch screen the buttons stay in view: the whole page goes fullscreen.

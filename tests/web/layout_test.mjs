@@ -260,7 +260,8 @@ describe("the page says what a control did", () => {
           const { width, height } = screen.viewport;
           assert.ok(notice.x >= 0 && notice.y >= 0 && notice.x + notice.width <= width && notice.y + notice.height <= height,
             `the notice on the screen: ${JSON.stringify(notice)}`);
-          assert.ok(notice.y >= stage.y + stage.height || notice.x >= stage.x + stage.width || notice.x + notice.width <= stage.x,
+          assert.ok(notice.y >= stage.y + stage.height || notice.y + notice.height <= stage.y
+            || notice.x >= stage.x + stage.width || notice.x + notice.width <= stage.x,
             `the notice off the picture: ${JSON.stringify(notice)} ${JSON.stringify(stage)}`);
           if (c.copied) {
             const link = await page.inputValue("#link-text");
@@ -276,8 +277,12 @@ describe("the page says what a control did", () => {
           await page.clock.runFor(10000);
           assert.equal(await page.isVisible("#notice"), !c.goes, c.goes ? "gone after a while" : "kept until closed");
           if (!c.goes) {
+            // A tap elsewhere closes it, as does its own button.
+            await page.click("#stage");
+            assert.ok(!(await page.isVisible("#notice")), "closed by a tap elsewhere");
+            await page.click(c.press);
             await page.click("#notice-close");
-            assert.ok(!(await page.isVisible("#notice")), "closed");
+            assert.ok(!(await page.isVisible("#notice")), "closed by its button");
           }
         } finally {
           await context.close();
