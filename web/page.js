@@ -501,7 +501,7 @@
   let pausedForPanel = false;
   function showPanel(panel) {
     if (openPanel !== null) hidePanel();
-    help.hidden = true;
+    if (!help.hidden) playOn();
     // A pause the player made stays when the panel closes.
     const wasPaused = pausedHere || flumb.paused();
     if (!wasPaused) pauseGame(false);

@@ -27,8 +27,11 @@ const hallOfFame = `<section id="hall" class="panel" hidden aria-labelledby="hal
   <ol>${Array.from({ length: 40 }, (_, i) => `<li>Player ${i + 1}, level ${40 - i} <button type="button">Watch</button></li>`).join("")}</ol>
 </section>`;
 
+// No service worker: it would fetch the page again for its copy, past the
+// panel put in, as the test ends.
 async function newContext({ viewport, touch }, options = {}) {
-  const context = await harness.browser.newContext({ viewport, hasTouch: touch, isMobile: touch, ...options });
+  const context = await harness.browser.newContext({ viewport, hasTouch: touch, isMobile: touch,
+    serviceWorkers: "block", ...options });
   await context.route((url) => url.pathname.endsWith("/index.html"), async (route) => {
     const response = await route.fetch();
     const body = (await response.text()).replace("<noscript>", `${hallOfFame}\n  <noscript>`);
