@@ -173,9 +173,13 @@
     readRecord: () => null,
     readRecording: () => null,
     readTick: () => null,
-    // Set by the module in a live session: the kept game, { name, text }, once
-    // a game has started (kept_games.js keeps it in the browser).
-    readKeptGame: () => null,
+    // Set by the module in a live session: the kept games, [{ name, text }],
+    // once a game has started (kept_games.js keeps them in the browser).
+    readKeptGames: () => [],
+    // Called by the module as a note of the game is kept; set by kept_games.js.
+    gameNoted: () => {},
+    // A line under the picture that ends nothing.
+    say: show,
 
     loadRecord() {
       try {
