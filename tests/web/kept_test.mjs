@@ -1,6 +1,6 @@
 // The page's kept games, held to what the player played: two tabs of one second
 // keep two games, a page left mid-game keeps all it played (reloaded, a link
-// pasted over it, closed), a full store is said under the picture, and a stored
+// pasted over it, closed, killed), a full store is said under the picture, and a stored
 // entry that is no game is passed over.
 //
 // FLUMB_BINARY  the native flumberdash
@@ -76,15 +76,25 @@ describe("the page's kept games", () => {
     }
   });
 
-  // Each way of leaving, right after a game started: the program ends as a
-  // closed window does, the game ended over the record of level 0.
+  // Each way of leaving, right after a game started. Gone as a page goes, the
+  // program ends as a closed window does: the game ends over the record of
+  // level 0. Killed (the browser's tab crashed, or the system took its memory),
+  // nothing ends: the game is kept as far as its last note.
   const link = `#keys=${deflateRawSync(Buffer.from("flumberdash-link 1\nstart 0\n5 Space\n", "latin1")).toString("base64url")}`;
   const ways = {
-    "reloaded": (page) => page.reload(),
-    "with a link pasted over it": (page) => page.evaluate((hash) => { location.hash = hash; }, link),
-    "closed": (page) => page.close(),
+    "reloaded": { leave: (page) => page.reload(), ends: true },
+    "with a link pasted over it": { leave: (page) => page.evaluate((hash) => { location.hash = hash; }, link), ends: true },
+    "closed": { leave: (page) => page.close(), ends: true },
+    "killed": { leave: kill, ends: false },
   };
-  for (const [way, leave] of Object.entries(ways)) {
+  async function kill(page) {
+    for (let i = 0; i < 100 && (await page.evaluate(() => flumb.games())).length === 0; ++i) await page.waitForTimeout(50);
+    const cdp = await page.context().newCDPSession(page);
+    const crashed = page.waitForEvent("crash");
+    cdp.send("Page.crash").catch(() => {});
+    await crashed;
+  }
+  for (const [way, { leave, ends }] of Object.entries(ways)) {
     test(`a page ${way} mid-game keeps what was played`, async () => {
       const context = await stillContext();
       try {
@@ -99,6 +109,7 @@ describe("the page's kept games", () => {
         const games = await seen.evaluate(() => flumb.games());
         assert.equal(games.length, 1);
         assert.match(games[0].text, /\n# game started: mode 1, level 1\n/);
+        if (!ends) return;
         assert.ok(ticksOf(games[0].text) >= keys, `${ticksOf(games[0].text)} of ${keys} keys kept`);
         assert.match(await seen.evaluate(() => flumb.record()), /^ 1 /);
         assert.match(games[0].text, /\n# game ended: level 1, the record raised\n/);
