@@ -314,6 +314,8 @@
   flumb.games = () => ready.then(allGames);
   ready.then(render).then(() => { panel.hidden = false; })
     .catch((error) => console.warn(`No kept games: ${error.message}`));
+  // An address the page refused runs no game, and has none to keep.
+  if (window.flumbPage === undefined) return;
   const later = () => { ready.then(keep, () => {}); };
   flumbPage.gameNoted = later;
   setInterval(later, 2000);

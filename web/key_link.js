@@ -9,6 +9,7 @@
 //   toScript(data)    a promise of the key script a link's DATA carries, as its
 //                     bytes (the game reads them as the program does); rejected
 //                     with a one-line reason when it carries none
+//   longestGameTicks  the longest game a link holds: four hours of ticks
 "use strict";
 
 (function () {
@@ -182,5 +183,5 @@
     return joined(out, size);
   }
 
-  window.flumbLink = { fromScript, toScript };
+  window.flumbLink = { fromScript, toScript, longestGameTicks };
 })();

@@ -61,6 +61,9 @@
   // The address: ?replay=NAME.keys[&until=T][&stop=T][&pace=real][&trace=1]
   const params = new URLSearchParams(location.search);
   const request = {};
+  // index.html#keys=...: a game as a link, watched at the timer's pace unless the
+  // address says otherwise (pace=fast plays it at once).
+  const linkData = location.hash.startsWith("#keys=") ? location.hash.slice(6).split("&")[0] : null;
   for (const name of ["until", "stop", "from"]) {
     const value = params.get(name);
     if (value === null) continue;
@@ -72,9 +75,6 @@
   }
   if (params.has("replay")) request.replay = params.get("replay");
   if (params.has("pace")) request.pace = params.get("pace");
-  // index.html#keys=...: a game as a link, watched at the timer's pace unless the
-  // address says otherwise (pace=fast plays it at once).
-  const linkData = location.hash.startsWith("#keys=") ? location.hash.slice(6).split("&")[0] : null;
   if (linkData !== null) {
     request.replay = "the game in the link";
     request.pace ??= "real";
@@ -577,6 +577,12 @@
   } else if (request.replay === undefined) {
     startModule();
   } else if (linkData !== null) {
+    // A link holds four hours at most, and asks for no more.
+    const past = ["until", "stop", "from"].find((name) => Number(request[name]) > flumbLink.longestGameTicks);
+    if (past !== undefined) {
+      end("failed", `The link plays nothing: ${past}=${request[past]} lies past four hours (${flumbLink.longestGameTicks} ticks).`);
+      return;
+    }
     flumbLink.toScript(linkData)
       .then((text) => {
         request.replayText = text;

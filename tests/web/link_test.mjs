@@ -141,10 +141,12 @@ describe("a game as a link", () => {
       { hash: `#keys=${keys("flumberdash-link 1\nstart 0\n5 Enter\n3 Nokey\n")}`, says: /line 4: unknown key 'Nokey'/ },
       { hash: `#keys=${keys("flumberdash-link 1\n262000 Up\n175 Up\n")}`,
         says: /^The link plays nothing: the link's keys, line 3: the game runs past four hours \(262174 ticks\)\.$/ },
+      { query: "&until=262175", hash: `#keys=${keys("flumberdash-link 1\n5 Enter\n")}`,
+        says: /^The link plays nothing: until=262175 lies past four hours \(262174 ticks\)\.$/ },
     ];
     await withPage(async (page) => {
-      for (const [i, { hash, says }] of cases.entries()) {
-        await page.goto(`${harness.server.url}/index.html?pace=fast&case=${i}${hash}`);
+      for (const [i, { query, hash, says }] of cases.entries()) {
+        await page.goto(`${harness.server.url}/index.html?pace=fast&case=${i}${query ?? ""}${hash}`);
         assert.equal(await page.evaluate(() => flumb.done), "failed", hash);
         const status = await page.textContent("#status");
         assert.match(status, says);
