@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/game_folder.h"
+#include "app/kept_game_record.h"
 #include "app/key_link.h"
 #include "app/movie.h"
 #include "app/options.h"
@@ -23,6 +24,7 @@
 #include "app/sprite_sheet_search.h"
 #include "app/window_entry.h"
 #include "platform/backend.h"
+#include "platform/output_file.h"
 #include "platform/png.h"
 #include "platform/session/headless.h"
 #include "platform/session/kept_games.h"
@@ -43,7 +45,7 @@ const char* const usage_text =
     "                   [--trace FILE] [--config FILE | --no-config]\n"
     "       flumberdash --headless --replay SCRIPT [--screenshot PNG]\n"
     "                   [--screenshot-at TICK:PNG]... [--until TICK] [--trace FILE]\n"
-    "                   [--data DIR]\n"
+    "                   [--data DIR] [--report-games]\n"
     "                   [--movie GIF [--movie-from TICK] [--movie-to TICK] [--movie-scale N]]\n"
     "       flumberdash --link SCRIPT --base URL\n"
     "       flumberdash --games\n"
@@ -61,7 +63,7 @@ const char* const usage_text =
     "                         in which a game was played (the last 20, and those that\n"
     "                         raised the record), in $XDG_STATE_HOME/flumberdash/games\n"
     "  --watch GAME           play a kept game as --replay plays a script: last, record\n"
-    "                         (the last that raised it) or its place in --games\n"
+    "                         (the game that set the record) or its place in --games\n"
     "  --record FILE          write the keys of this session as a key script; an\n"
     "                         existing FILE is never replaced\n"
     "  --record-over FILE     the same, replacing FILE if it exists\n"
@@ -70,6 +72,7 @@ const char* const usage_text =
     "  --until TICK           end a headless run at this tick\n"
     "  --data DIR             read the sprite sheet from DIR (without it a headless run\n"
     "                         looks here, in the game's folder, then in the installed data)\n"
+    "  --report-games         print each game's start, levels and end with their ticks\n"
     "  --movie GIF            save the run as an animated GIF, at the timer's pace\n"
     "  --movie-from TICK      start the movie at this tick (default 0)\n"
     "  --movie-to TICK        end it at this tick (default: the end of the run, or two\n"
@@ -87,10 +90,10 @@ const char* const usage_text =
 
 // Every option, for a suggestion when one is mistyped.
 const char* const option_names[] = {
-    "--headless", "--replay",     "--record", "--record-over", "--screenshot", "--screenshot-at",
-    "--until",    "--data",       "--movie",  "--movie-from",  "--movie-to",   "--movie-scale",
-    "--trace",    "--fullscreen", "--config", "--no-config",   "--watch",      "--games",
-    "--link",     "--base",       "--help",   "--version"};
+    "--headless", "--replay",     "--record", "--record-over", "--screenshot",  "--screenshot-at",
+    "--until",    "--data",       "--movie",  "--movie-from",  "--movie-to",    "--movie-scale",
+    "--trace",    "--fullscreen", "--config", "--no-config",   "--watch",       "--games",
+    "--link",     "--base",       "--help",   "--version",     "--report-games"};
 
 // The number of letters to add, drop or change to make one word the other.
 size_t edit_distance(const std::string& a, const std::string& b) {
@@ -145,13 +148,20 @@ uint64_t parse_tick(const std::string& text, const std::string& what) {
   return value;
 }
 
-// The kept games, each file passed over said on stderr.
-std::vector<KeptGame> read_kept_games(const fs::path& folder) {
+// The kept games, each file passed over said on stderr, the record's game
+// marked; nullopt, with the reason, when the folder is not used.
+std::optional<std::vector<KeptGame>> read_kept_games(const fs::path& folder, std::string& reason) {
   std::vector<std::string> passed_over;
-  std::vector<KeptGame> games = list_kept_games(folder, passed_over);
+  auto listed = list_kept_games(folder, passed_over);
   for (const std::string& line : passed_over)
     std::fprintf(stderr, "flumberdash: %s\n", line.c_str());
-  return games;
+  if (auto* why = std::get_if<std::string>(&listed)) {
+    reason = *why;
+    return std::nullopt;
+  }
+  std::vector<KeptGame>& games = std::get<std::vector<KeptGame>>(listed);
+  mark_record_holders(games);
+  return std::move(games);
 }
 
 // The kept game an option (--watch, --link) names: its file, and its script.
@@ -160,7 +170,9 @@ std::pair<std::string, KeyScript> load_kept_game(const std::string& option,
   const std::optional<fs::path> folder = kept_games_folder();
   if (!folder) throw UsageError{option + ": no home folder, so no kept games"};
   std::string reason;
-  const std::optional<KeptGame> game = pick_kept_game(read_kept_games(*folder), name, reason);
+  const std::optional<std::vector<KeptGame>> games = read_kept_games(*folder, reason);
+  if (!games) throw UsageError{option + ": " + reason};
+  const std::optional<KeptGame> game = pick_kept_game(*games, name, reason);
   if (!game) throw UsageError{option + " " + shown(name, 20) + ": " + reason};
   auto script = read_kept_script(*folder, game->name);
   if (auto* why = std::get_if<std::string>(&script)) throw UsageError{*why};
@@ -173,15 +185,16 @@ int list_games() {
     std::fputs("flumberdash: no home folder, so no kept games\n", stderr);
     return 1;
   }
-  const std::vector<KeptGame> games = read_kept_games(*folder);
-  if (games.empty()) std::printf("No kept games yet in %s\n", folder->c_str());
-  bool holder_seen = false;
-  for (size_t i = 0; i < games.size(); ++i) {
-    const bool holds = games[i].raised_record && !holder_seen;
-    holder_seen = holder_seen || holds;
-    std::printf("%s\n", describe_kept_game(i + 1, games[i], holds).c_str());
+  std::string reason;
+  const std::optional<std::vector<KeptGame>> games = read_kept_games(*folder, reason);
+  if (!games) {
+    std::fprintf(stderr, "flumberdash: --games: %s\n", reason.c_str());
+    return 1;
   }
-  if (!games.empty())
+  if (games->empty()) std::printf("No kept games yet in %s\n", folder->c_str());
+  for (size_t i = 0; i < games->size(); ++i)
+    std::printf("%s\n", describe_kept_game(i + 1, (*games)[i]).c_str());
+  if (!games->empty())
     std::printf(
         "Watch one with flumberdash --watch N (or last, or record); add --headless\n"
         "to run it on the virtual clock.\n");
@@ -199,6 +212,8 @@ Options parse_options(int argc, char** argv) {
     };
     if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--report-games") {
+      o.report_games = true;
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
     } else if (a == "--config") {
@@ -273,6 +288,7 @@ Options parse_options(int argc, char** argv) {
   }
   if (!o.headless && (o.screenshot || !o.screenshots_at.empty() || o.until || o.movie))
     throw UsageError{"--screenshot, --screenshot-at, --until and --movie go with --headless"};
+  if (!o.headless && o.report_games) throw UsageError{"--report-games goes with --headless"};
   if (!o.movie && (o.movie_from || o.movie_to || o.movie_scale))
     throw UsageError{"--movie-from, --movie-to and --movie-scale go with --movie GIF"};
   if (o.movie) {
@@ -327,6 +343,7 @@ Session session_of(Options& o) {
     s.until = o.until;
     s.screenshots_at = o.screenshots_at;
     s.screenshot_at_end = o.screenshot;
+    s.report_games = o.report_games;
   } else {
     s.keyboard_after_replay = true;
     // A kept game watched ends where it was closed with the player at the keys.
@@ -365,6 +382,8 @@ int run_command_line(int argc, char** argv) {
     session = session_of(o);
     std::string error;
     if (o.headless) {
+      // A run stopped from outside leaves no half-written output.
+      abandon_outputs_on_signals();
       if (!find_sprite_sheet(o.data, error)) throw UsageError{error};
       if (o.movie) {
         movie = std::make_unique<MovieWriter>();

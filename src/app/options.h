@@ -14,6 +14,7 @@ struct Options {
   bool fullscreen = false;
   bool record_over = false;  // --record-over: an existing file may be replaced
   bool no_config = false;
+  bool report_games = false;  // --report-games: what a judge reads of each game
   std::optional<std::string> config;
   std::optional<std::string> replay, record, trace, screenshot;
   std::optional<std::string> link, base;  // --link SCRIPT --base URL

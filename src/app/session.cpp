@@ -34,6 +34,7 @@ GateOptions gate_options(Backend& backend, Session& s) {
   gate.screenshot_at_end = s.screenshot_at_end;
   gate.watcher = s.watcher;
   gate.start_over = s.start_over;
+  gate.report_games = s.report_games;
   return gate;
 }
 

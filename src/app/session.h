@@ -42,6 +42,7 @@ struct Session {
   std::string trace_name;  // how a message names it
   std::vector<std::pair<uint64_t, std::string>> screenshots_at;  // tick, PNG file
   std::optional<std::string> screenshot_at_end;
+  bool report_games = false;          // each game's notes on stdout, with their ticks
   TickWatcher* watcher = nullptr;     // sees every tick (the movie)
   GameFolder* game_folder = nullptr;  // entered once the outputs are open
   // How a watched replay starts: its pace, paused, on at once to a tick.

@@ -212,7 +212,7 @@ describe("a game as a link", () => {
           assert.match(made, /#keys=/);
         } else {
           assert.equal(made, undefined);
-          assert.equal(await page.textContent("#status"), "No link: the game runs past four hours (262174 ticks).");
+          assert.equal(await page.textContent("#notice-text"), "No link: the game runs past four hours (262174 ticks).");
         }
       }
     });

@@ -235,6 +235,8 @@ void InputGate::note(const std::string& text) {
 }
 
 void InputGate::note_game(const std::string& text, bool game_starts) {
+  if (options_.report_games)
+    std::printf("%llu # %s\n", static_cast<unsigned long long>(now_), text.c_str());
   if (!kept_) return;
   if (game_starts) kept_->game_began();
   kept_->line("# " + text);

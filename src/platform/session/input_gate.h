@@ -55,6 +55,7 @@ struct GateOptions {
   KeptGamesUpkeep kept_upkeep;               // ... and what that folder needs besides
   void (*game_noted)() = nullptr;            // told as each note of the game is kept
   StartOver start_over = nullptr;
+  bool report_games = false;  // each game note on stdout with its tick (a judged replay)
 };
 
 // Thrown by the gate, caught where the session runs (app/session.cpp), when a
