@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/game_folder.h"
+#include "app/kept_game_record.h"
 #include "app/key_link.h"
 #include "app/movie.h"
 #include "app/options.h"
@@ -23,6 +24,7 @@
 #include "app/sprite_sheet_search.h"
 #include "app/window_entry.h"
 #include "platform/backend.h"
+#include "platform/output_file.h"
 #include "platform/png.h"
 #include "platform/session/headless.h"
 #include "platform/session/kept_games.h"
@@ -53,12 +55,15 @@ const char* const usage_text =
     "  --replay SCRIPT        play the keys of a key script; in the window against a\n"
     "                         copy of the record, which the replay never changes.\n"
     "                         SCRIPT may be a link to a game (an address with #keys=)\n"
-    "  --link SCRIPT          print a link that plays SCRIPT on the page at --base URL\n"
+    "  --link SCRIPT          print a link that plays SCRIPT on the page at --base URL;\n"
+    "                         SCRIPT may be a kept game as --watch takes it (./NAME\n"
+    "                         for a file of such a name). A game past four hours\n"
+    "                         has no link\n"
     "  --games                list the kept games, newest first: every window session\n"
     "                         in which a game was played (the last 20, and those that\n"
     "                         raised the record), in $XDG_STATE_HOME/flumberdash/games\n"
     "  --watch GAME           play a kept game as --replay plays a script: last, record\n"
-    "                         (the last that raised it) or its place in --games\n"
+    "                         (the game that set the record) or its place in --games\n"
     "  --record FILE          write the keys of this session as a key script; an\n"
     "                         existing FILE is never replaced\n"
     "  --record-over FILE     the same, replacing FILE if it exists\n"
@@ -143,22 +148,32 @@ uint64_t parse_tick(const std::string& text, const std::string& what) {
   return value;
 }
 
-// The kept games, each file passed over said on stderr.
-std::vector<KeptGame> read_kept_games(const fs::path& folder) {
+// The kept games, each file passed over said on stderr, the record's game
+// marked; nullopt, with the reason, when the folder is not used.
+std::optional<std::vector<KeptGame>> read_kept_games(const fs::path& folder, std::string& reason) {
   std::vector<std::string> passed_over;
-  std::vector<KeptGame> games = list_kept_games(folder, passed_over);
+  auto listed = list_kept_games(folder, passed_over);
   for (const std::string& line : passed_over)
     std::fprintf(stderr, "flumberdash: %s\n", line.c_str());
-  return games;
+  if (auto* why = std::get_if<std::string>(&listed)) {
+    reason = *why;
+    return std::nullopt;
+  }
+  std::vector<KeptGame>& games = std::get<std::vector<KeptGame>>(listed);
+  mark_record_holders(games);
+  return std::move(games);
 }
 
-// The kept game --watch names: its file, and its script.
-std::pair<std::string, KeyScript> load_kept_game(const std::string& name) {
+// The kept game an option (--watch, --link) names: its file, and its script.
+std::pair<std::string, KeyScript> load_kept_game(const std::string& option,
+                                                 const std::string& name) {
   const std::optional<fs::path> folder = kept_games_folder();
-  if (!folder) throw UsageError{"--watch: no home folder, so no kept games"};
+  if (!folder) throw UsageError{option + ": no home folder, so no kept games"};
   std::string reason;
-  const std::optional<KeptGame> game = pick_kept_game(read_kept_games(*folder), name, reason);
-  if (!game) throw UsageError{"--watch " + shown(name, 20) + ": " + reason};
+  const std::optional<std::vector<KeptGame>> games = read_kept_games(*folder, reason);
+  if (!games) throw UsageError{option + ": " + reason};
+  const std::optional<KeptGame> game = pick_kept_game(*games, name, reason);
+  if (!game) throw UsageError{option + " " + shown(name, 20) + ": " + reason};
   auto script = read_kept_script(*folder, game->name);
   if (auto* why = std::get_if<std::string>(&script)) throw UsageError{*why};
   return {(*folder / game->name).string(), std::get<KeyScript>(std::move(script))};
@@ -170,15 +185,16 @@ int list_games() {
     std::fputs("flumberdash: no home folder, so no kept games\n", stderr);
     return 1;
   }
-  const std::vector<KeptGame> games = read_kept_games(*folder);
-  if (games.empty()) std::printf("No kept games yet in %s\n", folder->c_str());
-  bool holder_seen = false;
-  for (size_t i = 0; i < games.size(); ++i) {
-    const bool holds = games[i].raised_record && !holder_seen;
-    holder_seen = holder_seen || holds;
-    std::printf("%s\n", describe_kept_game(i + 1, games[i], holds).c_str());
+  std::string reason;
+  const std::optional<std::vector<KeptGame>> games = read_kept_games(*folder, reason);
+  if (!games) {
+    std::fprintf(stderr, "flumberdash: --games: %s\n", reason.c_str());
+    return 1;
   }
-  if (!games.empty())
+  if (games->empty()) std::printf("No kept games yet in %s\n", folder->c_str());
+  for (size_t i = 0; i < games->size(); ++i)
+    std::printf("%s\n", describe_kept_game(i + 1, (*games)[i]).c_str());
+  if (!games->empty())
     std::printf(
         "Watch one with flumberdash --watch N (or last, or record); add --headless\n"
         "to run it on the virtual clock.\n");
@@ -255,7 +271,7 @@ Options parse_options(int argc, char** argv) {
     return o;
   }
   if (o.watch && o.replay) throw UsageError{"give --replay SCRIPT or --watch GAME"};
-  if (o.watch) std::tie(o.replay, o.watched) = load_kept_game(*o.watch);
+  if (o.watch) std::tie(o.replay, o.watched) = load_kept_game("--watch", *o.watch);
   if (o.headless && !o.replay) throw UsageError{"--headless needs --replay SCRIPT"};
   if (o.data && !o.headless)
     throw UsageError{"--data goes with --headless; the window finds its own folder"};
@@ -290,6 +306,27 @@ KeyScript load_script(const std::string& path) {
   auto read = is_key_link(path) ? read_key_link(path) : read_key_script_file(path, shown(path));
   if (auto* reason = std::get_if<std::string>(&read)) throw UsageError{*reason};
   return std::get<KeyScript>(std::move(read));
+}
+
+// What --link takes for a kept game, as --watch does: last, record or a place
+// in --games (a file of such a name is ./NAME).
+bool names_kept_game(const std::string& name) {
+  return name == "last" || name == "record" ||
+         (!name.empty() && name.size() <= 4 &&
+          name.find_first_not_of("0123456789") == std::string::npos);
+}
+
+// The link of a script, a link or a kept game at the base; a game no reader of
+// links would take is refused.
+void print_link(const Options& o) {
+  const std::string& name = *o.link;
+  const KeyScript script =
+      names_kept_game(name) ? load_kept_game("--link", name).second : load_script(name);
+  const std::string fragment = key_link_fragment(script);
+  if (const std::optional<std::string> why = refuse_key_link(script, fragment))
+    throw UsageError{"--link " + shown(name, 40) + ": " + *why};
+  const std::string base = o.base->substr(0, o.base->find('#'));
+  std::printf("%s%s\n", base.c_str(), fragment.c_str());
 }
 
 Session session_of(Options& o) {
@@ -338,14 +375,15 @@ int run_command_line(int argc, char** argv) {
   try {
     Options o = parse_options(argc, argv);
     if (o.link) {
-      const std::string base = o.base->substr(0, o.base->find('#'));
-      std::printf("%s%s\n", base.c_str(), key_link_fragment(load_script(*o.link)).c_str());
+      print_link(o);
       return 0;
     }
     refuse_outputs_over_inputs(o);
     session = session_of(o);
     std::string error;
     if (o.headless) {
+      // A run stopped from outside leaves no half-written output.
+      abandon_outputs_on_signals();
       if (!find_sprite_sheet(o.data, error)) throw UsageError{error};
       if (o.movie) {
         movie = std::make_unique<MovieWriter>();

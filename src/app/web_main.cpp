@@ -58,6 +58,7 @@ bool read_session(const PageRequest& request, Session& s) {
   } else {
     s.record = recording_path;
     s.keep_games_in = kept_folder;
+    s.game_noted = tell_page_game_noted;
   }
   if (request.trace) {
     s.trace = trace_path;
