@@ -26,12 +26,14 @@ class GameFolder {
 };
 
 struct Session {
-  std::optional<KeyScript> replay;           // the keys to play
-  bool keyboard_after_replay = false;        // the player's once the script has played out; else
-                                             // it ends at its Quit, `until`, or after its last key
-  std::optional<uint64_t> until;             // a quit due at this tick
-  std::optional<std::string> record;         // the session's keys, as a key script
-  bool record_over = false;                  // ... replacing a file already there
+  std::optional<KeyScript> replay;  // the keys to play
+  std::optional<uint32_t>
+      start_tick_of_day;               // a new game's, in place of the clock's (the day's game)
+  bool keyboard_after_replay = false;  // the player's once the script has played out; else
+                                       // it ends at its Quit, `until`, or after its last key
+  std::optional<uint64_t> until;       // a quit due at this tick
+  std::optional<std::string> record;   // the session's keys, as a key script
+  bool record_over = false;            // ... replacing a file already there
   std::optional<std::string> keep_games_in;  // the session kept there once a game starts
   KeptGamesUpkeep kept_upkeep;               // what that folder needs beside each new game
   std::optional<std::string> trace;          // the play trace
