@@ -61,7 +61,8 @@
   // The address: ?replay=NAME.keys[&until=T][&stop=T][&pace=real][&trace=1]
   const params = new URLSearchParams(location.search);
   const request = {};
-  for (const name of ["until", "stop", "from"]) {
+  // start=T: a new game from tick T of the day (the hall of fame's game of the day).
+  for (const name of ["until", "stop", "from", "start"]) {
     const value = params.get(name);
     if (value === null) continue;
     if (!/^[0-9]{1,10}$/.test(value)) {
