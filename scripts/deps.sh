@@ -24,7 +24,7 @@ ensure_packages() {
   apt-get install -y -qq --no-install-recommends $missing >&2
 }
 
-BUILD_PACKAGES="g++ cmake make pkg-config libpng-dev libgif-dev libsdl2-dev libx11-dev libx11-xcb-dev libxcb-shm0-dev libfmt-dev libtomlplusplus-dev zlib1g-dev libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libcurl4-openssl-dev"
+BUILD_PACKAGES="g++ cmake make pkg-config libpng-dev libgif-dev libsdl2-dev libx11-dev libx11-xcb-dev libxcb-shm0-dev libfmt-dev libtomlplusplus-dev zlib1g-dev libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libcurl4-openssl-dev libssl-dev"
 TEST_PACKAGES="googletest openbox libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils xauth appstream appstream-util desktop-file-utils clang-14 clang-format-14 clang-tidy-14 libclang-rt-14-dev emscripten node-acorn terser cleancss chromium postgresql wrk"
 # The Debian package: building it (scripts/package) and holding it to lintian.
 PACKAGE_PACKAGES="dpkg-dev debhelper lintian"
