@@ -16,8 +16,9 @@ namespace {
 // A board's answers are a few kilobytes; anything far larger is no board's.
 constexpr size_t longest_answer = 1 << 20;
 constexpr long connect_timeout_ms = 3000;
+constexpr long answer_timeout_ms = 5000;
 // A sending is judged before the answer: a long game takes the board a moment.
-constexpr long answer_timeout_ms = 15000;
+constexpr long judged_answer_timeout_ms = 15000;
 
 struct CurlDeleter {
   void operator()(CURL* c) const { curl_easy_cleanup(c); }
@@ -36,8 +37,7 @@ size_t take_body(char* data, size_t size, size_t count, void* into) {
 
 }  // namespace
 
-std::optional<BoardAnswer> ask_board(const std::string& url,
-                                     const std::optional<std::string>& json,
+std::optional<BoardAnswer> ask_board(const std::string& url, const std::optional<std::string>& json,
                                      std::string& error) {
   static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
   const std::unique_ptr<CURL, CurlDeleter> curl(ready ? curl_easy_init() : nullptr);
@@ -53,7 +53,7 @@ std::optional<BoardAnswer> ask_board(const std::string& url,
   curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, connect_timeout_ms);
-  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, answer_timeout_ms);
+  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, json ? judged_answer_timeout_ms : answer_timeout_ms);
   curl_easy_setopt(c, CURLOPT_USERAGENT, "flumberdash/" FLUMB_VERSION);
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, take_body);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &answer.body);

@@ -12,6 +12,5 @@ struct BoardAnswer {
 
 // GET url, or POST json to it: the answer, or nullopt and a one-line reason
 // ("cannot reach the board at URL: Couldn't connect to server").
-std::optional<BoardAnswer> ask_board(const std::string& url,
-                                     const std::optional<std::string>& json,
+std::optional<BoardAnswer> ask_board(const std::string& url, const std::optional<std::string>& json,
                                      std::string& error);

@@ -167,12 +167,13 @@ std::vector<KeptGame> read_kept_games(const fs::path& folder) {
 }
 
 // The kept game --watch names: its file, and its script.
-std::pair<std::string, KeyScript> load_kept_game(const std::string& name) {
+std::pair<std::string, KeyScript> load_kept_game(const std::string& name,
+                                                 const std::string& option = "--watch") {
   const std::optional<fs::path> folder = kept_games_folder();
-  if (!folder) throw UsageError{"--watch: no home folder, so no kept games"};
+  if (!folder) throw UsageError{option + ": no home folder, so no kept games"};
   std::string reason;
   const std::optional<KeptGame> game = pick_kept_game(read_kept_games(*folder), name, reason);
-  if (!game) throw UsageError{"--watch " + shown(name, 20) + ": " + reason};
+  if (!game) throw UsageError{option + " " + shown(name, 20) + ": " + reason};
   auto script = read_kept_script(*folder, game->name);
   if (auto* why = std::get_if<std::string>(&script)) throw UsageError{*why};
   return {(*folder / game->name).string(), std::get<KeyScript>(std::move(script))};
@@ -202,7 +203,7 @@ int list_games() {
 // A kept game to the board: its file as it is, so that the board reads the
 // very keys the player played.
 int send_kept_game(const std::string& game, const std::string& board, const std::string& name) {
-  const std::string path = load_kept_game(game).first;
+  const std::string path = load_kept_game(game, "--send").first;
   std::string reason;
   const std::optional<std::string> keys = read_regular_file(path, longest_sent_game, reason);
   if (!keys) throw UsageError{"--send: cannot read '" + shown(path) + "': " + reason};

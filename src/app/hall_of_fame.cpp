@@ -112,7 +112,8 @@ std::string day_of(const std::string& text) {
 }
 
 template <typename Read>
-auto understood(std::string_view body, Read read) -> std::variant<decltype(read(json())), std::string> {
+auto understood(std::string_view body, Read read)
+    -> std::variant<decltype(read(json())), std::string> {
   try {
     return read(object_of(body));
   } catch (const NotUnderstood& e) {
@@ -231,10 +232,9 @@ std::string board_refusal(long status, std::string_view body) {
 }
 
 std::string describe_sent_entry(const SentEntry& entry, bool sent_before) {
-  return std::string(sent_before ? "Sent before: place " : "Place ") +
-         std::to_string(entry.place) + " in mode " + std::to_string(entry.mode) + ", level " +
-         std::to_string(entry.level) + " in " + game_time(entry.ticks) + " (entry " +
-         std::to_string(entry.id) + ")";
+  return std::string(sent_before ? "Sent before: place " : "Place ") + std::to_string(entry.place) +
+         " in mode " + std::to_string(entry.mode) + ", level " + std::to_string(entry.level) +
+         " in " + game_time(entry.ticks) + " (entry " + std::to_string(entry.id) + ")";
 }
 
 std::string describe_board_entry(size_t place, const BoardEntry& entry) {
@@ -266,7 +266,8 @@ int send_to_board(const std::string& url, const std::string& name, const std::st
     say(*why);
     return 1;
   }
-  std::printf("%s\n", describe_sent_entry(std::get<SentEntry>(entry), answer->status == 200).c_str());
+  std::printf("%s\n",
+              describe_sent_entry(std::get<SentEntry>(entry), answer->status == 200).c_str());
   return 0;
 }
 

@@ -29,7 +29,7 @@ struct SentEntry {
 };
 
 struct DayGame {
-  std::string day;  // YYYY-MM-DD, UTC
+  std::string day;     // YYYY-MM-DD, UTC
   uint32_t start = 0;  // the tick of day every game of the day starts at
 };
 

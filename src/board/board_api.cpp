@@ -1,10 +1,9 @@
 #include "board/board_api.h"
 
-#include <nlohmann/json.hpp>
-
 #include <charconv>
 #include <chrono>
 #include <ctime>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <utility>
@@ -31,8 +30,8 @@ void refuse(httplib::Response& res, int status, const std::string& why) {
 }
 
 json sent_entry(const Entry& e, int64_t place) {
-  return json{{"id", e.id},     {"place", place}, {"mode", e.mode},
-              {"level", e.level}, {"ticks", e.ticks}};
+  return json{
+      {"id", e.id}, {"place", place}, {"mode", e.mode}, {"level", e.level}, {"ticks", e.ticks}};
 }
 
 json board_entry(const Entry& e) {
@@ -144,9 +143,8 @@ void delete_game(Board& board, const httplib::Request& req, httplib::Response& r
 
 // Every call on the store may find the database gone: 503, and what the
 // request began was rolled back by the store.
-httplib::Server::Handler guarded(Board& board,
-                                 void (*handle)(Board&, const httplib::Request&,
-                                                httplib::Response&)) {
+httplib::Server::Handler guarded(Board& board, void (*handle)(Board&, const httplib::Request&,
+                                                              httplib::Response&)) {
   return [&board, handle](const httplib::Request& req, httplib::Response& res) {
     try {
       handle(board, req, res);
@@ -167,18 +165,19 @@ void add_board_api(httplib::Server& server, Board& board) {
   server.Get("/api/day", guarded(board, get_day));
   server.Delete(R"(/api/games/([0-9]{1,18}))", guarded(board, delete_game));
   // What httplib refuses itself (no such route, a body too large) is said as the API says it.
-  server.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request& req,
-                                                                  httplib::Response& res) {
-    if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-    std::string why = "The board cannot answer that.";
-    if (res.status == 404) why = "There is nothing at this address.";
-    if (res.status == 405) why = "That address takes no such request.";
-    if (res.status == 413) why = "The sending is too large: at most 256 KB, sent as application/json.";
-    if (req.path.rfind("/api/", 0) == 0 || res.status == 413) {
-      refuse(res, res.status, why);
-    } else {
-      res.set_content(why + "\n", "text/plain; charset=utf-8");
-    }
-    return httplib::Server::HandlerResponse::Handled;
-  }));
+  server.set_error_handler(
+      httplib::Server::HandlerWithResponse([](const httplib::Request& req, httplib::Response& res) {
+        if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+        std::string why = "The board cannot answer that.";
+        if (res.status == 404) why = "There is nothing at this address.";
+        if (res.status == 405) why = "That address takes no such request.";
+        if (res.status == 413)
+          why = "The sending is too large: at most 256 KB, sent as application/json.";
+        if (req.path.rfind("/api/", 0) == 0 || res.status == 413) {
+          refuse(res, res.status, why);
+        } else {
+          res.set_content(why + "\n", "text/plain; charset=utf-8");
+        }
+        return httplib::Server::HandlerResponse::Handled;
+      }));
 }

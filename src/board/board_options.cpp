@@ -89,7 +89,8 @@ std::variant<BoardOptions, std::string> read_board_options(int argc, char** argv
       o.site = value;
     } else {
       const std::optional<int> limit = whole(value, 1000000);
-      if (!limit) return "--limit takes a whole number of sendings a minute, not '" + shown(value) + "'";
+      if (!limit)
+        return "--limit takes a whole number of sendings a minute, not '" + shown(value) + "'";
       o.limit = *limit;
     }
   }

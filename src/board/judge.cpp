@@ -77,7 +77,8 @@ std::optional<std::vector<JudgedGame>> read_game_report(std::string_view output)
       if (!game.open || !level || *level != static_cast<uint64_t>(game.level)) return std::nullopt;
       // Practice starts at level 0 and never enters.
       if (game.level > 0)
-        games.push_back({game.mode, game.level, static_cast<uint32_t>(game.level_tick - game.start)});
+        games.push_back(
+            {game.mode, game.level, static_cast<uint32_t>(game.level_tick - game.start)});
       game.open = false;
     } else {
       return std::nullopt;
@@ -117,8 +118,8 @@ struct ScratchFolder {
 
 bool make_scratch(ScratchFolder& scratch, const std::string& script_text) {
   const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp != nullptr && *tmp == '/' ? tmp : "/tmp") +
-                        "/flumberdash-judge-XXXXXX";
+  std::string pattern =
+      std::string(tmp != nullptr && *tmp == '/' ? tmp : "/tmp") + "/flumberdash-judge-XXXXXX";
   if (::mkdtemp(pattern.data()) == nullptr) return false;
   scratch.path = pattern;
   const std::string file = scratch.path + "/game.keys";
@@ -140,14 +141,13 @@ void set_limit(int resource, rlim_t value) {
 }
 
 // In the child, between fork and exec: system calls only.
-[[noreturn]] void run_child(const char* program, char* const argv[], const char* folder,
-                            int output, pid_t parent, const JudgeLimits& limits) {
+[[noreturn]] void run_child(const char* program, char* const argv[], const char* folder, int output,
+                            pid_t parent, const JudgeLimits& limits) {
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // a board killed takes its judges with it
   if (::getppid() != parent) ::_exit(126);
   if (::chdir(folder) != 0) ::_exit(126);
   const int null = ::open("/dev/null", O_RDWR);
-  if (null < 0 || ::dup2(null, 0) < 0 || ::dup2(null, 2) < 0 || ::dup2(output, 1) < 0)
-    ::_exit(126);
+  if (null < 0 || ::dup2(null, 0) < 0 || ::dup2(null, 2) < 0 || ::dup2(output, 1) < 0) ::_exit(126);
   set_limit(RLIMIT_CPU, static_cast<rlim_t>(limits.cpu_seconds));
 #if !defined(__SANITIZE_ADDRESS__)
   // The sanitizers' shadow memory is terabytes of address space.
@@ -183,12 +183,13 @@ Judgement Judge::judge(const std::string& script_text) {
     return result;
   }
   std::string args[] = {program_, "--headless", "--replay", "game.keys", "--report-games"};
-  char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(), args[4].data(),
-                  nullptr};
+  char* argv[] = {args[0].data(), args[1].data(), args[2].data(),
+                  args[3].data(), args[4].data(), nullptr};
   const pid_t parent = ::getpid();
   const auto deadline = clock::now() + limits_.wall;
   const pid_t pid = ::fork();
-  if (pid == 0) run_child(program_.c_str(), argv, scratch.path.c_str(), pipe_ends[1], parent, limits_);
+  if (pid == 0)
+    run_child(program_.c_str(), argv, scratch.path.c_str(), pipe_ends[1], parent, limits_);
   ::close(pipe_ends[1]);
   if (pid < 0) {
     ::close(pipe_ends[0]);
@@ -200,7 +201,8 @@ Judgement Judge::judge(const std::string& script_text) {
   bool out_of_time = false, too_much = false;
   char buffer[16384];
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now());
     if (left.count() <= 0) {
       out_of_time = true;
       break;

@@ -25,17 +25,17 @@ std::optional<std::vector<JudgedGame>> read_game_report(std::string_view output)
 std::optional<JudgedGame> best_game(const std::vector<JudgedGame>& games);
 
 struct JudgeLimits {
-  int cpu_seconds = 10;                       // a four-hour game replays in under a second
-  std::chrono::milliseconds wall{20000};      // waiting for a core included
-  uint64_t memory_bytes = 512ull << 20;       // address space; a replay needs some 20 MB
-  size_t largest_output = 1 << 20;            // the report of a four-hour session is far less
+  int cpu_seconds = 10;                         // a four-hour game replays in under a second
+  std::chrono::milliseconds wall{20000};        // waiting for a core included
+  uint64_t memory_bytes = 512ull << 20;         // address space; a replay needs some 20 MB
+  size_t largest_output = 1 << 20;              // the report of a four-hour session is far less
   std::chrono::milliseconds queue_wait{10000};  // for a free judge, before the board is busy
 };
 
 enum class Verdict {
-  judged,    // the games are in `games`
-  refused,   // the replay did not end as the runner's replays end
-  busy,      // no judge free in time, or the replay ran out of wall-clock time
+  judged,   // the games are in `games`
+  refused,  // the replay did not end as the runner's replays end
+  busy,     // no judge free in time, or the replay ran out of wall-clock time
 };
 
 struct Judgement {

@@ -1,8 +1,7 @@
 #include "board/sending.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <utility>
 
@@ -19,7 +18,8 @@ uint32_t next_code_point(std::string_view text, size_t& i) {
   const unsigned char first = byte(i);
   const size_t length = first < 0x80 ? 1 : first < 0xE0 ? 2 : first < 0xF0 ? 3 : 4;
   uint32_t point = length == 1 ? first : first & (0x7F >> length);
-  for (size_t k = 1; k < length && i + k < text.size(); ++k) point = (point << 6) | (byte(i + k) & 0x3F);
+  for (size_t k = 1; k < length && i + k < text.size(); ++k)
+    point = (point << 6) | (byte(i + k) & 0x3F);
   i += length;
   return point;
 }
@@ -28,8 +28,7 @@ uint32_t next_code_point(std::string_view text, size_t& i) {
 bool printable(uint32_t c) {
   if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return false;
   if (c == 0xAD || c == 0x061C || c == 0x180E || c == 0xFEFF) return false;
-  if ((c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) ||
-      (c >= 0x2060 && c <= 0x206F))
+  if ((c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F))
     return false;
   if ((c >= 0xFFF9 && c <= 0xFFFB) || (c >= 0xE000 && c <= 0xF8FF) || c >= 0xF0000) return false;
   return true;

@@ -52,8 +52,8 @@ class Statement {
     return *this;
   }
   Statement& bind(int i, const std::string& text) {
-    if (sqlite3_bind_text(stmt_, i, text.data(), static_cast<int>(text.size()),
-                          SQLITE_TRANSIENT) != SQLITE_OK)
+    if (sqlite3_bind_text(stmt_, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) !=
+        SQLITE_OK)
       fail();
     return *this;
   }
@@ -167,9 +167,9 @@ class SqliteStore : public BoardStore {
   std::vector<Entry> top(int mode, const std::optional<std::string>& day, int limit) override {
     const std::lock_guard hold(mutex_);
     const std::string order = " ORDER BY level DESC, ticks, id LIMIT ?";
-    const std::string sql =
-        std::string("SELECT ") + entry_columns + " FROM entries WHERE mode = ?" +
-        (day ? " AND day = ? AND day_game = 1" + order : order);
+    const std::string sql = std::string("SELECT ") + entry_columns +
+                            " FROM entries WHERE mode = ?" +
+                            (day ? " AND day = ? AND day_game = 1" + order : order);
     Statement s(db_, sql.c_str());
     s.bind(1, mode);
     if (day) s.bind(2, *day);
@@ -181,7 +181,8 @@ class SqliteStore : public BoardStore {
 
   std::optional<Entry> entry(int64_t id) override {
     const std::lock_guard hold(mutex_);
-    Statement s(db_, (std::string("SELECT ") + entry_columns + " FROM entries WHERE id = ?").c_str());
+    Statement s(db_,
+                (std::string("SELECT ") + entry_columns + " FROM entries WHERE id = ?").c_str());
     s.bind(1, id);
     if (!s.step()) return std::nullopt;
     return entry_of(s);
@@ -215,8 +216,8 @@ class SqliteStore : public BoardStore {
 
  private:
   std::optional<Entry> find_by_digest_held(const std::string& digest) {
-    Statement s(db_,
-                (std::string("SELECT ") + entry_columns + " FROM entries WHERE digest = ?").c_str());
+    Statement s(
+        db_, (std::string("SELECT ") + entry_columns + " FROM entries WHERE digest = ?").c_str());
     s.bind(1, digest);
     if (!s.step()) return std::nullopt;
     return entry_of(s);
@@ -237,9 +238,8 @@ class SqliteStore : public BoardStore {
 
 std::unique_ptr<BoardStore> open_sqlite_store(const std::string& path) {
   sqlite3* db = nullptr;
-  const int rc = sqlite3_open_v2(path.c_str(), &db,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                 nullptr);
+  const int rc = sqlite3_open_v2(
+      path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   auto store = std::make_unique<SqliteStore>(db);  // closes it on every way out
   if (rc != SQLITE_OK)
     throw std::runtime_error("cannot open the database '" + path + "': " + sqlite3_errmsg(db));
