@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/board_answers.h"
 #include "app/game_folder.h"
 #include "app/hall_of_fame.h"
 #include "app/key_link.h"

@@ -2,6 +2,8 @@
 // sent and listed, the board's refusals in its own words, a board out of reach
 // or stalled that costs a few seconds and one line, and the day's game started
 // at the board's tick of the day.
+#include "app/board_client.h"
+
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -20,8 +22,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/board_client.h"
-#include "app/hall_of_fame.h"
+#include "app/board_answers.h"
 #include "support/run_support.h"
 #include "support/test_support.h"
 
@@ -69,24 +70,25 @@ class LoopbackPort {
 };
 
 // Never a proxy between the test and its loopback board.
-const EnvironmentChanges no_proxy = {
-    {"http_proxy", ""}, {"HTTP_PROXY", ""}, {"https_proxy", ""}, {"HTTPS_PROXY", ""},
-    {"all_proxy", ""},  {"ALL_PROXY", ""}};
+const EnvironmentChanges no_proxy = {{"http_proxy", ""},  {"HTTP_PROXY", ""}, {"https_proxy", ""},
+                                     {"HTTPS_PROXY", ""}, {"all_proxy", ""},  {"ALL_PROXY", ""}};
 
 class BoardOnLoopback : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::create_directories(games_);
-    board_.emplace(std::vector<std::string>{FLUMB_BOARD_BINARY, "--db", (dir_ / "board.db").string(),
-                                            "--listen", "127.0.0.1:0", "--limit", "0"},
-                   dir_.path(), environment_with(no_proxy), dir_ / "board.out",
-                   dir_ / "board.err");
+    board_.emplace(
+        std::vector<std::string>{FLUMB_BOARD_BINARY, "--db", (dir_ / "board.db").string(),
+                                 "--listen", "127.0.0.1:0", "--limit", "0"},
+        dir_.path(), environment_with(no_proxy), dir_ / "board.out", dir_ / "board.err");
     const std::regex listening("listening on (http://127\\.0\\.0\\.1:[0-9]+)/");
     for (int i = 0; i < 200 && url_.empty(); ++i) {
       std::smatch m;
       const std::string said = slurp(dir_ / "board.out");
-      if (std::regex_search(said, m, listening)) url_ = m[1];
-      else std::this_thread::sleep_for(25ms);
+      if (std::regex_search(said, m, listening))
+        url_ = m[1];
+      else
+        std::this_thread::sleep_for(25ms);
     }
     ASSERT_FALSE(url_.empty()) << slurp(dir_ / "board.err");
   }
@@ -120,9 +122,9 @@ TEST_F(BoardOnLoopback, SendsAKeptGameAndListsItInItsMode) {
 
   const RunResult listed = run({"--board", url_});
   EXPECT_EQ(listed.status, 0) << listed.err;
-  EXPECT_TRUE(std::regex_search(listed.out,
-                                std::regex("Mode 3\n     no entries yet\n\nMode 4\n"
-                                           "  1\\. Ann {15}level 2   {6}0:19  [0-9]{4}-[0-9]{2}-[0-9]{2}\n$")))
+  EXPECT_TRUE(std::regex_search(
+      listed.out, std::regex("Mode 3\n     no entries yet\n\nMode 4\n"
+                             "  1\\. Ann {15}level 2   {6}0:19  [0-9]{4}-[0-9]{2}-[0-9]{2}\n$")))
       << listed.out;
   EXPECT_EQ(listed.out.rfind("Mode 1\n     no entries yet\n\nMode 2\n", 0), 0u) << listed.out;
 }
@@ -138,7 +140,8 @@ TEST_F(BoardOnLoopback, SaysWhyAGameIsNotSentInOneLine) {
   const Case cases[] = {
       {{"--send", "last", "--board", url, "--name", "Ann"},
        1,
-       "flumberdash: the board says: The session holds no game to enter (practice never enters).\n"},
+       "flumberdash: the board says: The session holds no game to enter (practice never "
+       "enters).\n"},
       {{"--send", "last", "--board", url, "--name", "Seventeen letters"},
        2,
        "flumberdash: --name must be 1 to 16 characters of text, with no control character\n"},
@@ -151,10 +154,13 @@ TEST_F(BoardOnLoopback, SaysWhyAGameIsNotSentInOneLine) {
        "flumberdash: --board: 'file:///etc/passwd' is no http:// or https:// address\n"},
       {{"--board", url + "/?mode=1"},
        2,
-       "flumberdash: --board: '" + url + "/?mode=1' is no board's address (no query, fragment "
-       "or space)\n"},
+       "flumberdash: --board: '" + url +
+           "/?mode=1' is no board's address (no query, fragment "
+           "or space)\n"},
       {{"--board", url, "--name", "Ann"}, 2, "flumberdash: --send GAME goes with"},
-      {{"--day", url, "--headless", "--replay", "x.keys"}, 2, "flumberdash: --day plays a new game"},
+      {{"--day", url, "--headless", "--replay", "x.keys"},
+       2,
+       "flumberdash: --day plays a new game"},
   };
   for (const Case& c : cases) {
     const RunResult r = run(c.args);
@@ -206,10 +212,11 @@ TEST_F(BoardOnLoopback, PlaysTheDaysGameFromTheBoardsTickOfTheDay) {
     std::this_thread::sleep_for(25ms);
   game.signal(SIGTERM);
   EXPECT_EQ(game.wait(20s), 0) << slurp(dir_ / "err.txt");
-  EXPECT_EQ(slurp(dir_ / "day.keys").rfind("flumberdash-keys 2\nstart " +
-                                               std::to_string(std::get<DayGame>(day).start) + "\n",
-                                           0),
-            0u)
+  EXPECT_EQ(
+      slurp(dir_ / "day.keys")
+          .rfind("flumberdash-keys 2\nstart " + std::to_string(std::get<DayGame>(day).start) + "\n",
+                 0),
+      0u)
       << slurp(dir_ / "day.keys");
 }
 

@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/hall_of_fame.h"
+#include "app/board_answers.h"
 
 namespace {
 
@@ -74,9 +74,13 @@ TEST(BoardNames, ReachTheTerminalWithoutAControlCharacter) {
       {"", "", false},
       {"A\x1b]0;owned\x07", "A?]0;owned?", false},
       {"tab\there", "tab?here", false},
-      {"c1\xc2\x9b" "31m", "c1?31m", false},
+      {"c1\xc2\x9b"
+       "31m",
+       "c1?31m", false},
       {"right\xe2\x80\xaeto left", "right?to left", false},
       {"bad\xff", "bad?", false},
+      {"over\xc0\xaflong", "over??long", false},
+      {"half\xed\xa0\x80", "half???", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(shown_name(c.name), c.shown) << c.name;
