@@ -68,7 +68,7 @@
         || !whole(entry.ticks)) return null;
     const date = typeof entry.sent === "string" && /^\d{4}-\d\d-\d\d/.test(entry.sent) ? entry.sent.slice(0, 10) : "";
     item.append(element("span", [...entry.name].slice(0, longestName).join(""), "hall-name"),
-      element("span", ` \u00b7 level ${entry.level} \u00b7 ${gameTime(entry.ticks)}${date ? ` \u00b7 ${date}` : ""}`),
+      element("span", ` \u00b7 level ${entry.level} \u00b7 ${gameTime(entry.ticks)}${date ? ` \u00b7 ${date}` : ""}`, "hall-what"),
       button("Watch", () => location.assign(`?replay=${encodeURIComponent(`api/games/${entry.id}.keys`)}&pace=real`)));
     return item;
   }

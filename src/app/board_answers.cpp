@@ -36,9 +36,10 @@ char32_t code_point_at(std::string_view s, size_t i, size_t& length) {
   const unsigned char lead = byte(i);
   length = 1;
   if (lead < 0x80) return lead;
-  const size_t needed = lead >= 0xc2 && lead < 0xe0 ? 2 : lead >= 0xe0 && lead < 0xf0 ? 3
-                        : lead >= 0xf0 && lead < 0xf5                                  ? 4
-                                                                                       : 0;
+  const size_t needed = lead >= 0xc2 && lead < 0xe0   ? 2
+                        : lead >= 0xe0 && lead < 0xf0 ? 3
+                        : lead >= 0xf0 && lead < 0xf5 ? 4
+                                                      : 0;
   if (needed == 0 || i + needed > s.size()) return not_a_character;
   char32_t c = lead & (0x7f >> needed);
   for (size_t k = 1; k < needed; ++k) {
@@ -233,4 +234,3 @@ std::string describe_board_entry(size_t place, const BoardEntry& entry) {
                 padding.c_str(), entry.level, game_time(entry.ticks).c_str(), entry.sent.c_str());
   return line;
 }
-

@@ -53,4 +53,3 @@ std::string board_refusal(long status, std::string_view body);
 
 std::string describe_sent_entry(const SentEntry& entry, bool sent_before);
 std::string describe_board_entry(size_t place, const BoardEntry& entry);
-
