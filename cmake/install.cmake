@@ -3,13 +3,16 @@
 include(GNUInstallDirs)
 
 # The program finds the shipped data beside the installed program
-# (share/flumberdash); run from the build tree it falls back on data/ here.
-# A package turns that off: the tree it was built from is gone.
+# (share/flumberdash); run from the build tree it falls back on the build's
+# fresh record and on data/ here. A package turns that off: the tree it was
+# built from is gone.
 option(FLUMB_SOURCE_DATA "Let the program fall back on the source tree's data/" ON)
 if(FLUMB_SOURCE_DATA)
+  get_filename_component(fresh_record_dir ${FLUMB_FRESH_RECORD} DIRECTORY)
   set_source_files_properties(${CMAKE_SOURCE_DIR}/src/platform/game_directory.cpp
     TARGET_DIRECTORY flumb_platform
-    PROPERTIES COMPILE_DEFINITIONS FLUMB_SOURCE_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
+    PROPERTIES COMPILE_DEFINITIONS
+      "FLUMB_SOURCE_DATA_DIR=\"${CMAKE_SOURCE_DIR}/data\";FLUMB_FRESH_RECORD_DIR=\"${fresh_record_dir}\"")
 endif()
 
 # The desktop knows the game by its reverse-DNS id: the menu entry, the

@@ -1,7 +1,10 @@
 // flumberdash-board: the hall of fame's server. Every entry is a game the
 // board played again itself; see docs/board-api.md.
 #include <httplib.h>
+#include <netinet/in.h>
 #include <pthread.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -24,12 +27,31 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int bad_usage = 2;
-constexpr size_t workers = 64;
+constexpr size_t workers = 256;
 constexpr size_t queued_connections = 1024;
 
 int fail(const std::string& why, int status = 1) {
   std::fprintf(stderr, "flumberdash-board: %s\n", why.c_str());
   return status;
+}
+
+// httplib listens with a backlog of 5, so that a burst of connections has the
+// kernel drop the rest (and their clients retry a second later). Listening
+// again on the same socket only widens its queue.
+void widen_backlog(int port) {
+  for (int fd = 3; fd < 1024; ++fd) {
+    int listening = 0;
+    socklen_t size = sizeof listening;
+    sockaddr_storage address{};
+    socklen_t address_size = sizeof address;
+    if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 || listening == 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &address_size) != 0)
+      continue;
+    const uint16_t bound = address.ss_family == AF_INET6
+                               ? reinterpret_cast<sockaddr_in6*>(&address)->sin6_port
+                               : reinterpret_cast<sockaddr_in*>(&address)->sin_port;
+    if (ntohs(bound) == port) ::listen(fd, SOMAXCONN);
+  }
 }
 
 // SIGINT and SIGTERM stop the server between requests; blocked in every
@@ -40,9 +62,7 @@ void stop_on_signal(httplib::Server& server, const sigset_t& signals) {
   server.stop();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run_board(int argc, char** argv) {
   auto read = read_board_options(argc, argv);
   if (const auto* why = std::get_if<std::string>(&read)) return fail(*why, bad_usage);
   const BoardOptions& o = std::get<BoardOptions>(read);
@@ -82,8 +102,11 @@ int main(int argc, char** argv) {
   // A slow or stalled client holds a worker a few seconds at most.
   server.set_read_timeout(3, 0);
   server.set_write_timeout(3, 0);
-  server.set_keep_alive_timeout(3);
+  server.set_keep_alive_timeout(2);
   server.set_keep_alive_max_count(1000);
+  // An answer is written as headers, then body: without this, Nagle holds the
+  // body for the client's delayed acknowledgement (40 ms an answer).
+  server.set_tcp_nodelay(true);
   server.set_payload_max_length(256 * 1024);
   server.set_default_headers({{"X-Content-Type-Options", "nosniff"}});
   add_board_api(server, board);
@@ -94,6 +117,7 @@ int main(int argc, char** argv) {
   const int port = o.port == 0 ? server.bind_to_any_port(o.host) : o.port;
   if (port <= 0 || (o.port != 0 && !server.bind_to_port(o.host, o.port)))
     return fail("cannot listen on " + o.host + ":" + std::to_string(o.port));
+  widen_backlog(port);
   const bool v6 = o.host.find(':') != std::string::npos;
   // A PostgreSQL address may hold a password: only a file is named.
   const bool postgres = o.db.rfind("postgresql://", 0) == 0;
@@ -106,8 +130,18 @@ int main(int argc, char** argv) {
   const bool served = server.listen_after_bind();
   if (stopper.joinable()) {
     // A listener that failed by itself: the stopper is woken to end too.
-    if (!served) pthread_kill(stopper.native_handle(), SIGTERM);
+    if (!served) ::kill(::getpid(), SIGTERM);
     stopper.join();
   }
   return served ? 0 : fail("the server stopped listening");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run_board(argc, argv);
+  } catch (const std::exception& e) {
+    return fail(e.what());
+  }
 }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -96,6 +97,10 @@ std::optional<JudgedGame> best_game(const std::vector<JudgedGame>& games) {
   return best;
 }
 
+namespace {
+void sweep_scratch_of_dead_boards();
+}  // namespace
+
 struct Judge::Slots {
   explicit Slots(unsigned n) : free(static_cast<std::ptrdiff_t>(n)) {}
   std::counting_semaphore<4096> free;
@@ -104,7 +109,9 @@ struct Judge::Slots {
 Judge::Judge(std::string program, unsigned at_once, JudgeLimits limits)
     : program_(std::move(program)),
       limits_(limits),
-      slots_(std::make_shared<Slots>(std::max(1u, std::min(at_once, 4096u)))) {}
+      slots_(std::make_shared<Slots>(std::max(1u, std::min(at_once, 4096u)))) {
+  sweep_scratch_of_dead_boards();
+}
 
 namespace {
 
@@ -116,10 +123,34 @@ struct ScratchFolder {
   }
 };
 
-bool make_scratch(ScratchFolder& scratch, const std::string& script_text) {
+const char* const scratch_prefix = "flumberdash-judge-";
+
+fs::path scratch_parent() {
   const char* tmp = std::getenv("TMPDIR");
+  return tmp != nullptr && *tmp == '/' ? tmp : "/tmp";
+}
+
+// A folder is named for its board's process, so that what a killed board left
+// is found and swept by the next.
+void sweep_scratch_of_dead_boards() {
+  std::error_code e;
+  for (const fs::directory_entry& entry : fs::directory_iterator(scratch_parent(), e)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(scratch_prefix, 0) != 0) continue;
+    const std::string_view rest =
+        std::string_view(name).substr(std::string_view(scratch_prefix).size());
+    const std::optional<uint64_t> pid = whole_number(rest.substr(0, rest.find('-')), INT32_MAX);
+    if (!pid || (::kill(static_cast<pid_t>(*pid), 0) != 0 && errno == ESRCH)) {
+      std::error_code ignored;
+      if (entry.is_directory(ignored) && !entry.is_symlink(ignored))
+        fs::remove_all(entry.path(), ignored);
+    }
+  }
+}
+
+bool make_scratch(ScratchFolder& scratch, const std::string& script_text) {
   std::string pattern =
-      std::string(tmp != nullptr && *tmp == '/' ? tmp : "/tmp") + "/flumberdash-judge-XXXXXX";
+      (scratch_parent() / scratch_prefix).string() + std::to_string(::getpid()) + "-XXXXXX";
   if (::mkdtemp(pattern.data()) == nullptr) return false;
   scratch.path = pattern;
   const std::string file = scratch.path + "/game.keys";
@@ -140,11 +171,28 @@ void set_limit(int resource, rlim_t value) {
   ::setrlimit(resource, &limit);
 }
 
-// In the child, between fork and exec: system calls only.
-[[noreturn]] void run_child(const char* program, char* const argv[], const char* folder, int output,
-                            pid_t parent, const JudgeLimits& limits) {
+// What the child needs, made before it starts: it shares the board's memory
+// until it execs, so it only makes system calls.
+struct ChildPlan {
+  const char* program;
+  char* const* argv;
+  const char* folder;
+  int output;
+  pid_t parent;
+  const JudgeLimits* limits;
+};
+
+[[noreturn]] void run_child(const ChildPlan& plan) {
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // a board killed takes its judges with it
-  if (::getppid() != parent) ::_exit(126);
+  if (::getppid() != plan.parent) ::_exit(126);
+  // The board's own signal set-up is no business of the game's.
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  std::signal(SIGPIPE, SIG_DFL);
+  const char* folder = plan.folder;
+  const int output = plan.output;
+  const JudgeLimits& limits = *plan.limits;
   if (::chdir(folder) != 0) ::_exit(126);
   const int null = ::open("/dev/null", O_RDWR);
   if (null < 0 || ::dup2(null, 0) < 0 || ::dup2(null, 2) < 0 || ::dup2(output, 1) < 0) ::_exit(126);
@@ -158,8 +206,23 @@ void set_limit(int resource, rlim_t value) {
   set_limit(RLIMIT_NOFILE, 64);
   ::close_range(3, ~0U, 0);
   char* const environment[] = {nullptr};
-  ::execve(program, argv, environment);
+  ::execve(plan.program, plan.argv, environment);
   ::_exit(127);
+}
+
+int child_entry(void* plan) {
+  run_child(*static_cast<const ChildPlan*>(plan));
+}
+
+// The child shares the board's memory until it execs (as posix_spawn does):
+// a fork would copy the page tables of a process of hundreds of threads and
+// stop them all to flush each copied page, which cost the board most of its
+// judging.
+pid_t start_child(const ChildPlan& plan) {
+  constexpr size_t stack_size = 64 * 1024;
+  std::vector<char> stack(stack_size);
+  return ::clone(child_entry, stack.data() + stack.size(), CLONE_VM | CLONE_VFORK | SIGCHLD,
+                 const_cast<ChildPlan*>(&plan));  // NOLINT(cppcoreguidelines-pro-type-const-cast)
 }
 
 }  // namespace
@@ -185,11 +248,10 @@ Judgement Judge::judge(const std::string& script_text) {
   std::string args[] = {program_, "--headless", "--replay", "game.keys", "--report-games"};
   char* argv[] = {args[0].data(), args[1].data(), args[2].data(),
                   args[3].data(), args[4].data(), nullptr};
-  const pid_t parent = ::getpid();
+  const ChildPlan plan{program_.c_str(), argv,       scratch.path.c_str(),
+                       pipe_ends[1],     ::getpid(), &limits_};
   const auto deadline = clock::now() + limits_.wall;
-  const pid_t pid = ::fork();
-  if (pid == 0)
-    run_child(program_.c_str(), argv, scratch.path.c_str(), pipe_ends[1], parent, limits_);
+  const pid_t pid = start_child(plan);
   ::close(pipe_ends[1]);
   if (pid < 0) {
     ::close(pipe_ends[0]);

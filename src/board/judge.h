@@ -15,6 +15,7 @@ struct JudgedGame {
   int mode = 0;
   int level = 0;       // the level reached, as the record counts it
   uint32_t ticks = 0;  // from the game's start to the start of that level
+  friend bool operator==(const JudgedGame&, const JudgedGame&) = default;
 };
 
 // The games of a --report-games output, practice left out; nullopt when the

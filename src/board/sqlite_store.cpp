@@ -1,15 +1,17 @@
-// One connection, one writer at a time: SQLite serialises writes anyway, and a
-// read of the board takes microseconds. Every statement runs on its own, so
-// each commits (or rolls back) whole before the call returns.
+// Every statement runs on its own, so each commits (or rolls back) whole
+// before the call returns.
 #include "board/sqlite_store.h"
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <condition_variable>
 #include <iterator>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -128,21 +130,37 @@ void migrate(sqlite3* db) {
     throw std::runtime_error("the database was made by a newer board");
 }
 
+// A connection is set up the same way each time it is opened.
+void set_up_connection(sqlite3* db) {
+  sqlite3_busy_timeout(db, 5000);
+  // FULL: a commit is on the disk before the answer.
+  run(db, "PRAGMA synchronous = FULL");
+}
+
+// A few connections, one a request at a time: WAL lets readers go on beside
+// the writer, and SQLite itself makes writers wait their turn.
 class SqliteStore : public BoardStore {
  public:
-  explicit SqliteStore(sqlite3* db) : db_(db) {}
-  ~SqliteStore() override { sqlite3_close_v2(db_); }
+  SqliteStore() = default;
+  ~SqliteStore() override {
+    for (sqlite3* db : all_) sqlite3_close_v2(db);
+  }
   SqliteStore(const SqliteStore&) = delete;
   SqliteStore& operator=(const SqliteStore&) = delete;
 
+  void add_connection(sqlite3* db) {
+    all_.push_back(db);
+    free_.push_back(db);
+  }
+
   std::optional<Entry> find_by_digest(const std::string& digest) override {
-    const std::lock_guard hold(mutex_);
-    return find_by_digest_held(digest);
+    const Lease db(*this);
+    return find_by_digest_held(db, digest);
   }
 
   Entry insert(const NewEntry& n) override {
-    const std::lock_guard hold(mutex_);
-    Statement s(db_,
+    const Lease db(*this);
+    Statement s(db,
                 "INSERT INTO entries (name, mode, level, ticks, digest, token_hash, keys, sent, "
                 "day, day_game) VALUES (?, ?, ?, ?, ?, ?, ?, "
                 "strftime('%Y-%m-%dT%H:%M:%SZ', 'now'), ?, ?) ON CONFLICT (digest) DO NOTHING");
@@ -150,14 +168,14 @@ class SqliteStore : public BoardStore {
     s.bind(5, n.digest).bind(6, n.token_hash).bind(7, n.keys).bind(8, n.day);
     s.bind(9, n.day_game ? 1 : 0);
     s.step();
-    std::optional<Entry> stored = find_by_digest_held(n.digest);
+    std::optional<Entry> stored = find_by_digest_held(db, n.digest);
     if (!stored) throw StoreUnavailable("the database lost an entry as it was stored");
     return *stored;
   }
 
   int64_t place_of(const Entry& e) override {
-    const std::lock_guard hold(mutex_);
-    Statement s(db_,
+    const Lease db(*this);
+    Statement s(db,
                 "SELECT count(*) FROM entries WHERE mode = ?1 AND (level > ?2 OR (level = ?2 AND "
                 "(ticks < ?3 OR (ticks = ?3 AND id < ?4))))");
     s.bind(1, e.mode).bind(2, e.level).bind(3, static_cast<int64_t>(e.ticks)).bind(4, e.id);
@@ -165,12 +183,12 @@ class SqliteStore : public BoardStore {
   }
 
   std::vector<Entry> top(int mode, const std::optional<std::string>& day, int limit) override {
-    const std::lock_guard hold(mutex_);
+    const Lease db(*this);
     const std::string order = " ORDER BY level DESC, ticks, id LIMIT ?";
     const std::string sql = std::string("SELECT ") + entry_columns +
                             " FROM entries WHERE mode = ?" +
                             (day ? " AND day = ? AND day_game = 1" + order : order);
-    Statement s(db_, sql.c_str());
+    Statement s(db, sql.c_str());
     s.bind(1, mode);
     if (day) s.bind(2, *day);
     s.bind(day ? 3 : 2, limit);
@@ -180,8 +198,8 @@ class SqliteStore : public BoardStore {
   }
 
   std::optional<Entry> entry(int64_t id) override {
-    const std::lock_guard hold(mutex_);
-    Statement s(db_,
+    const Lease db(*this);
+    Statement s(db,
                 (std::string("SELECT ") + entry_columns + " FROM entries WHERE id = ?").c_str());
     s.bind(1, id);
     if (!s.step()) return std::nullopt;
@@ -189,69 +207,100 @@ class SqliteStore : public BoardStore {
   }
 
   std::optional<std::string> keys_of(int64_t id) override {
-    const std::lock_guard hold(mutex_);
-    Statement s(db_, "SELECT keys FROM entries WHERE id = ?");
+    const Lease db(*this);
+    Statement s(db, "SELECT keys FROM entries WHERE id = ?");
     s.bind(1, id);
     if (!s.step()) return std::nullopt;
     return s.text(0);
   }
 
   bool remove(int64_t id, const std::string& token_hash) override {
-    const std::lock_guard hold(mutex_);
-    Statement s(db_, "DELETE FROM entries WHERE id = ? AND token_hash = ?");
+    const Lease db(*this);
+    Statement s(db, "DELETE FROM entries WHERE id = ? AND token_hash = ?");
     s.bind(1, id).bind(2, token_hash);
     s.step();
-    return sqlite3_changes(db_) > 0;
+    return sqlite3_changes(db) > 0;
   }
 
   uint32_t day_start(const std::string& day, uint32_t (*draw)()) override {
-    const std::lock_guard hold(mutex_);
-    if (std::optional<uint32_t> kept = day_start_held(day)) return *kept;
-    Statement s(db_, "INSERT INTO days (day, start) VALUES (?, ?) ON CONFLICT (day) DO NOTHING");
+    const Lease db(*this);
+    if (std::optional<uint32_t> kept = day_start_held(db, day)) return *kept;
+    Statement s(db, "INSERT INTO days (day, start) VALUES (?, ?) ON CONFLICT (day) DO NOTHING");
     s.bind(1, day).bind(2, static_cast<int64_t>(draw()));
     s.step();
-    if (std::optional<uint32_t> kept = day_start_held(day)) return *kept;
+    if (std::optional<uint32_t> kept = day_start_held(db, day)) return *kept;
     throw StoreUnavailable("the database lost the day's start as it was stored");
   }
 
  private:
-  std::optional<Entry> find_by_digest_held(const std::string& digest) {
+  std::optional<Entry> find_by_digest_held(sqlite3* db, const std::string& digest) {
     Statement s(
-        db_, (std::string("SELECT ") + entry_columns + " FROM entries WHERE digest = ?").c_str());
+        db, (std::string("SELECT ") + entry_columns + " FROM entries WHERE digest = ?").c_str());
     s.bind(1, digest);
     if (!s.step()) return std::nullopt;
     return entry_of(s);
   }
 
-  std::optional<uint32_t> day_start_held(const std::string& day) {
-    Statement s(db_, "SELECT start FROM days WHERE day = ?");
+  std::optional<uint32_t> day_start_held(sqlite3* db, const std::string& day) {
+    Statement s(db, "SELECT start FROM days WHERE day = ?");
     s.bind(1, day);
     if (!s.step()) return std::nullopt;
     return static_cast<uint32_t>(s.integer(0));
   }
 
+  // A connection of the store's own for as long as it lives.
+  class Lease {
+   public:
+    explicit Lease(SqliteStore& store) : store_(store) {
+      std::unique_lock hold(store_.mutex_);
+      store_.freed_.wait(hold, [&] { return !store_.free_.empty(); });
+      db_ = store_.free_.back();
+      store_.free_.pop_back();
+    }
+    ~Lease() {
+      const std::lock_guard hold(store_.mutex_);
+      store_.free_.push_back(db_);
+      store_.freed_.notify_one();
+    }
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+    operator sqlite3*() const { return db_; }  // NOLINT(google-explicit-constructor)
+
+   private:
+    SqliteStore& store_;
+    sqlite3* db_ = nullptr;
+  };
+
   std::mutex mutex_;
-  sqlite3* db_;
+  std::condition_variable freed_;
+  std::vector<sqlite3*> free_;
+  std::vector<sqlite3*> all_;
 };
 
 }  // namespace
 
 std::unique_ptr<BoardStore> open_sqlite_store(const std::string& path) {
-  sqlite3* db = nullptr;
-  const int rc = sqlite3_open_v2(
-      path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-  auto store = std::make_unique<SqliteStore>(db);  // closes it on every way out
-  if (rc != SQLITE_OK)
-    throw std::runtime_error("cannot open the database '" + path + "': " + sqlite3_errmsg(db));
-  try {
-    sqlite3_busy_timeout(db, 5000);
-    // WAL: readers never wait on the writer, and a killed board leaves a log
-    // that the next open replays. FULL: a commit is on the disk before the answer.
-    run(db, "PRAGMA journal_mode = WAL");
-    run(db, "PRAGMA synchronous = FULL");
-    migrate(db);
-  } catch (const std::exception& e) {
-    throw std::runtime_error("cannot open the database '" + path + "': " + e.what());
+  auto store = std::make_unique<SqliteStore>();  // closes what it holds on every way out
+  const unsigned connections = std::clamp(std::thread::hardware_concurrency(), 2u, 16u);
+  for (unsigned i = 0; i < connections; ++i) {
+    sqlite3* db = nullptr;
+    const int rc =
+        sqlite3_open_v2(path.c_str(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    store->add_connection(db);
+    if (rc != SQLITE_OK)
+      throw std::runtime_error("cannot open the database '" + path + "': " + sqlite3_errmsg(db));
+    try {
+      set_up_connection(db);
+      if (i == 0) {
+        // WAL: readers never wait on the writer, and a killed board leaves a
+        // log that the next open replays.
+        run(db, "PRAGMA journal_mode = WAL");
+        migrate(db);
+      }
+    } catch (const std::exception& e) {
+      throw std::runtime_error("cannot open the database '" + path + "': " + e.what());
+    }
   }
   return store;
 }

@@ -7,7 +7,7 @@ WorkerPool::WorkerPool(size_t threads, size_t queue_length) : queue_length_(queu
 }
 
 WorkerPool::~WorkerPool() {
-  shutdown();
+  stop();
 }
 
 void WorkerPool::enqueue(std::function<void()> job) {
@@ -17,8 +17,12 @@ void WorkerPool::enqueue(std::function<void()> job) {
   job_ready_.notify_one();
 }
 
-// The connections queued are still served, then the threads end.
 void WorkerPool::shutdown() {
+  stop();
+}
+
+// The connections queued are still served, then the threads end.
+void WorkerPool::stop() {
   {
     const std::lock_guard hold(mutex_);
     stopping_ = true;

@@ -23,6 +23,7 @@ class WorkerPool : public httplib::TaskQueue {
 
  private:
   void work();
+  void stop();
 
   size_t queue_length_;
   std::mutex mutex_;

@@ -106,9 +106,5 @@ void bounce_player() {
 }
 
 void wait_for_tick() {
-  const float t0 = seconds_since_midnight();
-  for (;;) {
-    const float now = seconds_since_midnight();
-    if (now > t0 + 0.01f || now < t0) return;
-  }
+  wait_for_clock_step();
 }

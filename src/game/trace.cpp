@@ -3,6 +3,7 @@
 #include "game/trace.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -11,8 +12,10 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "game/game_state.h"
+#include "game/trace_columns.h"
 #include "game/trace_pass.h"
 #include "platform/keyboard.h"
 #include "platform/output_file.h"
@@ -51,11 +54,19 @@ PlayTrace* play_trace = nullptr;
 namespace {
 
 constexpr size_t flush_size = 1 << 16;
-constexpr const char* header =
-    "tick\tkey_text\tplayer_x\tplayer_y\tplayer_dir\tplayer_step\titem1_x\titem1_y\titem1_w\t"
-    "item1_h\titem1_kind\titem1_state\titem2_x\titem2_y\titem2_w\titem2_h\titem2_kind\t"
-    "item2_state\tshot_x\tshot_y\tshot_dir\tshot_travel\tshot_frame\tweight\tpower_roll\t"
-    "power_state\tlevel\tmode\tcheat_step\n";
+// The header line, made from the columns' list.
+std::string trace_header_line() {
+  std::string line;
+  for (std::string_view name : trace_column_names) {
+    if (!line.empty()) line += '\t';
+    line += name;
+  }
+  return line + '\n';
+}
+
+#define FLUMB_TRACE_MEMBER(name) &GameState::name,
+constexpr std::array traced_fields = {FLUMB_TRACE_FIELDS(FLUMB_TRACE_MEMBER)};
+#undef FLUMB_TRACE_MEMBER
 
 // Owns the trace, so that it is flushed however the program ends.
 std::unique_ptr<PlayTrace> open_play_trace;
@@ -82,7 +93,7 @@ bool open_trace(const std::string& path, std::string& why) {
   open_play_trace->file = file;
   open_play_trace->path = path;
   open_play_trace->buffer.reserve(flush_size + 1024);
-  open_play_trace->buffer = header;
+  open_play_trace->buffer = trace_header_line();
   play_trace = open_play_trace.get();
   return true;
 }
@@ -125,15 +136,9 @@ void write_trace_line(PlayTrace& trace) {
     const std::string name = key_text_name(game.key_text);
     out = std::copy_n(name.data(), std::min<size_t>(name.size(), 64), out);
   }
-  for (float value :
-       {game.player_x,    game.player_y,  game.player_dir, game.player_step, game.item1_x,
-        game.item1_y,     game.item1_w,   game.item1_h,    game.item1_kind,  game.item1_state,
-        game.item2_x,     game.item2_y,   game.item2_w,    game.item2_h,     game.item2_kind,
-        game.item2_state, game.shot_x,    game.shot_y,     game.shot_dir,    game.shot_travel,
-        game.shot_frame,  game.weight,    game.power_roll, game.power_state, game.level,
-        game.mode,        game.cheat_step}) {
+  for (float GameState::*field : traced_fields) {
     *out++ = '\t';
-    out = write_trace_number(out, value);
+    out = write_trace_number(out, game.*field);
   }
   *out++ = '\n';
   trace.buffer.append(line, out);

@@ -75,6 +75,9 @@ std::vector<fs::path> shipped_data_directories() {
   const fs::path program = fs::read_symlink("/proc/self/exe", e);
   if (!e) dirs.push_back(program.parent_path().parent_path() / "share" / "flumberdash");
 #ifdef FLUMB_SOURCE_DATA_DIR
+  // The record a build starts a game folder with is its own fresh one: the one
+  // in data/ is rewritten whenever the game is played there.
+  dirs.emplace_back(FLUMB_FRESH_RECORD_DIR);
   dirs.emplace_back(FLUMB_SOURCE_DATA_DIR);
   dirs.push_back(fs::path(FLUMB_SOURCE_DATA_DIR).parent_path());  // FLUMB.TXT sits at the top
 #endif

@@ -68,6 +68,14 @@ uint64_t ticks_since_start() {
   return input_gate().now();
 }
 
+void wait_for_clock_step() {
+  const float t0 = seconds_since_midnight();
+  for (;;) {
+    const float now = seconds_since_midnight();
+    if (now > t0 + 0.01f || now < t0) return;
+  }
+}
+
 void sleep_or_key(float seconds) {
   note_platform_call();
   const float length = std::nearbyint(18.0f * seconds + seconds / 5.0f);

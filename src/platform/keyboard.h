@@ -12,6 +12,10 @@ std::string poll_key();
 // The time of day in seconds; it changes only at a clock tick.
 float seconds_since_midnight();
 
+// The game's wait of one clock step: polls the clock until it reads more than
+// 0.01 s past its first reading, or less (the clock passed midnight).
+void wait_for_clock_step();
+
 // Waits the given seconds (in clock ticks) or until a key is pressed during the
 // wait; that key stays in the buffer.
 void sleep_or_key(float seconds);

@@ -14,15 +14,6 @@ float title_print_count = 0;
 
 namespace {
 
-// One clock step: the names appear at the pace of the timer.
-void wait_one_step() {
-  const float t0 = seconds_since_midnight();
-  for (;;) {
-    const float now = seconds_since_midnight();
-    if (now > t0 + 0.01f || now < t0) return;
-  }
-}
-
 void print_scattered_name() {
   const float column = std::floor(random_unit() * 29.0f);
   const float row = std::floor(random_unit() * 23.0f);
@@ -38,7 +29,7 @@ void run_title() {
   set_graphics_mode();
   do {
     game.key_text = poll_key();
-    wait_one_step();
+    wait_for_clock_step();  // the names appear at the pace of the timer
     print_scattered_name();
     title_print_count = title_print_count + 1.0f;
   } while (game.key_text.empty() && title_print_count != 50.0f);

@@ -89,6 +89,7 @@ TEST(CommandLine, BadInputGetsOneLineAndStatusTwo) {
        "--screenshot, --screenshot-at, --until and --movie go with --headless"},
       {{"--movie", "m.gif"}, "", "--screenshot, --screenshot-at, --until and --movie go with"},
       {{"--data", "."}, "", "--data goes with --headless"},
+      {{"--report-games"}, "", "--report-games goes with --headless"},
       {with({"--data"}), ok, "--data needs a value"},
       {with({"--movie-from", "5"}), ok,
        "--movie-from, --movie-to and --movie-scale go with --movie GIF"},

@@ -15,47 +15,15 @@
 #include <string>
 #include <vector>
 
+#include "game/trace_columns.h"
 #include "support/run_support.h"
 
-enum Field {
-  player_x,
-  player_y,
-  player_dir,
-  player_step,
-  item1_x,
-  item1_y,
-  item1_w,
-  item1_h,
-  item1_kind,
-  item1_state,
-  item2_x,
-  item2_y,
-  item2_w,
-  item2_h,
-  item2_kind,
-  item2_state,
-  shot_x,
-  shot_y,
-  shot_dir,
-  shot_travel,
-  shot_frame,
-  weight,
-  power_roll,
-  power_state,
-  level,
-  mode,
-  cheat_step,
-  field_count
-};
+#define FLUMB_TRACE_FIELD(name) name,
+enum Field { FLUMB_TRACE_FIELDS(FLUMB_TRACE_FIELD) field_count };
+#undef FLUMB_TRACE_FIELD
 
-// The trace's header, column for column with Field after tick and key_text
-// (tests/replay/trace_columns_test.cpp holds it against the program's).
-inline const std::vector<std::string> trace_header = {
-    "tick",       "key_text",    "player_x", "player_y",    "player_dir", "player_step",
-    "item1_x",    "item1_y",     "item1_w",  "item1_h",     "item1_kind", "item1_state",
-    "item2_x",    "item2_y",     "item2_w",  "item2_h",     "item2_kind", "item2_state",
-    "shot_x",     "shot_y",      "shot_dir", "shot_travel", "shot_frame", "weight",
-    "power_roll", "power_state", "level",    "mode",        "cheat_step"};
+inline const std::vector<std::string> trace_header(trace_column_names.begin(),
+                                                   trace_column_names.end());
 
 struct Row {
   int pass = 0;  // 1-based, counted over the whole run

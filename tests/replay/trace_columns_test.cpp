@@ -1,5 +1,5 @@
-// The trace's writer and its two readers list the columns each on its own; a
-// column added to one of them and not the others fails here.
+// The trace's writer and its two readers take the columns from one list
+// (game/trace_columns.h); what the program writes must be what both read.
 #include <gtest/gtest.h>
 
 #include "game_trace.h"

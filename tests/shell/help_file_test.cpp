@@ -33,9 +33,25 @@ TEST(HelpFile, IsPlainTextWithinEightyColumns) {
 
 TEST(HelpFile, NamesTheKeysTheFilesAndTheLicence) {
   const std::string help = read_help();
-  for (const char* needed :
-       {"Left, Right", "Space", "Esc", "Enter", "\"/\"", "F, A, R and T", "PRACTICE MODE!",
-        "4 (hardest)", "flumb.yah", "flumb.spr", "~/.local/share/flumberdash", "F11", "F12", "MIT",
-        "THE SOFTWARE IS PROVIDED \"AS IS\""})
-    EXPECT_NE(help.find(needed), std::string::npos) << needed;
+  const char* const needed[] = {"Left, Right",
+                                "Space",
+                                "Esc",
+                                "Enter",
+                                "\"/\"",
+                                "F, A, R and T",
+                                "PRACTICE MODE!",
+                                "4 (hardest)",
+                                "flumb.yah",
+                                "flumb.spr",
+                                "~/.local/share/flumberdash",
+                                "F11",
+                                "F12",
+                                "MIT",
+                                "THE SOFTWARE IS PROVIDED \"AS IS\"",
+                                "settings.toml",
+                                "window.toml",
+                                "--games",
+                                "--watch",
+                                "--link"};
+  for (const char* text : needed) EXPECT_NE(help.find(text), std::string::npos) << text;
 }

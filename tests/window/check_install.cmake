@@ -20,6 +20,12 @@ foreach(file
     message(FATAL_ERROR "missing after install: ${file}")
   endif()
 endforeach()
+# The record installed is a fresh one, whatever was played in data/: level 0 on
+# mode 1 as the game writes it (" 0", 13 spaces, "1 ", CR LF).
+file(READ ${PREFIX}/share/flumberdash/flumb.yah record HEX)
+if(NOT record STREQUAL "20302020202020202020202020202031200d0a")
+  message(FATAL_ERROR "the installed flumb.yah is no fresh record (hex ${record})")
+endif()
 if(WINDOW_MODULE)
   # The installed program finds its window module: with no display to open
   # the window on, it is the module that says so.

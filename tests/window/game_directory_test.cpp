@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "support/run_support.h"
@@ -114,4 +115,19 @@ TEST(GameDirectory, ShippedFilesAreLookedForBesideTheProgramFirst) {
   EXPECT_EQ(dirs[dirs.size() - 2], fs::path(FLUMB_SOURCE_DIR) / "data");
   EXPECT_EQ(dirs.back(), fs::path(FLUMB_SOURCE_DIR));
   EXPECT_TRUE(fs::is_regular_file(dirs.back() / "FLUMB.TXT"));
+}
+
+// A game folder the build's program makes starts from the build's fresh record
+// (level 0 on mode 1), whatever a game played in data/ left there.
+TEST(GameDirectory, ANewFolderStartsFromAFreshRecord) {
+  const std::vector<fs::path> dirs = shipped_data_directories();
+  const auto holder = std::find_if(dirs.begin(), dirs.end(), [](const fs::path& dir) {
+    return fs::is_regular_file(dir / "flumb.yah");
+  });
+  ASSERT_NE(holder, dirs.end());
+  EXPECT_NE(*holder, fs::path(FLUMB_SOURCE_DIR) / "data") << "the record would come from data/";
+  ScratchDir root(false);
+  std::string error;
+  ASSERT_TRUE(fill_user_directory(root / "user", dirs, error)) << error;
+  EXPECT_EQ(root.read("user/flumb.yah"), " 0             1 \r\n");
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "game/trace_columns.h"
 #include "platform/session/key_script.h"
 
 void SoakStats::add(const SoakStats& o) {
@@ -23,47 +24,12 @@ void SoakStats::add(const SoakStats& o) {
 
 namespace {
 
-enum Column {
-  tick,
-  key,
-  player_x,
-  player_y,
-  player_dir,
-  player_step,
-  item1_x,
-  item1_y,
-  item1_w,
-  item1_h,
-  item1_kind,
-  item1_state,
-  item2_x,
-  item2_y,
-  item2_w,
-  item2_h,
-  item2_kind,
-  item2_state,
-  shot_x,
-  shot_y,
-  shot_dir,
-  shot_travel,
-  shot_frame,
-  weight,
-  power_roll,
-  power_state,
-  level,
-  mode,
-  cheat_step,
-  column_count
-};
-
-// The header of the trace this checker reads, column for column with Column.
-constexpr std::array<std::string_view, column_count> column_names = {
-    "tick",       "key_text",    "player_x", "player_y",    "player_dir", "player_step",
-    "item1_x",    "item1_y",     "item1_w",  "item1_h",     "item1_kind", "item1_state",
-    "item2_x",    "item2_y",     "item2_w",  "item2_h",     "item2_kind", "item2_state",
-    "shot_x",     "shot_y",      "shot_dir", "shot_travel", "shot_frame", "weight",
-    "power_roll", "power_state", "level",    "mode",        "cheat_step"};
+#define FLUMB_TRACE_FIELD(name) name,
+enum Column { tick, key, FLUMB_TRACE_FIELDS(FLUMB_TRACE_FIELD) column_count };
+#undef FLUMB_TRACE_FIELD
+constexpr auto& column_names = trace_column_names;
 static_assert(column_count == TraceChecker::columns);
+static_assert(column_names.size() == column_count);
 
 std::string header_line() {
   std::string line;

@@ -1,7 +1,6 @@
 #include "platform/sdl/picture.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/font8x8.h"
 
@@ -68,9 +67,6 @@ void render_screen(const Screen& s, Picture32& out) {
 }
 
 namespace {
-
-// Changes this close share output pixels, or nearly: one band is cheaper than two.
-constexpr int near_columns = 8;
 
 // Rows a blend apart share output rows, so a change joins a band that ends on
 // the row before or the one before that and reaches near its columns.
@@ -165,34 +161,7 @@ void ScreenPicture::update_all_rows(const Screen& s, std::vector<Band>& changed)
   }
 }
 
-// Most of what is drawn is drawn again as it was (a sprite in its place, the
-// same text): the indices tell, a byte a pixel, before anything is converted.
 void ScreenPicture::update_touched(const Screen& s, std::vector<Band>& changed) {
-  for (int y = 0; y < screen_height; ++y) {
-    const Span span = s.touched[static_cast<size_t>(y)];
-    if (span.x0 > span.x1) continue;
-    const size_t row = static_cast<size_t>(y * screen_width);
-    const uint8_t* in = &s.pixels[row];
-    uint8_t* was = &indices_[row];
-    int first = span.x0, last = span.x1;
-    if (std::memcmp(in + first, was + first, static_cast<size_t>(last - first + 1)) == 0) continue;
-    while (in[first] == was[first]) ++first;
-    while (in[last] == was[last]) --last;
-    // Two sprites on one row are two runs of changes, not one from the first to the last.
-    for (int x = first; x <= last;) {
-      const int start = x;
-      int end = x;
-      for (int same = 0; x <= last && same < near_columns; ++x) {
-        if (in[x] == was[x]) {
-          ++same;
-          continue;
-        }
-        was[x] = in[x];
-        end = x;
-        same = 0;
-      }
-      add_band(changed, y, start, end + 1);
-      while (x <= last && in[x] == was[x]) ++x;
-    }
-  }
+  take_touched_changes(s, indices_,
+                       [&changed](ChangedRun run) { add_band(changed, run.y, run.x0, run.x1); });
 }

@@ -10,6 +10,7 @@
 
 #include "platform/screen.h"
 #include "platform/sdl/scaler.h"
+#include "platform/touched_rows.h"
 
 struct Picture32 {
   int width = 0, height = 0;
@@ -54,7 +55,7 @@ class ScreenPicture : public SourceRows {
   std::optional<DisplayMode> mode_;
   std::array<uint32_t, 256> colours_{};
   // In the graphics mode, the palette indices the picture shows.
-  std::array<uint8_t, screen_width * screen_height> indices_{};
+  ShownIndices indices_{};
   // In the text mode, the characters and colours it shows.
   std::array<char, text_mode_columns * text_rows> chars_{};
   std::array<uint8_t, text_mode_columns * text_rows> text_colours_{};

@@ -14,6 +14,7 @@
 
 #include "platform/font8x8.h"
 #include "platform/screen.h"
+#include "platform/touched_rows.h"
 
 // The blocks are JavaScript.
 // clang-format off
@@ -42,7 +43,7 @@ std::vector<uint8_t> picture;
 bool shown_once = false;
 uint64_t shown_version = 0;
 DisplayMode shown_mode = DisplayMode::text;
-std::array<uint8_t, screen_width * screen_height> shown_pixels{};
+ShownIndices shown_pixels{};
 std::array<Rgba, 256> colours{};
 std::array<char, text_mode_columns * text_rows> shown_chars{};
 std::array<uint8_t, text_mode_columns * text_rows> shown_text_colours{};
@@ -82,24 +83,12 @@ void render_all_graphics() {
   draw(all, screen_width, screen_height);
 }
 
-// Most of what is drawn is drawn again as it was (a sprite in its place): the
-// indices tell, a byte a pixel, before anything is converted.
 void render_touched_graphics() {
   Box box;
-  for (int y = 0; y < screen_height; ++y) {
-    const Span span = screen.touched[static_cast<size_t>(y)];
-    if (span.x0 > span.x1) continue;
-    const size_t row = static_cast<size_t>(y * screen_width);
-    const uint8_t* in = &screen.pixels[row];
-    uint8_t* was = &shown_pixels[row];
-    int first = span.x0, last = span.x1;
-    while (first <= last && in[first] == was[first]) ++first;
-    if (first > last) continue;
-    while (in[last] == was[last]) --last;
-    std::copy(in + first, in + last + 1, was + first);
-    convert_row(y, first, last);
-    box.add(first, y, last, y);
-  }
+  take_touched_changes(screen, shown_pixels, [&box](ChangedRun run) {
+    convert_row(run.y, run.x0, run.x1 - 1);
+    box.add(run.x0, run.y, run.x1 - 1, run.y);
+  });
   draw(box, screen_width, screen_height);
 }
 
