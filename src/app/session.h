@@ -26,14 +26,12 @@ class GameFolder {
 };
 
 struct Session {
-  std::optional<KeyScript> replay;  // the keys to play
-  std::optional<uint32_t>
-      start_tick_of_day;               // a new game's, in place of the clock's (the day's game)
-  bool keyboard_after_replay = false;  // the player's once the script has played out; else
-                                       // it ends at its Quit, `until`, or after its last key
-  std::optional<uint64_t> until;       // a quit due at this tick
-  std::optional<std::string> record;   // the session's keys, as a key script
-  bool record_over = false;            // ... replacing a file already there
+  std::optional<KeyScript> replay;           // the keys to play
+  bool keyboard_after_replay = false;        // the player's once the script has played out; else
+                                             // it ends at its Quit, `until`, or after its last key
+  std::optional<uint64_t> until;             // a quit due at this tick
+  std::optional<std::string> record;         // the session's keys, as a key script
+  bool record_over = false;                  // ... replacing a file already there
   std::optional<std::string> keep_games_in;  // the session kept there once a game starts
   KeptGamesUpkeep kept_upkeep;               // what that folder needs beside each new game
   std::optional<std::string> trace;          // the play trace
@@ -49,6 +47,8 @@ struct Session {
   double pace = 1;
   bool paused = false;
   std::optional<uint64_t> jump_to;
+  // A new game's tick of day, in place of the clock's (the day's game).
+  std::optional<uint32_t> start_tick_of_day;
   // Where a jump back goes in a build that catches no exceptions (the page
   // loads itself again at that tick); it does not return.
   StartOver start_over = nullptr;

@@ -27,11 +27,12 @@ struct PageRequest {
   std::optional<uint64_t> until;
   std::optional<uint64_t> stop;
   bool real_pace = false;
-  std::optional<uint64_t> from;   // with real_pace: on at once to the picture of this tick
-  bool paused_at_from = false;    // and paused there
-  double speed = 1;               // with real_pace: ticks a tick of the page; 0: at once
-  bool trace = false;             // the play trace, as --trace writes it
-  std::optional<uint64_t> start;  // a new game's tick of day (the day's game)
+  std::optional<uint64_t> from;  // with real_pace: on at once to the picture of this tick
+  bool paused_at_from = false;   // and paused there
+  double speed = 1;              // with real_pace: ticks a tick of the page; 0: at once
+  bool trace = false;            // the play trace, as --trace writes it
+  // A new game's tick of day (the day's game).
+  std::optional<uint64_t> start;
 };
 PageRequest read_page_request();
 
