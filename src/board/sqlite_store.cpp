@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -40,12 +41,36 @@ constexpr int schema_version = static_cast<int>(std::size(migrations));
 
 const char* const entry_columns = "id, name, mode, level, ticks, sent, day, day_game, token_hash";
 
+// A connection and its statements, prepared once: parsing the SQL again cost
+// a read of the board more than running it.
+struct Connection {
+  sqlite3* db = nullptr;
+  std::unordered_map<std::string, sqlite3_stmt*> prepared;
+};
+
 class Statement {
  public:
   Statement(sqlite3* db, const char* sql) : db_(db) {
     if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) fail();
   }
-  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(Connection& c, const std::string& sql) : db_(c.db), kept_(true) {
+    auto known = c.prepared.find(sql);
+    if (known == c.prepared.end()) {
+      if (sqlite3_prepare_v3(c.db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) !=
+          SQLITE_OK)
+        fail();
+      known = c.prepared.emplace(sql, stmt_).first;
+    }
+    stmt_ = known->second;
+  }
+  ~Statement() {
+    if (!kept_) {
+      sqlite3_finalize(stmt_);
+      return;
+    }
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+  }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
 
@@ -79,6 +104,7 @@ class Statement {
     throw StoreUnavailable(std::string("the database failed: ") + sqlite3_errmsg(db_));
   }
   sqlite3* db_;
+  bool kept_ = false;
   sqlite3_stmt* stmt_ = nullptr;
 };
 
@@ -143,14 +169,18 @@ class SqliteStore : public BoardStore {
  public:
   SqliteStore() = default;
   ~SqliteStore() override {
-    for (sqlite3* db : all_) sqlite3_close_v2(db);
+    for (Connection& c : all_) {
+      for (auto& [sql, statement] : c.prepared) sqlite3_finalize(statement);
+      sqlite3_close_v2(c.db);
+    }
   }
   SqliteStore(const SqliteStore&) = delete;
   SqliteStore& operator=(const SqliteStore&) = delete;
 
-  void add_connection(sqlite3* db) {
-    all_.push_back(db);
-    free_.push_back(db);
+  // Before the store is used: the connections stay in place from here on.
+  void add_connection(sqlite3* db) { all_.push_back(Connection{db, {}}); }
+  void open_for_use() {
+    for (Connection& c : all_) free_.push_back(&c);
   }
 
   std::optional<Entry> find_by_digest(const std::string& digest) override {
@@ -219,7 +249,7 @@ class SqliteStore : public BoardStore {
     Statement s(db, "DELETE FROM entries WHERE id = ? AND token_hash = ?");
     s.bind(1, id).bind(2, token_hash);
     s.step();
-    return sqlite3_changes(db) > 0;
+    return sqlite3_changes(static_cast<Connection&>(db).db) > 0;
   }
 
   uint32_t day_start(const std::string& day, uint32_t (*draw)()) override {
@@ -233,7 +263,7 @@ class SqliteStore : public BoardStore {
   }
 
  private:
-  std::optional<Entry> find_by_digest_held(sqlite3* db, const std::string& digest) {
+  std::optional<Entry> find_by_digest_held(Connection& db, const std::string& digest) {
     Statement s(
         db, (std::string("SELECT ") + entry_columns + " FROM entries WHERE digest = ?").c_str());
     s.bind(1, digest);
@@ -241,7 +271,7 @@ class SqliteStore : public BoardStore {
     return entry_of(s);
   }
 
-  std::optional<uint32_t> day_start_held(sqlite3* db, const std::string& day) {
+  std::optional<uint32_t> day_start_held(Connection& db, const std::string& day) {
     Statement s(db, "SELECT start FROM days WHERE day = ?");
     s.bind(1, day);
     if (!s.step()) return std::nullopt;
@@ -264,17 +294,17 @@ class SqliteStore : public BoardStore {
     }
     Lease(const Lease&) = delete;
     Lease& operator=(const Lease&) = delete;
-    operator sqlite3*() const { return db_; }  // NOLINT(google-explicit-constructor)
+    operator Connection&() const { return *db_; }  // NOLINT(google-explicit-constructor)
 
    private:
     SqliteStore& store_;
-    sqlite3* db_ = nullptr;
+    Connection* db_ = nullptr;
   };
 
   std::mutex mutex_;
   std::condition_variable freed_;
-  std::vector<sqlite3*> free_;
-  std::vector<sqlite3*> all_;
+  std::vector<Connection*> free_;
+  std::vector<Connection> all_;
 };
 
 }  // namespace
@@ -302,5 +332,6 @@ std::unique_ptr<BoardStore> open_sqlite_store(const std::string& path) {
       throw std::runtime_error("cannot open the database '" + path + "': " + e.what());
     }
   }
+  store->open_for_use();
   return store;
 }
