@@ -106,7 +106,7 @@ json object_of(std::string_view body) {
 
 // A day as the board writes it, YYYY-MM-DD; anything else is shown as "?".
 std::string day_of(const std::string& text) {
-  const std::string day = text.substr(0, 10);
+  std::string day = text.substr(0, 10);
   if (day.size() != 10 || day[4] != '-' || day[7] != '-') return "?";
   for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
     if (day[i] < '0' || day[i] > '9') return "?";
