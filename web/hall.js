@@ -103,7 +103,7 @@
   when.addEventListener("change", showBoard);
 
   // A row's "Send to the hall of fame": a name, then the board's answer.
-  const sendButtons = [];
+  let sendButtons = [];
   function sendControls(game) {
     const send = button("Send to the hall of fame", () => {
       const name = element("input");
@@ -130,6 +130,8 @@
       name.focus();
     });
     send.hidden = day === null;
+    // Only the rows still listed: the list is made again at each new game.
+    sendButtons = sendButtons.filter((b) => b.isConnected);
     sendButtons.push(send);
     return [send];
   }
