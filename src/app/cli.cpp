@@ -90,7 +90,8 @@ const char* const usage_text =
     "  --trace FILE           write one line of game state per play pass\n"
     "  --fullscreen           start in fullscreen, this time (Alt+Enter or F11 toggles)\n"
     "  --config FILE          read the settings from FILE, written with commented\n"
-    "                         defaults when there is none and never again\n"
+    "                         defaults when there is none and never again; the\n"
+    "                         window's place is then not remembered\n"
     "                         (default $XDG_CONFIG_HOME/flumberdash/settings.toml)\n"
     "  --no-config            no settings file, and the window's place not remembered\n"
     "                         (kept in $XDG_STATE_HOME/flumberdash/window.toml)\n"
@@ -358,6 +359,8 @@ Session session_of(Options& o) {
     s.report_games = o.report_games;
   } else {
     s.keyboard_after_replay = true;
+    // A kept game watched ends where it was closed with the player at the keys.
+    s.play_on_at_quit = o.watch.has_value();
     s.record = o.record;
     s.record_over = o.record_over;
   }
@@ -380,7 +383,7 @@ int run_command_line(int argc, char** argv) {
   std::unique_ptr<Backend> backend;
   std::unique_ptr<MovieWriter> movie;
   WindowMemory window;
-  std::unique_ptr<WindowGameFolder> folder;
+  std::unique_ptr<GameFolder> folder;
   Session session;
   try {
     Options o = parse_options(argc, argv);
@@ -412,6 +415,11 @@ int run_command_line(int argc, char** argv) {
         session.watcher = movie.get();
       }
       backend = std::make_unique<VirtualClock>();
+      // A kept game watched leaves no record behind, and shows the player's.
+      if (o.watch) {
+        folder = std::make_unique<WatchedGameFolder>();
+        session.game_folder = folder.get();
+      }
     } else {
       backend = open_window_session(o, window, error);
       if (!backend) {

@@ -1,5 +1,7 @@
 // The window's session plays in the game's own folder, a watched replay there
-// against a private copy of the record.
+// against a private copy of the record. A kept game watched headless stays in
+// the current folder but plays against a copy of the game's folder's record,
+// as the window's watch does.
 #pragma once
 #include <string>
 
@@ -14,5 +16,14 @@ class WindowGameFolder : public GameFolder {
 
  private:
   bool private_record_;
+  PrivateRecord record_;
+};
+
+class WatchedGameFolder : public GameFolder {
+ public:
+  bool enter(std::string& error) override;
+  void put_back_record() override { record_.put_back(); }
+
+ private:
   PrivateRecord record_;
 };

@@ -48,7 +48,7 @@ void refuse_outputs_over_inputs(const Options& o) {
     const std::optional<fs::path> settings =
         o.config ? fs::path(*o.config) : default_settings_path();
     if (settings) paths.push_back({o.config ? "--config" : "the settings file", *settings, true});
-    if (const std::optional<fs::path> state = default_window_state_path())
+    if (const std::optional<fs::path> state = default_window_state_path(); state && !o.config)
       paths.push_back({"the window's remembered place", *state, true});
   }
 #endif

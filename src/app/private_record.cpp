@@ -19,7 +19,7 @@ PrivateRecord::~PrivateRecord() {
   if (!folder_.empty()) fs::remove_all(folder_, ignored);
 }
 
-bool PrivateRecord::make(std::string& error) {
+bool PrivateRecord::make(std::string& error, const fs::path& from) {
   std::error_code e;
   std::string pattern = (fs::temp_directory_path(e) / "flumberdash-replay-XXXXXX").string();
   if (e || ::mkdtemp(pattern.data()) == nullptr) {
@@ -29,7 +29,7 @@ bool PrivateRecord::make(std::string& error) {
   }
   folder_ = pattern;
   const fs::path copy = folder_ / record_name;
-  if (fs::is_regular_file(record_name, e)) fs::copy_file(record_name, copy, e);
+  if (fs::is_regular_file(from, e)) fs::copy_file(from, copy, e);
   if (e) {
     error = "cannot copy the record for the replay: " + e.message();
     return false;

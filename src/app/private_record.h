@@ -13,9 +13,9 @@ class PrivateRecord {
   PrivateRecord& operator=(const PrivateRecord&) = delete;
   ~PrivateRecord();
 
-  // Copies the record of the current folder, if there is one. False, with a
-  // one-line reason, when no private copy can be made.
-  bool make(std::string& error);
+  // Copies the record at `from` (the current folder's by default), if there
+  // is one. False, with a one-line reason, when no private copy can be made.
+  bool make(std::string& error, const std::filesystem::path& from = "flumb.yah");
   // The copy as it was made: a replay that starts over finds the record it started with.
   void put_back() const;
 

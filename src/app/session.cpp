@@ -24,6 +24,7 @@ GateOptions gate_options(Backend& backend, Session& s) {
   if (s.replay && !s.keyboard_after_replay) gate.until = headless_end(*s.replay, s.until);
   gate.script = std::move(s.replay);
   gate.keyboard_after_script = s.keyboard_after_replay;
+  gate.play_on_at_script_quit = s.keyboard_after_replay && s.play_on_at_quit;
   gate.record = s.record;
   gate.record_over = s.record_over;
   gate.keep_games_in = s.keep_games_in;

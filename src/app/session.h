@@ -29,6 +29,7 @@ struct Session {
   std::optional<KeyScript> replay;           // the keys to play
   bool keyboard_after_replay = false;        // the player's once the script has played out; else
                                              // it ends at its Quit, `until`, or after its last key
+  bool play_on_at_quit = false;              // ... from its Quit too (a kept game watched)
   std::optional<uint64_t> until;             // a quit due at this tick
   std::optional<std::string> record;         // the session's keys, as a key script
   bool record_over = false;                  // ... replacing a file already there

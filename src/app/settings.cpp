@@ -2,6 +2,7 @@
 
 #include <toml++/toml.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -57,7 +58,14 @@ class Reader {
 
   // One short line, whatever bytes the file put in the names it repeats.
   void complain(int line, const std::string& what) {
-    complaints_.push_back(path_ + ":" + std::to_string(line) + ": " + shown(what, 200));
+    said_.emplace_back(line, path_ + ":" + std::to_string(line) + ": " + shown(what, 200));
+  }
+  // What was said, in the file's line order (TOML's tables are read by name).
+  void finish() {
+    std::stable_sort(said_.begin(), said_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [line, what] : said_) complaints_.push_back(std::move(what));
+    said_.clear();
   }
   static int line_of(const toml::node& n) { return static_cast<int>(n.source().begin.line); }
   static int line_of(const toml::key& k) { return static_cast<int>(k.source().begin.line); }
@@ -148,6 +156,7 @@ class Reader {
  private:
   std::string path_;
   std::vector<std::string>& complaints_;
+  std::vector<std::pair<int, std::string>> said_;
 };
 
 }  // namespace
@@ -282,6 +291,7 @@ Settings read_settings_text(std::string_view whole, const fs::path& path,
         else
           reader.complain(Reader::line_of(key), "no section or setting '" + name + "'; ignored");
       }
+      reader.finish();
       return all;
     }
     const auto line = static_cast<size_t>(parsed.error().source().begin.line);
@@ -291,6 +301,7 @@ Settings read_settings_text(std::string_view whole, const fs::path& path,
     if (!known || lines[line - 1].empty()) break;
     lines[line - 1].clear();
   }
+  reader.finish();
   return all;
 }
 
@@ -318,9 +329,11 @@ std::string default_settings_text() {
   t += "# y = 100\n";
   t += "# Start in fullscreen (F11 or Alt+Enter switches). Left out, as you left it.\n";
   t += "# fullscreen = false\n";
-  t += "# How the 320x200 picture is enlarged: \"sharp\" (whole steps, then one smooth\n";
-  t += "# step to fill the window), \"whole\" (whole steps only, black bars around) or\n";
-  t += "# \"nearest\" (the nearest pixel, fills the window).\n";
+  t += "# How the 320x200 picture is enlarged, always with black bars where the window\n";
+  t += "# is not its shape: \"sharp\" (whole steps, then one smooth step to the largest\n";
+  t += "# 4:3 that fits), \"whole\" (each pixel a block of whole window pixels, as near\n";
+  t += "# 4:3 as whole steps go, so smaller) or \"nearest\" (the largest 4:3 that fits,\n";
+  t += "# each window pixel the nearest picture pixel: no blur, some rows wider).\n";
   t += std::string("# scaling = \"") + scaling_name(Scaling::sharp) + "\"\n";
   t += "# Pause when the window loses the keyboard or is minimised.\n";
   t += "# pause_on_focus_loss = true\n";
@@ -329,9 +342,10 @@ std::string default_settings_text() {
   t += "# keep_games = true\n\n";
   t += "[keys]\n";
   t += "# More keys for each of the game's keys and the window's, by the desktop's\n";
-  t += "# names for them (\"Left\", \"A\", \"Space\", \"Return\", \"F11\", \"Keypad 4\"). A key\n";
-  t += "# listed reaches the game as the key it stands for, so recordings replay the\n";
-  t += "# same; the usual keys keep working.\n";
+  t += "# names for them (\"Left\", \"A\", \"Left Ctrl\", \"Keypad 4\", \"F11\"), one name or\n";
+  t += "# a list. A key listed reaches the game as the key it stands for, so recordings\n";
+  t += "# replay the same; the usual keys below keep working, and a key does one thing:\n";
+  t += "# one that has a meaning already is named on stderr and left as it is.\n";
   for (const std::string& action : bindable_actions()) {
     std::string list;
     for (const std::string& name : default_keys().at(action)) {

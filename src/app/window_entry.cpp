@@ -26,10 +26,9 @@ WindowOptions window_options(const Options& o, WindowMemory& memory) {
     settings_path = default_settings_path();
   }
   Settings settings;
+  std::vector<std::string> complaints;
   if (settings_path) {
-    std::vector<std::string> complaints;
     settings = read_settings(*settings_path, complaints);
-    for (const std::string& c : complaints) std::fprintf(stderr, "flumberdash: %s\n", c.c_str());
     std::error_code e;
     if (fs::symlink_status(*settings_path, e).type() == fs::file_type::not_found) {
       std::string error;
@@ -37,17 +36,21 @@ WindowOptions window_options(const Options& o, WindowMemory& memory) {
         std::fprintf(stderr, "flumberdash: %s\n", error.c_str());
     }
   }
-  if (!o.no_config) memory.path = default_window_state_path();
+  // A run on settings of its own (--config) leaves the player's window alone.
+  if (!o.no_config && !o.config) memory.path = default_window_state_path();
   if (memory.path) memory.remembered = read_window_state(*memory.path);
   WindowOptions w;
   w.settings = settings.window;
+  w.complaints = std::move(complaints);
   w.settings.place = place_to_open(settings.place, memory.remembered);
   w.place_at_exit = &memory.at_exit;
   // --fullscreen is for this run: it is not what the window remembers.
   w.fullscreen = o.fullscreen || w.settings.place.fullscreen;
   memory.opened_fullscreen = w.fullscreen;
   memory.keep_games = w.settings.keep_games;
-  w.hold_farewell = !o.replay;  // a replay watched ends by itself
+  // A replay ends by itself; a kept game watched waits for the player at its end.
+  w.hold_farewell = !o.replay || o.watch;
+  w.watching = o.watch.has_value();
   return w;
 }
 
@@ -55,7 +58,13 @@ WindowOptions window_options(const Options& o, WindowMemory& memory) {
 
 std::unique_ptr<Backend> open_window_session(const Options& o, WindowMemory& memory,
                                              std::string& error) {
-  return open_window_from_module(window_options(o, memory), error);
+  const WindowOptions options = window_options(o, memory);
+  std::unique_ptr<Backend> window = open_window_from_module(options, error);
+  // An open window says them beside its own about the keys, in line order.
+  if (!window)
+    for (const std::string& c : options.complaints)
+      std::fprintf(stderr, "flumberdash: %s\n", c.c_str());
+  return window;
 }
 
 void remember_window(const WindowMemory& memory) {

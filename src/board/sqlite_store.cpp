@@ -218,7 +218,7 @@ class SqliteStore : public BoardStore {
     const std::string sql = std::string("SELECT ") + entry_columns +
                             " FROM entries WHERE mode = ?" +
                             (day ? " AND day = ? AND day_game = 1" + order : order);
-    Statement s(db, sql.c_str());
+    Statement s(db, sql);
     s.bind(1, mode);
     if (day) s.bind(2, *day);
     s.bind(day ? 3 : 2, limit);
@@ -229,8 +229,7 @@ class SqliteStore : public BoardStore {
 
   std::optional<Entry> entry(int64_t id) override {
     const Lease db(*this);
-    Statement s(db,
-                (std::string("SELECT ") + entry_columns + " FROM entries WHERE id = ?").c_str());
+    Statement s(db, std::string("SELECT ") + entry_columns + " FROM entries WHERE id = ?");
     s.bind(1, id);
     if (!s.step()) return std::nullopt;
     return entry_of(s);
@@ -264,8 +263,7 @@ class SqliteStore : public BoardStore {
 
  private:
   std::optional<Entry> find_by_digest_held(Connection& db, const std::string& digest) {
-    Statement s(
-        db, (std::string("SELECT ") + entry_columns + " FROM entries WHERE digest = ?").c_str());
+    Statement s(db, std::string("SELECT ") + entry_columns + " FROM entries WHERE digest = ?");
     s.bind(1, digest);
     if (!s.step()) return std::nullopt;
     return entry_of(s);

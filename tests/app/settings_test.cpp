@@ -201,3 +201,21 @@ TEST(Settings, TheFileLivesInTheXdgConfigFolder) {
   setenv("XDG_CONFIG_HOME", "relative", 1);
   EXPECT_EQ(default_settings_path(), fs::path("/home/player/.config/flumberdash/settings.toml"));
 }
+
+// The complaints come in the file's order, whatever order TOML reads its
+// tables in (by name) and whichever came from a line it could not read.
+TEST(Settings, ComplaintsComeInLineOrder) {
+  ScratchDir dir(false);
+  dir.write("s.toml",
+            "[window]\nwidth = 5\nscaling = \"big\"\n[keys]\nzoom = [\"A\"]\nfire = 3\n"
+            "power = [\"B\"\n");
+  std::vector<std::string> complaints;
+  read_settings(dir / "s.toml", complaints);
+  std::vector<int> lines;
+  const std::string prefix = (dir / "s.toml").string() + ":";
+  for (const std::string& c : complaints) {
+    ASSERT_EQ(c.rfind(prefix, 0), 0u) << c;
+    lines.push_back(std::stoi(c.substr(prefix.size())));
+  }
+  EXPECT_EQ(lines, (std::vector<int>{2, 3, 5, 6, 7}));
+}

@@ -56,13 +56,17 @@ TEST(BoardClients, StalledConnectionsHoldNoWorkerForLong) {
     stalled.push_back(fd);
   }
 
-  const auto t0 = std::chrono::steady_clock::now();
   auto client = board.client();
   const httplib::Result day = client->Get("/api/day");
   ASSERT_TRUE(day);
   EXPECT_EQ(day->status, 200);
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1))
-      << "the board kept others waiting";
+  // Answered while every stalled connection was still held: not after their timeouts.
+  int let_go = 0;
+  for (const int fd : stalled) {
+    pollfd p{fd, POLLIN, 0};
+    let_go += ::poll(&p, 1, 0) > 0 ? 1 : 0;
+  }
+  EXPECT_EQ(let_go, 0) << "the board kept others waiting until stalled connections timed out";
 
   // Each stalled connection is let go after the read timeout.
   int closed = 0;

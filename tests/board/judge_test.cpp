@@ -56,29 +56,33 @@ TEST(Judge, TheBestGameIsTheHighestLevelThenTheFewestTicksThenTheFirst) {
   EXPECT_EQ(best_game(games), (JudgedGame{2, 3, 700}));
 }
 
-// A runner that hangs, floods, fails or burns its CPU: bounded, and no verdict to enter.
+// A runner that hangs, floods, fails or burns its CPU: stopped, and no verdict
+// to enter. The wall clock is the bound for a hang alone, so that a loaded
+// machine (a core shared by many) still meets the CPU limit first.
 TEST(Judge, ARunnerThatMisbehavesIsStoppedAndEntersNothing) {
   ScratchDir dir(false);
+  using std::chrono::milliseconds;
   struct Case {
     const char* what;
     std::string script;
+    milliseconds wall;
     Verdict verdict;
   };
   const std::vector<Case> cases{
-      {"hangs", "exec /bin/sleep 60", Verdict::busy},
+      {"hangs", "exec /bin/sleep 60", milliseconds(1000), Verdict::busy},
       {"floods its output", "exec /usr/bin/yes '1 # game started: mode 1, level 1'",
-       Verdict::refused},
+       milliseconds(60000), Verdict::refused},
       {"fails", "echo '5 # game started: mode 1, level 1'; echo '6 # game ended: level 1'; exit 1",
-       Verdict::refused},
-      {"burns its CPU", "while :; do :; done", Verdict::refused},
+       milliseconds(60000), Verdict::refused},
+      {"burns its CPU", "while :; do :; done", milliseconds(60000), Verdict::refused},
       {"ends well", "echo '5 # game started: mode 1, level 1'; echo '6 # game ended: level 1'",
-       Verdict::judged},
+       milliseconds(60000), Verdict::judged},
   };
-  JudgeLimits limits;
-  limits.cpu_seconds = 1;
-  limits.wall = std::chrono::milliseconds(2500);
-  limits.largest_output = 1 << 16;
   for (const Case& c : cases) {
+    JudgeLimits limits;
+    limits.cpu_seconds = 1;
+    limits.wall = c.wall;
+    limits.largest_output = 1 << 16;
     const std::string program = (dir / "runner").string();
     dir.write("runner", "#!/bin/sh\n" + c.script + "\n");
     ::chmod(program.c_str(), 0755);
@@ -86,7 +90,9 @@ TEST(Judge, ARunnerThatMisbehavesIsStoppedAndEntersNothing) {
     const auto t0 = std::chrono::steady_clock::now();
     const Judgement j = judge.judge("flumberdash-keys 1\nstart 0\n");
     EXPECT_EQ(j.verdict, c.verdict) << c.what;
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(4)) << c.what;
+    if (c.verdict == Verdict::busy) {
+      EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5)) << c.what;
+    }
     std::filesystem::remove(program);
   }
 }

@@ -88,9 +88,42 @@ TEST(Watch, ASessionTypedLiveIsKeptAndWatchedToTheSameGame) {
   const std::string trace = dir.read("live.tsv");
   ASSERT_GT(std::count(trace.begin(), trace.end(), '\n'), 10) << "passes of the game traced";
   EXPECT_EQ(dir.read("watched.tsv"), trace);
-  EXPECT_EQ(dir.read("flumb.yah"), record);
+  EXPECT_EQ(dir.read("flumb.yah"), shipped_record) << "watching raises no record";
   const Picture live_picture = read_png(dir / "live.png");
   const Picture watched_picture = read_png(dir / "watched.png");
   EXPECT_TRUE(live_picture.index == watched_picture.index) << "the menu after the game differs";
   EXPECT_EQ(live_picture.palette, watched_picture.palette);
+}
+
+// Watched headless from a folder that is not the game's, a kept game plays
+// against the record in the game's own folder (as the window's watch does) on
+// a copy: it leaves no record behind, here or there.
+TEST(Watch, AWatchedGameLeavesNoRecordAndShowsThePlayersOwn) {
+  const std::string keys = FLUMB_SOURCE_DIR "/tests/replay/game_level_complete.keys";
+  ScratchDir played;
+  ASSERT_EQ(run_flumberdash(played, {"--headless", "--replay", keys}).status, 0);
+  const std::string raised = played.read("flumb.yah");
+  ASSERT_NE(raised, ScratchDir().read("flumb.yah")) << "the game raises the shipped record";
+  const RunResult against = run_flumberdash(
+      played, {"--headless", "--replay", keys, "--trace", "t.tsv", "--screenshot", "end.png"});
+  ASSERT_EQ(against.status, 0) << against.err;
+
+  ScratchDir here(false);
+  fs::create_directories(here / "own/flumberdash");
+  fs::create_directories(here / "state/flumberdash/games");
+  fs::copy_file(keys, here / "state/flumberdash/games/game-20260101-120000-00.keys");
+  here.write("own/flumberdash/flumb.yah", raised);
+  const EnvironmentChanges env{{"XDG_STATE_HOME", (here / "state").string()},
+                               {"XDG_DATA_HOME", (here / "own").string()}};
+  const RunResult watched =
+      run_flumberdash(here,
+                      {"--headless", "--watch", "last", "--data", FLUMB_SOURCE_DIR "/data",
+                       "--trace", "t.tsv", "--screenshot", "end.png"},
+                      30, env);
+  ASSERT_EQ(watched.status, 0) << watched.err;
+  EXPECT_FALSE(fs::exists(here / "flumb.yah")) << "no record left in the current folder";
+  EXPECT_EQ(here.read("own/flumberdash/flumb.yah"), raised);
+  EXPECT_EQ(here.read("t.tsv"), played.read("t.tsv"));
+  const Picture mine = read_png(here / "end.png"), theirs = read_png(played / "end.png");
+  EXPECT_TRUE(mine.index == theirs.index) << "the end as played against the same record";
 }

@@ -119,6 +119,22 @@ TEST_F(Gate, AtABoundaryTheScreenshotComesBeforeTheKeysAndTheQuitLast) {
   EXPECT_EQ(key_buffer.size(), 1u) << "the key of the quit's tick is in before the quit";
 }
 
+// A kept game watched: where the recorded session closed, the keys become the
+// player's and nothing closes.
+TEST_F(Gate, AWatchedGamesQuitHandsTheKeysOverInsteadOfClosing) {
+  GateOptions options;
+  options.script = script_of("2 a\n4 Quit\n");
+  options.keyboard_after_script = true;
+  options.play_on_at_script_quit = true;
+  InputGate& gate = start(std::move(options));
+  run_to(4);
+  EXPECT_FALSE(gate.replaying());
+  EXPECT_FALSE(gate.quit_pending());
+  EXPECT_TRUE(gate.press(char_key('z')));
+  run_to(20);
+  EXPECT_EQ(taken_keys, (std::vector<std::pair<uint64_t, uint8_t>>{{2, 'a'}, {5, 'z'}}));
+}
+
 TEST_F(Gate, AKeyPressedInATickReachesTheGameAtItsEndAndOneInABoundaryAtThatOne) {
   InputGate& gate = start();
   clock.on_wait = [&](double until) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/sdl/overlay_text.h"
 #include "platform/sdl/present.h"
 #include "support/run_support.h"
@@ -100,6 +102,38 @@ TEST_F(OverlayOnWindow, AMarkSitsInTheCorner) {
   EXPECT_NEAR(ink_bounds(picture).x + text.w / 2, 480, 12);
 }
 
+// The window's own lines (the replay's mark, a note) go in a strip under the
+// picture: the picture makes room for it, and no pixel of the game is covered,
+// while what stops the game (a pause) still shows over it.
+TEST_F(OverlayOnWindow, TheStripsLinesStayUnderThePicture) {
+  Presenter presenter(window_);
+  Overlay overlay, strip;
+  presenter.set_overlay(&overlay);
+  presenter.set_strip(&strip);
+  // 720 rows hold a picture at twice 240 and the strip at twice 24: the
+  // picture has the rest, 672 rows, 896 columns.
+  const Rect picture = presenter.picture_area(960, 720);
+  EXPECT_EQ(picture, (Rect{32, 0, 896, 672}));
+  strip.show({"REPLAY x1 0:05 (tick 108)", "Saved flumb.png"}, Overlay::Place::strip);
+  ASSERT_TRUE(presenter.present(screen_, true));
+  int shown = 0;
+  const SDL_Rect text = ink_bounds(shown);
+  ASSERT_GT(text.w, 0);
+  EXPECT_GE(text.y, 672) << "under the picture";
+  EXPECT_LE(text.y + text.h, 720);
+  EXPECT_NEAR(text.x + text.w / 2, 480, 12);
+  EXPECT_EQ(shown, 896 * 672) << "every pixel of the picture shows";
+
+  strip.show({"REPLAY x1 0:06 (tick 127)"}, Overlay::Place::strip);
+  ASSERT_TRUE(presenter.present(screen_, false));
+  EXPECT_LT(ink_bounds(shown).h, text.h) << "the strip drawn again with one line";
+  EXPECT_EQ(shown, 896 * 672);
+
+  overlay.show(paused_lines());
+  ASSERT_TRUE(presenter.present(screen_, false));
+  EXPECT_GT(ink_bounds(shown, 0, 672).w, 0) << "a pause shows over the picture";
+}
+
 // The help's rows line up, the lines of a list start at one left edge, and a
 // hint over the farewell's text screen sits at the foot of the picture.
 TEST_F(OverlayOnWindow, ListsStartAtOneEdgeAndAHintSitsAtTheFoot) {
@@ -158,6 +192,42 @@ TEST(OverlayText, TheHelpsColumnsHoldThePlayersOwnKeys) {
                             [](const std::string& l) { return l.rfind("Replay  ", 0) == 0; }),
               replaying ? 1 : 0);
   }
+}
+
+// Every line the window may show fits a box at any scale; a paused replay
+// names its own keys, "." among them.
+TEST(OverlayText, EveryNoteFitsAndAPausedReplayNamesItsKeys) {
+  for (const auto& lines : {replay_paused_lines(), first_hint_lines(), replay_over_lines(),
+                            not_counted_lines(), paused_lines()})
+    for (const std::string& line : lines) EXPECT_LE(line.size(), overlay_columns) << line;
+  const std::vector<std::string> paused = replay_paused_lines();
+  EXPECT_TRUE(std::any_of(paused.begin(), paused.end(),
+                          [](const std::string& l) { return l.rfind(". ", 0) == 0; }));
+  EXPECT_LE(replay_over_lines().size() + not_counted_lines().size(), 4u);
+}
+
+// What the strip under the picture holds at each moment of a session.
+TEST(OverlayText, TheStripHoldsTheMarkThenTheNoteThenWhatStands) {
+  const std::string mark = "REPLAY x1";
+  const std::vector<std::string> saved{"Saved flumb.png", "in ~/Pictures"};
+  struct Case {
+    const char* when;
+    StripState state;
+    std::vector<std::string> shows;
+  };
+  // replaying, mark, message, replay over, help seen, farewell
+  const Case cases[] = {
+      {"a first start", {false, "", {}, false, false, false}, first_hint_lines()},
+      {"after the help", {false, "", {}, false, true, false}, {}},
+      {"the farewell", {false, "", {}, false, false, true}, {}},
+      {"a live note", {false, "", saved, false, false, false}, saved},
+      {"a replay, paused or not", {true, mark, {}, false, false, false}, {mark}},
+      {"a note in a replay", {true, mark, saved, false, false, false}, {mark, saved[0]}},
+      {"its end", {false, "", replay_over_lines(), true, false, false}, replay_over_lines()},
+      {"after its end", {false, "", {}, true, true, false}, not_counted_lines()},
+  };
+
+  for (const Case& c : cases) EXPECT_EQ(strip_lines(c.state), c.shows) << c.when;
 }
 
 TEST(OverlayText, TheReplayMarkGivesPaceTimeAndTick) {

@@ -126,12 +126,23 @@ TEST(SharpScaler, ASinglePixelStaysCrispInsideAndBlendsOnlyAtItsEdge) {
   EXPECT_LE(grey, 3 * 4);  // two blended rows above and below at most
 }
 
-// The settings file's other two scalings: whole steps of 320x240 only, and the
-// nearest source pixel with no mixing.
+// The settings file's other two scalings: each pixel a block of whole window
+// pixels, as near 4:3 as whole steps go, and the nearest source pixel with no
+// mixing.
 TEST(OtherScalings, WholeStepsAndNearestPixels) {
-  EXPECT_EQ(fit_whole_steps(1000, 800), (Rect{20, 40, 960, 720}));
-  EXPECT_EQ(fit_whole_steps(1920, 1080), (Rect{320, 60, 1280, 960}));
-  EXPECT_EQ(fit_whole_steps(300, 200), (Rect{-10, -20, 320, 240})) << "one step at least";
+  EXPECT_EQ(fit_whole_steps(1000, 800), (Rect{20, 0, 960, 800})) << "3 across, 4 down";
+  EXPECT_EQ(fit_whole_steps(1920, 1080), (Rect{320, 40, 1280, 1000})) << "4 across, 5 down";
+  EXPECT_EQ(fit_whole_steps(1600, 1200), (Rect{0, 0, 1600, 1200})) << "5 and 6: 4:3 exactly";
+  EXPECT_EQ(fit_whole_steps(700, 1200), (Rect{30, 400, 640, 400})) << "narrow: 2 and 2";
+  EXPECT_EQ(fit_whole_steps(300, 200), (Rect{-10, 0, 320, 200})) << "one step at least";
+  for (const auto& [w, h] : {std::pair{1000, 800}, {1920, 1080}, {700, 1200}}) {
+    const Rect r = fit_whole_steps(w, h);
+    for (const auto& [source, output] : {std::pair{320, r.w}, {200, r.h}}) {
+      const AxisMap whole = map_axis(source, output);
+      for (size_t i = 0; i < whole.weight.size(); ++i)
+        ASSERT_EQ(whole.weight[i], 0u) << output << " from " << source << ": no row mixed";
+    }
+  }
   const AxisMap m = map_axis_nearest(200, 720);
   ASSERT_EQ(m.first.size(), 720u);
   std::vector<int> uses(200, 0);

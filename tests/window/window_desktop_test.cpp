@@ -101,26 +101,31 @@ TEST(WindowDesktop, FullscreenWithoutAWindowManagerCoversTheDisplay) {
     if (!at_start) {
       EXPECT_EQ(back, first);
     }
-    EXPECT_EQ(back.w * 3, back.h * 4) << back;
+    // Whole steps of a 4:3 picture and the strip of words under it.
+    EXPECT_EQ(back.w * (240 + 24), back.h * 320) << back;
   }
 }
 
 // The window remembers its size and place in the state folder, apart from the
 // player's settings file, which is never written over; where that file gives a
-// part of the place, it wins over the remembered one.
+// part of the place, it wins over the remembered one. A run on settings of its
+// own (--config) leaves what the window remembers alone.
 TEST(WindowDesktop, ThePlaceIsRememberedApartFromTheSettings) {
   SKIP_WITHOUT("Xvfb");
   SKIP_WITHOUT("xdotool");
   SKIP_WITHOUT("xwininfo");
   ScratchDir dir;
   const std::string mine = "# mine\n[keys]\nfire = \"F\"\n";
-  dir.write("settings.toml", mine);
-  fs::permissions(dir / "settings.toml", fs::perms::owner_read | fs::perms::group_read);
-  const EnvironmentChanges state{{"XDG_STATE_HOME", (dir / "state").string()}};
+  fs::create_directories(dir / "config/flumberdash");
+  const fs::path settings = dir / "config/flumberdash/settings.toml";
+  dir.write("config/flumberdash/settings.toml", mine);
+  fs::permissions(settings, fs::perms::owner_read | fs::perms::group_read);
+  const EnvironmentChanges state{{"XDG_STATE_HOME", (dir / "state").string()},
+                                 {"XDG_CONFIG_HOME", (dir / "config").string()}};
   Xvfb x(dir.path());
   ASSERT_FALSE(x.display.empty());
   {
-    Process game = start_in_window(x, dir.path(), {"--config", "settings.toml"}, state);
+    Process game = start_in_window(x, dir.path(), {}, state);
     const std::string window = game_window(x.display);
     ASSERT_FALSE(window.empty());
     xdotool(x.display, "windowsize " + window + " 800 600");
@@ -130,16 +135,16 @@ TEST(WindowDesktop, ThePlaceIsRememberedApartFromTheSettings) {
     ASSERT_EQ(game.wait(20s), 0) << read_file(dir / "err.txt");
   }
   EXPECT_EQ(read_file(dir / "err.txt"), "");
-  EXPECT_EQ(dir.read("settings.toml"), mine);
-  EXPECT_EQ(fs::status(dir / "settings.toml").permissions() & fs::perms::all,
+  EXPECT_EQ(read_file(settings), mine);
+  EXPECT_EQ(fs::status(settings).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::group_read);
   const std::string kept = read_file(dir / "state/flumberdash/window.toml");
   EXPECT_NE(kept.find("width = 800\nheight = 600\nx = 20\ny = 30\n"), std::string::npos) << kept;
 
-  fs::permissions(dir / "settings.toml", fs::perms::owner_write, fs::perm_options::add);
-  dir.write("settings.toml", "[window]\nwidth = 640\nheight = 480\n");
+  fs::permissions(settings, fs::perms::owner_write, fs::perm_options::add);
+  dir.write("config/flumberdash/settings.toml", "[window]\nwidth = 640\nheight = 480\n");
   {
-    Process again = start_in_window(x, dir.path(), {"--config", "settings.toml"}, state);
+    Process again = start_in_window(x, dir.path(), {}, state);
     const std::string window = game_window(x.display);
     ASSERT_FALSE(window.empty());
     EXPECT_EQ(settled_geometry(x.display, window), (Geometry{20, 30, 640, 480}));
@@ -147,14 +152,27 @@ TEST(WindowDesktop, ThePlaceIsRememberedApartFromTheSettings) {
   }
 
   // --fullscreen holds for its run only.
-  Process full = start_in_window(x, dir.path(), {"--fullscreen"}, state);
-  const std::string window = game_window(x.display);
-  ASSERT_FALSE(window.empty());
-  EXPECT_EQ(settled_geometry(x.display, window), (Geometry{0, 0, 1280, 1024}));
-  end_by_signal(full, dir);
-  EXPECT_NE(read_file(dir / "state/flumberdash/window.toml").find("fullscreen = false"),
-            std::string::npos)
-      << read_file(dir / "state/flumberdash/window.toml");
+  {
+    Process full = start_in_window(x, dir.path(), {"--fullscreen"}, state);
+    const std::string window = game_window(x.display);
+    ASSERT_FALSE(window.empty());
+    EXPECT_EQ(settled_geometry(x.display, window), (Geometry{0, 0, 1280, 1024}));
+    end_by_signal(full, dir);
+  }
+  const std::string after_full = read_file(dir / "state/flumberdash/window.toml");
+  EXPECT_NE(after_full.find("fullscreen = false"), std::string::npos) << after_full;
+
+  dir.write("other.toml", "[window]\nwidth = 700\nheight = 500\n");
+  {
+    Process other = start_in_window(x, dir.path(), {"--config", "other.toml"}, state);
+    const std::string window = game_window(x.display);
+    ASSERT_FALSE(window.empty());
+    xdotool(x.display, "windowmove " + window + " 50 60");
+    EXPECT_EQ(settled_geometry(x.display, window).w, 700);
+    end_by_signal(other, dir);
+  }
+  EXPECT_EQ(read_file(dir / "state/flumberdash/window.toml"), after_full)
+      << "a --config run leaves the remembered place as it was";
 }
 
 // Under a window manager the window comes back at the same place, start after

@@ -117,3 +117,35 @@ TEST(WindowReplay, AsFastAsItGoesPlaysTheSameGame) {
   ASSERT_EQ(replay.status, 0) << replay.err;
   EXPECT_EQ(headless.read("trace.tsv"), trace);
 }
+
+// A kept game watched does not close where its window was closed: the keys
+// become the player's there, and what they play is recorded, not kept.
+TEST(WindowReplay, AWatchedGameHandsTheKeysOverWhereItsWindowWasClosed) {
+  SKIP_WITHOUT("Xvfb");
+  SKIP_WITHOUT("xdotool");
+  ScratchDir dir;
+  Xvfb x(dir.path());
+  ASSERT_FALSE(x.display.empty());
+  fs::create_directories(dir / "state/flumberdash/games");
+  dir.write("state/flumberdash/games/game-20260101-120000-00.keys",
+            "flumberdash-keys 2\nstart 1000\n5 Enter\n25 Enter\n40 Right\n48 Space\n60 Quit\n");
+  Process game = start_in_window(x, dir.path(), {"--watch", "last", "--record", "again.txt"},
+                                 {{"XDG_STATE_HOME", (dir / "state").string()}});
+  ASSERT_TRUE(focus_game_window(x.display));
+  // "x" steers no replay: it reaches the game only once the keys are the player's.
+  const auto typed = [&] {
+    press(x.display, "x", 200ms);
+    return read_file(dir / "again.txt").find(" x\n") != std::string::npos;
+  };
+  ASSERT_TRUE(wait_for(typed, 30s)) << read_file(dir / "again.txt") << read_file(dir / "err.txt");
+  const std::string again = read_file(dir / "again.txt");
+  EXPECT_EQ(again.find("Quit"), std::string::npos) << again;
+  std::smatch first_x;
+  ASSERT_TRUE(std::regex_search(again, first_x, std::regex("\n([0-9]+) x\n"))) << again;
+  EXPECT_GE(std::stoi(first_x[1]), 60) << again;
+  game.signal(SIGTERM);
+  ASSERT_EQ(game.wait(20s), 0) << read_file(dir / "err.txt");
+  const auto kept = std::distance(fs::directory_iterator(dir / "state/flumberdash/games"),
+                                  fs::directory_iterator{});
+  EXPECT_EQ(kept, 1) << "the play after the watch is not kept";
+}

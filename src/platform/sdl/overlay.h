@@ -15,7 +15,8 @@ class Overlay {
   // a text screen whose words are at the top) or, for a mark that stays on
   // while the game runs, in its top right corner; none shows nothing. Each
   // line is centred in the box, or all start at its left for columns.
-  enum class Place { centre, bottom, corner };
+  // `strip`: plain lines, for a strip of the window under the picture.
+  enum class Place { centre, bottom, corner, strip };
   enum class Align { centre, left };
   void show(std::vector<std::string> lines, Place place = Place::centre,
             Align align = Align::centre);
@@ -27,9 +28,14 @@ class Overlay {
   Rect place(const Rect& picture);
   // Draws the part of the box that falls in the canvas.
   void compose(const Canvas& canvas, const Rect& picture);
+  // The same for lines in a strip of their own: centred in `strip`, at the
+  // picture's `scale`, and drawn within the strip only.
+  void compose_in_strip(const Canvas& canvas, const Rect& strip, int scale);
 
  private:
   void build(int scale);
+  void build_if_stale(int scale);
+  void copy_into(const Canvas& canvas, const Rect& at, const Rect& within);
 
   std::vector<std::string> lines_;
   Place place_ = Place::centre;

@@ -1,7 +1,7 @@
-// The words the window shows over the picture, apart from the drawing: the
-// help's key list, the pause, the replay's mark, the farewell's hint and a
-// saved picture's message. At most 38 columns a line, so a box fits the
-// picture at any scale.
+// The words the window shows over the picture and in the strip under it,
+// apart from the drawing: the help's key list, the pause, the replay's mark,
+// the farewell's hint and the notes. At most 38 columns a line, so a box fits
+// the picture at any scale.
 #pragma once
 #include <cstdint>
 #include <filesystem>
@@ -22,6 +22,34 @@ std::vector<std::string> help_lines(const std::map<std::string, std::vector<std:
 
 // While paused: how to play on, the same rule as the page's.
 std::vector<std::string> paused_lines();
+
+// While a replay is paused: the replay's keys, in columns.
+std::vector<std::string> replay_paused_lines();
+
+// Under the picture when a window session starts, until the help is opened.
+std::vector<std::string> first_hint_lines();
+
+// Under the picture when a replay has played out, for a while: that the
+// player may close the window or play on.
+std::vector<std::string> replay_over_lines();
+
+// Under the picture for the rest of a session once its replay is over: what
+// is played now is not kept, against a copy of the record.
+std::vector<std::string> not_counted_lines();
+
+// What the strip under the picture holds, two lines at most: the replay's
+// mark while it plays (paused too), then the note of the moment, else what
+// stands for the session (play not counted after a replay, F1's hint until
+// the help was opened).
+struct StripState {
+  bool replaying = false;
+  std::string mark;
+  std::vector<std::string> message;
+  bool replay_over = false;
+  bool help_seen = false;
+  bool farewell = false;
+};
+std::vector<std::string> strip_lines(const StripState& state);
 
 // The mark while a script plays: "REPLAY x1 · 0:05 (tick 108)".
 std::string replay_mark(double pace, double fastest_pace, uint64_t tick);

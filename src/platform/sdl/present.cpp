@@ -81,9 +81,9 @@ bool Presenter::present(Screen& s, bool everything) {
   int width = 0, height = 0;
   bool fresh = false;
   if (!sink_->begin(width, height, fresh)) return false;
-  const Rect picture = scaling_ == Scaling::whole ? fit_whole_steps(width, height)
-                                                  : fit_four_by_three(width, height);
+  const Rect picture = picture_area(width, height);
   if (picture.w <= 0 || picture.h <= 0) return false;
+  const Rect strip = strip_area(picture, width, height);
   bands_.clear();
   if (picture_.update(s, bands_)) everything = true;
   const int source_w = picture_.width(), source_h = picture_.height();
@@ -108,8 +108,43 @@ bool Presenter::present(Screen& s, bool everything) {
     const Rect r = scaler_.reach(b.x0, b.y0, b.x1, b.y1);
     if (r.w > 0) draw_area(picture, Rect{picture.x + r.x, picture.y + r.y, r.w, r.h});
   }
+  if (strip_ != nullptr && (everything || strip_->version() != strip_version_)) {
+    strip_version_ = strip_->version();
+    draw_strip(strip, std::max(1, picture.w / 320));
+  }
   sink_->end(everything);
   return true;
+}
+
+Rect Presenter::picture_area(int width, int height) const {
+  int room = height;
+  if (strip_ != nullptr) {
+    const int scale = std::max(1, std::min(width / 320, height / (240 + strip_rows)));
+    room = std::max(1, height - strip_rows * scale);
+  }
+  Rect picture =
+      scaling_ == Scaling::whole ? fit_whole_steps(width, room) : fit_four_by_three(width, room);
+  return picture;
+}
+
+Rect Presenter::strip_area(const Rect& picture, int width, int height) const {
+  if (strip_ == nullptr) return Rect{};
+  const int top = std::max(0, picture.y + picture.h);
+  return Rect{0, top, width, std::max(0, height - top)};
+}
+
+void Presenter::draw_strip(const Rect& strip, int scale) {
+  Rect area = strip;
+  while (area.h > 0) {
+    const Canvas c = sink_->open(area);
+    const Rect& at = c.area;
+    for (int y = 0; y < at.h; ++y)
+      std::fill_n(c.pixels + static_cast<size_t>(y) * static_cast<size_t>(c.pitch), at.w, 0u);
+    strip_->compose_in_strip(c, Rect{strip.x, strip.y, strip.w, strip_rows * scale}, scale);
+    sink_->close(c);
+    area.y += at.h;
+    area.h -= at.h;
+  }
 }
 
 void Presenter::draw_area(const Rect& picture, Rect area) {

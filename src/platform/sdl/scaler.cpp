@@ -25,8 +25,15 @@ Rect fit_four_by_three(int width, int height) {
 }
 
 Rect fit_whole_steps(int width, int height) {
-  const int step = std::max(1, std::min(width / 320, height / 240));
-  Rect r{0, 0, 320 * step, 240 * step};
+  const int most_x = std::max(1, width / 320), most_y = std::max(1, height / 200);
+  // Rows 6/5 as many steps as columns (a 4:3 picture), to the nearest step.
+  int sy = most_y;
+  int sx = std::max(1, (5 * sy + 3) / 6);
+  if (sx > most_x) {
+    sx = most_x;
+    sy = std::min(most_y, std::max(1, (12 * sx + 5) / 10));
+  }
+  Rect r{0, 0, 320 * sx, 200 * sy};
   r.x = (width - r.w) / 2;
   r.y = (height - r.h) / 2;
   return r;

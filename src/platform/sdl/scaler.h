@@ -46,8 +46,9 @@ AxisMap map_axis(int source, int output);
 // Every output pixel the one source pixel under its centre: no mixing at all.
 AxisMap map_axis_nearest(int source, int output);
 
-// The largest rectangle of whole steps of 320x240 that fits, centred (the 4:3
-// box at most; at least one step).
+// The largest picture in which each pixel is a block of whole window pixels
+// (a step across, a step down), the steps down 6/5 of those across as near as
+// whole steps go (the 4:3 shape), centred; one step each way at least.
 Rect fit_whole_steps(int width, int height);
 
 class SharpScaler {

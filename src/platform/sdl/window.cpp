@@ -9,6 +9,7 @@
 #include "platform/sdl/window_backend.h"
 #include "platform/sdl/window_icon.h"
 #include "platform/sdl/window_manager.h"
+#include "platform/sdl/window_place.h"
 #include "platform/sdl/x_picture.h"
 
 namespace window_backend {
@@ -84,27 +85,34 @@ bool WindowBackend::open(std::string& error) {
       driver != nullptr && std::strcmp(driver, "x11") == 0)
     leave_quietly_if_display_lost(quit_at_once);
 
-  // As large as fits comfortably, in whole steps of 320x240 (logical units).
+  // As large as fits comfortably, in whole steps of 320x240 and the strip
+  // under the picture (logical units).
+  constexpr int step_h = 240 + strip_rows;
   int scale = 3;
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
     scale = 5;
-    while (scale > 1 && (320 * scale > usable.w * 9 / 10 || 240 * scale > usable.h * 9 / 10))
+    while (scale > 1 && (320 * scale > usable.w * 9 / 10 || step_h * scale > usable.h * 9 / 10))
       --scale;
   }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  const WindowPlace& place = options_.settings.place;
+  WindowPlace place = options_.settings.place;
+  const int width = place.width > 0 ? place.width : 320 * scale;
+  const int height = place.height > 0 ? place.height : step_h * scale;
+  // A place off every screen there is now opens in the middle of one.
+  const std::vector<SDL_Rect> screens = screen_bounds();
+  if (place.x && place.y && !screens.empty() &&
+      !shows_on_a_screen(SDL_Rect{*place.x, *place.y, width, height}, screens))
+    place.x = place.y = std::nullopt;
   window_ = SDL_CreateWindow("Flumberdash", place.x.value_or(SDL_WINDOWPOS_CENTERED),
-                             place.y.value_or(SDL_WINDOWPOS_CENTERED),
-                             place.width > 0 ? place.width : 320 * scale,
-                             place.height > 0 ? place.height : 240 * scale, flags);
+                             place.y.value_or(SDL_WINDOWPOS_CENTERED), width, height, flags);
   if (window_ == nullptr) {
     error = std::string("cannot open a window: ") + SDL_GetError() +
             "; use --headless to run without one";
     SDL_Quit();
     return false;
   }
-  SDL_SetWindowMinimumSize(window_, 320, 240);
+  SDL_SetWindowMinimumSize(window_, 320, step_h);
   set_window_icon(window_);
   if (options_.fullscreen) toggle_fullscreen();
   SDL_DisplayMode mode{};
@@ -117,9 +125,11 @@ bool WindowBackend::open(std::string& error) {
   presenter_ =
       sink ? std::make_unique<Presenter>(std::move(sink)) : std::make_unique<Presenter>(window_);
   presenter_->set_overlay(&overlay_);
+  presenter_->set_strip(&strip_);
   presenter_->set_scaling(options_.settings.scaling);
-  std::vector<std::string> complaints;
+  std::vector<std::string> complaints = options_.complaints;
   bindings_.set(options_.settings, complaints);
+  order_by_line(complaints, options_.settings.file);
   for (const std::string& c : complaints) std::fprintf(stderr, "flumberdash: %s\n", c.c_str());
   SDL_StartTextInput();
 
@@ -184,11 +194,11 @@ WindowPlace WindowBackend::place_now() const {
 }
 
 void WindowBackend::finish(int status) {
-  // The farewell stays on show for a player who started from a launcher; one
-  // who closed the window or sent a signal has left already, and a lost
-  // display shows nothing.
-  if (status == 0 && options_.hold_farewell && !leaving_asked_ && !display_is_lost() &&
-      window_ != nullptr && screen.display_mode == DisplayMode::text)
+  // The farewell stays on show for a player who started from a launcher, or
+  // who played on after a replay; one who closed the window or sent a signal
+  // has left already, and a lost display shows nothing.
+  if (status == 0 && (options_.hold_farewell || played_after_replay_) && !leaving_asked_ &&
+      !display_is_lost() && window_ != nullptr && screen.display_mode == DisplayMode::text)
     hold_text_screen();
   close();
 }

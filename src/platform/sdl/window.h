@@ -3,6 +3,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/window_settings.h"
@@ -12,6 +13,8 @@ struct WindowOptions {
   WindowSettings settings;               // size, place, scaling, key bindings
   WindowPlace* place_at_exit = nullptr;  // where the window was when it closed
   bool hold_farewell = true;             // the text screen at the end stays until a key or a click
+  std::vector<std::string> complaints;   // the settings file's, said with the keys' in line order
+  bool watching = false;                 // a kept game: at its end the player may play on
 };
 
 // Opens the window; on failure returns nullptr and sets error to one line.

@@ -28,6 +28,9 @@ namespace window_backend {
 using Steady = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
+// How long a note stays under the picture.
+constexpr std::chrono::seconds message_time{3};
+
 // Set by SIGINT, SIGTERM and SIGHUP; read at the next tick.
 extern volatile std::sig_atomic_t quit_signal;
 
@@ -60,7 +63,7 @@ class WindowBackend : public Backend {
   bool picture_changed() const {
     return screen.version != shown_version_ || surface_stale_ ||
            input_gate().state_version() != shown_gate_state_ ||
-           overlay_.version() != shown_overlay_;
+           overlay_.version() != shown_overlay_ || strip_.version() != shown_strip_;
   }
   void show_picture();
   void save_screenshot(uint64_t tick);
@@ -70,7 +73,7 @@ class WindowBackend : public Backend {
   // Overlays
   void open_help();
   void close_help();
-  void show_message(std::vector<std::string> lines);
+  void show_message(std::vector<std::string> lines, Steady::duration time = message_time);
   void update_overlay();
 
   WindowOptions options_;
@@ -87,14 +90,19 @@ class WindowBackend : public Backend {
   WindowEvents::Handler handler_;  // handle(), for the waits
 
   Overlay overlay_;
+  Overlay strip_;  // the lines under the picture
   uint64_t shown_overlay_ = 0;
+  uint64_t shown_strip_ = 0;
   bool help_open_ = false;
   bool help_paused_game_ = false;  // the help paused the game and resumes it
   bool farewell_ = false;          // the farewell waits for a key
   std::vector<std::string> message_;
   Steady::time_point message_until_{};
-  bool marked_replay_ = false;  // the REPLAY mark was on: its end is worth a word
-  std::string replay_mark_;     // its pace, time and tick
+  bool marked_replay_ = false;        // the REPLAY mark was on: its end is worth a word
+  bool replay_over_ = false;          // it was, and what is played now does not count
+  bool played_after_replay_ = false;  // the player took the keys: the farewell waits for them
+  bool help_seen_ = false;            // the help was opened: its hint has done its work
+  std::string replay_mark_;           // its pace, time and tick
   Steady::time_point mark_made_{};
   // What the overlay was last made from: the help, the farewell, the gate's
   // pause, replay and pace, the message and the replay's mark.
@@ -104,6 +112,7 @@ class WindowBackend : public Backend {
     uint64_t gate_state = ~uint64_t{0};
     std::vector<std::string> message;
     std::string mark;
+    bool help_seen = false;
   };
   OverlayInputs overlay_inputs_;
 

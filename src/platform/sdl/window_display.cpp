@@ -32,11 +32,13 @@ std::filesystem::path screenshot_path(const std::filesystem::path& dir) {
 void WindowBackend::show_picture() {
   const uint64_t version = screen.version;
   const uint64_t overlay_version = overlay_.version();
+  const uint64_t strip_version = strip_.version();
   const uint64_t gate_state = input_gate().state_version();
   events_->note_written();
   if (!presenter_->present(screen, surface_stale_ || gate_state != shown_gate_state_)) return;
   surface_stale_ = false;
   shown_overlay_ = overlay_version;
+  shown_strip_ = strip_version;
   shown_version_ = version;
   shown_gate_state_ = gate_state;
   last_shown_ = Steady::now();

@@ -138,8 +138,9 @@ void WindowBackend::arrive(const Input& input) {
             input_gate().control_replay(*control);
         return;
       }
-      input_gate().press(input.kind == InputKind::keystroke ? std::optional(input.key)
-                                                            : std::nullopt);
+      if (input_gate().press(input.kind == InputKind::keystroke ? std::optional(input.key)
+                                                                : std::nullopt))
+        played_after_replay_ = played_after_replay_ || marked_replay_ || replay_over_;
       return;
   }
 }

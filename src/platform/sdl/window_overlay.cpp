@@ -1,7 +1,8 @@
-// What the window shows over the picture: PAUSED, the help (F1), a REPLAY mark
-// while a script drives the game, the farewell's hint, and for a few seconds a
-// message (a screenshot's name and folder, the keyboard taking over from a
-// replay).
+// What the window shows over the picture: PAUSED, the help (F1) and the
+// farewell's hint; and in the strip under it, never over the game: the REPLAY
+// mark while a script drives the game, for a few seconds a message (a
+// screenshot's name and folder, the replay's end), and else what stands for
+// the session (F1's hint, a watched session's play not counting).
 #include <cstdlib>
 
 #include "platform/game_directory.h"
@@ -99,6 +100,37 @@ std::vector<std::string> paused_lines() {
   return {"PAUSED", "", "P, Pause or a click plays on"};
 }
 
+std::vector<std::string> replay_paused_lines() {
+  std::vector<std::string> lines{"REPLAY PAUSED", ""};
+  for (const ReplayKeyHelp& k : replay_key_help()) lines.push_back(padded(k.keys, 12) + k.what);
+  return lines;
+}
+
+std::vector<std::string> first_hint_lines() {
+  return {"F1 shows the keys"};
+}
+
+std::vector<std::string> replay_over_lines() {
+  return {"The replay is over: the keys are yours", "Play on, or close the window"};
+}
+
+std::vector<std::string> not_counted_lines() {
+  return {"What you play now is not kept", "and leaves your record as it was"};
+}
+
+std::vector<std::string> strip_lines(const StripState& state) {
+  std::vector<std::string> lines;
+  if (state.replaying) lines.push_back(state.mark);
+  if (!state.message.empty())
+    lines.insert(lines.end(), state.message.begin(), state.message.end());
+  else if (state.replay_over)
+    lines = not_counted_lines();
+  else if (!state.replaying && !state.help_seen && !state.farewell)
+    lines = first_hint_lines();
+  if (lines.size() > 2) lines.resize(2);
+  return lines;
+}
+
 std::string replay_mark(double pace, double fastest_pace, uint64_t tick) {
   const auto seconds = static_cast<uint64_t>(static_cast<double>(tick) / 18.2065);
   const std::string second = std::to_string(seconds % 60);
@@ -143,7 +175,7 @@ namespace window_backend {
 
 namespace {
 
-constexpr std::chrono::seconds message_time{3};
+constexpr std::chrono::seconds replay_over_time{10};
 
 // Where the farewell sends the player for FLUMB.TXT: the game's folder, or
 // where the game is installed when that has none.
@@ -161,6 +193,7 @@ std::filesystem::path help_file_folder() {
 void WindowBackend::open_help() {
   if (help_open_) return;
   help_open_ = true;
+  help_seen_ = true;
   help_paused_game_ = !input_gate().paused();
   if (help_paused_game_) input_gate().pause();
 }
@@ -171,9 +204,9 @@ void WindowBackend::close_help() {
   help_paused_game_ = false;
 }
 
-void WindowBackend::show_message(std::vector<std::string> lines) {
+void WindowBackend::show_message(std::vector<std::string> lines, Steady::duration time) {
   message_ = std::move(lines);
-  message_until_ = Steady::now() + message_time;
+  message_until_ = Steady::now() + time;
 }
 
 // The text for now; the presenter draws it at the next present.
@@ -182,7 +215,10 @@ void WindowBackend::update_overlay() {
   if (!message_.empty() && now >= message_until_) message_.clear();
   const InputGate& gate = input_gate();
   const bool replaying = gate.replaying();
-  if (marked_replay_ && !replaying) show_message({"The replay is over: the keys are yours"});
+  if (marked_replay_ && !replaying) {
+    replay_over_ = true;
+    show_message(replay_over_lines(), replay_over_time);
+  }
   marked_replay_ = replaying;
   // The mark's tick moves on four times a second, as the page's does.
   if (!replaying) {
@@ -196,31 +232,29 @@ void WindowBackend::update_overlay() {
   // place, copied only when something changed.
   const OverlayInputs& was = overlay_inputs_;
   if (was.help == help_open_ && was.farewell == farewell_ &&
-      was.gate_state == gate.state_version() && was.message == message_ && was.mark == replay_mark_)
+      was.gate_state == gate.state_version() && was.message == message_ &&
+      was.mark == replay_mark_ && was.help_seen == help_seen_)
     return;
-  overlay_inputs_ = {help_open_, farewell_, gate.state_version(), message_, replay_mark_};
+  overlay_inputs_ = {help_open_, farewell_,    gate.state_version(),
+                     message_,   replay_mark_, help_seen_};
 
-  std::vector<std::string> lines;
-  Overlay::Align align = Overlay::Align::centre;
+  strip_.show(strip_lines({replaying, replay_mark_, message_, replay_over_, help_seen_, farewell_}),
+              Overlay::Place::strip);
+
+  // Over the picture: only what stops the game (the help, a pause) and the
+  // farewell's hint over the text screen.
   if (help_open_) {
-    lines = help_lines(bindings_.names(), replaying);
-    align = Overlay::Align::left;
+    overlay_.show(help_lines(bindings_.names(), replaying), Overlay::Place::centre,
+                  Overlay::Align::left);
+  } else if (gate.paused() && replaying) {
+    overlay_.show(replay_paused_lines(), Overlay::Place::centre, Overlay::Align::left);
   } else if (gate.paused()) {
-    lines = paused_lines();
-  }
-  if (!message_.empty()) {
-    if (!lines.empty()) lines.emplace_back("");
-    lines.insert(lines.end(), message_.begin(), message_.end());
-  }
-  if (lines.empty() && farewell_) {
+    overlay_.show(paused_lines());
+  } else if (farewell_) {
     overlay_.show(farewell_lines(help_file_folder()), Overlay::Place::bottom);
-    return;
+  } else {
+    overlay_.show({});
   }
-  if (lines.empty() && replaying) {
-    overlay_.show({replay_mark_}, Overlay::Place::corner);
-    return;
-  }
-  overlay_.show(std::move(lines), Overlay::Place::centre, align);
 }
 
 }  // namespace window_backend

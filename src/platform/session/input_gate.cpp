@@ -183,9 +183,10 @@ bool InputGate::deliver_due_keys() {
   bool arrived = false;
   for (; next_scripted_ < script_.size() && script_[next_scripted_].tick <= now_;
        ++next_scripted_) {
-    // The recorded session closed here: so does this one, at this boundary.
+    // The recorded session closed here: so does this one, at this boundary,
+    // unless the player may play on from there.
     if (script_[next_scripted_].quit) {
-      if (!quit_due_ && !quitting_) quit_due_ = now_;
+      if (!quit_due_ && !quitting_ && !options_.play_on_at_script_quit) quit_due_ = now_;
       continue;
     }
     deliver(script_[next_scripted_].key);

@@ -41,12 +41,13 @@ class TickWatcher {
 using StartOver = void (*)(uint64_t tick);
 
 struct GateOptions {
-  uint32_t start_tick_of_day = 0;      // without a script: the backend's
-  std::optional<KeyScript> script;     // keys to play (and its time of day)
-  bool keyboard_after_script = false;  // the keyboard takes over when it has played out
-  std::optional<uint64_t> until;       // a quit due at this tick
-  std::optional<std::string> record;   // write the keys as a key script here
-  bool record_over = false;            // ... replacing a file already there
+  uint32_t start_tick_of_day = 0;       // without a script: the backend's
+  std::optional<KeyScript> script;      // keys to play (and its time of day)
+  bool keyboard_after_script = false;   // the keyboard takes over when it has played out
+  bool play_on_at_script_quit = false;  // ... at its Quit too, which then closes nothing
+  std::optional<uint64_t> until;        // a quit due at this tick
+  std::optional<std::string> record;    // write the keys as a key script here
+  bool record_over = false;             // ... replacing a file already there
   std::vector<std::pair<uint64_t, std::string>> screenshots_at;  // tick, PNG file
   std::optional<std::string> screenshot_at_end;
   TickWatcher* watcher = nullptr;
