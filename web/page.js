@@ -261,11 +261,35 @@
     canvas.focus();
   });
 
+  // A line over the page, above any panel, that says what a control did or why it
+  // could not; it goes by itself after a while unless the player has more to do.
+  const notice = document.getElementById("notice");
+  const noticeText = document.getElementById("notice-text");
+  const linkText = document.getElementById("link-text");
+  let noticeTimer = 0;
+  function tell(text, { link = null, stays = false } = {}) {
+    clearTimeout(noticeTimer);
+    noticeText.textContent = text;
+    linkText.hidden = link === null;
+    if (link !== null) linkText.value = link;
+    notice.hidden = false;
+    if (!stays) noticeTimer = setTimeout(hideNotice, 6000);
+  }
+  function hideNotice() {
+    clearTimeout(noticeTimer);
+    notice.hidden = true;
+  }
+  document.getElementById("notice-close").addEventListener("click", hideNotice);
+  window.addEventListener("pointerdown", (event) => {
+    if (!notice.hidden && !notice.contains(event.target)) hideNotice();
+  }, true);
+  const reasonOf = (error) => String(error?.message || error || "no reason given").replace(/\.$/, "");
+
   // On a touch screen the buttons stay in view: the whole page goes fullscreen.
   function toggleFullscreen() {
     const target = usesTouch() ? document.documentElement : stage;
     if (document.fullscreenElement) document.exitFullscreen();
-    else target.requestFullscreen().catch(() => show("The browser refused fullscreen."));
+    else target.requestFullscreen().catch((error) => tell(`No fullscreen: ${reasonOf(error)}.`));
     canvas.focus();
   }
   fullscreenButton.addEventListener("click", toggleFullscreen);
@@ -374,6 +398,7 @@
   const watching = () => flumb.state === "running" && request.replay !== undefined && request.pace === "real";
   const replayControls = document.getElementById("replay-controls");
   const replayState = document.getElementById("replay-state");
+  const pauseButton = replayControls.querySelector('[data-control="pause"]');
   const replayKeys = { " ": "pause", Pause: "pause", p: "pause", P: "pause", ".": "step", "+": "faster",
     "=": "faster", "-": "slower", ArrowLeft: "back", ArrowRight: "forward", Home: "start" };
   // Four times a second while a replay is watched, and at once after a control.
@@ -391,7 +416,10 @@
     const tick = flumb.tick();
     const seconds = Math.floor(tick / 18.2065);
     const pace = speeds[speedIndex] === 0 ? "as fast as it goes" : `x${speeds[speedIndex]}`;
-    replayState.textContent = `${flumb.paused() ? "paused, " : ""}${pace} \u00b7 ${Math.floor(seconds / 60)}:${String(seconds % 60).padStart(2, "0")} (tick ${tick})`;
+    const paused = flumb.paused();
+    // Pressed while paused: its picture is then the one of playing on.
+    if (pauseButton.getAttribute("aria-pressed") !== String(paused)) pauseButton.setAttribute("aria-pressed", String(paused));
+    replayState.textContent = `${paused ? "paused, " : ""}${pace} \u00b7 ${Math.floor(seconds / 60)}:${String(seconds % 60).padStart(2, "0")} (tick ${tick})`;
   }
   function control(action) {
     const paused = flumb.paused();
@@ -420,6 +448,13 @@
 
   // Before the game's own key handler on the picture.
   window.addEventListener("keydown", (event) => {
+    if (openPanel !== null) {
+      // The panel's own buttons take the keys; none reaches the game.
+      event.stopPropagation();
+      if (event.key === "Escape" || event.key === "F1") event.preventDefault();
+      if (event.key === "Escape" && !event.repeat) hidePanel();
+      return;
+    }
     if (watching() && help.hidden && !lonePressNames.includes(event.key)) {
       const action = replayKeys[event.key];
       if (event.key === "F1") {
@@ -446,7 +481,7 @@
     }
   }, true);
   window.addEventListener("pointerdown", (event) => {
-    if (!pausedHere && help.hidden) return;
+    if (openPanel !== null || (!pausedHere && help.hidden)) return;
     if (help.hidden && replayControls.contains(event.target)) return;
     event.preventDefault();
     event.stopPropagation();
@@ -456,6 +491,65 @@
     event.stopPropagation();
     pauseGame(true);
   });
+
+  // Panels ("Your games", and any other section of class "panel") open over the
+  // page from a button of their own, made here and named by the panel's heading;
+  // the button shows while the panel is not hidden, so a panel's script only
+  // unhides it once it has something to show. Open, a panel has the keys (Esc
+  // closes it) and the game waits, as under the keys panel.
+  const openers = document.getElementById("openers");
+  let openPanel = null;
+  let pausedForPanel = false;
+  function showPanel(panel) {
+    if (openPanel !== null) hidePanel();
+    if (!help.hidden) playOn();
+    // A pause the player made stays when the panel closes.
+    const wasPaused = pausedHere || flumb.paused();
+    if (!wasPaused) pauseGame(false);
+    pausedForPanel = !wasPaused && pausedHere;
+    openPanel = panel;
+    panel.classList.add("open");
+    panel.opener.setAttribute("aria-expanded", "true");
+    panel.querySelector(".panel-close").focus();
+  }
+  function hidePanel() {
+    const panel = openPanel;
+    openPanel = null;
+    panel.classList.remove("open");
+    panel.opener.setAttribute("aria-expanded", "false");
+    canvas.focus();
+    if (pausedForPanel) playOn();
+  }
+  function joinPanel(panel) {
+    const title = panel.querySelector("h2");
+    const opener = document.createElement("button");
+    opener.type = "button";
+    opener.textContent = title.textContent;
+    opener.setAttribute("aria-controls", panel.id);
+    opener.setAttribute("aria-expanded", "false");
+    opener.hidden = panel.hidden;
+    opener.addEventListener("click", (event) => {
+      event.stopPropagation();
+      showPanel(panel);
+    });
+    openers.append(opener);
+    panel.opener = opener;
+    const head = document.createElement("div");
+    head.className = "panel-head";
+    const close = document.createElement("button");
+    close.type = "button";
+    close.className = "panel-close";
+    close.textContent = "Close";
+    close.title = "Esc";
+    close.addEventListener("click", hidePanel);
+    title.replaceWith(head);
+    head.append(title, close);
+    new MutationObserver(() => {
+      opener.hidden = panel.hidden;
+      if (panel.hidden && openPanel === panel) hidePanel();
+    }).observe(panel, { attributes: true, attributeFilter: ["hidden"] });
+  }
+  document.querySelectorAll(".panel").forEach(joinPanel);
 
   // The session's keys as a key script, to keep or to replay with --replay.
   const saveRecording = document.getElementById("save-recording");
@@ -473,16 +567,19 @@
   // The session's keys as a link to this page, shown to copy (and copied when
   // the browser lets the page write the clipboard).
   const copyLink = document.getElementById("copy-link");
-  const linkText = document.getElementById("link-text");
   function offerLink(text) {
-    return flumbLink.fromScript(text).then((fragment) => {
+    return flumbLink.fromScript(text).then(async (fragment) => {
       const link = `${location.origin}${location.pathname}${fragment}`;
-      linkText.value = link;
-      linkText.hidden = false;
-      linkText.select();
-      navigator.clipboard?.writeText(link).catch(() => {});
+      try {
+        if (!navigator.clipboard) throw new Error("this browser lets only a page over HTTPS write the clipboard");
+        await navigator.clipboard.writeText(link);
+        tell("Link copied: whoever opens it watches this game.", { link });
+      } catch (error) {
+        tell(`Not copied (${reasonOf(error)}): copy the link from here.`, { link, stays: true });
+        linkText.select();
+      }
       return link;
-    }).catch((error) => show(`No link: ${error.message}.`));
+    }).catch((error) => tell(`No link: ${error.message}.`, { stays: true }));
   }
   copyLink.addEventListener("click", () => {
     const text = flumb.recording();

@@ -16,6 +16,7 @@
 #include "app/board_answers.h"
 #include "app/game_folder.h"
 #include "app/hall_of_fame.h"
+#include "app/kept_game_record.h"
 #include "app/key_link.h"
 #include "app/movie.h"
 #include "app/options.h"
@@ -26,6 +27,7 @@
 #include "app/window_entry.h"
 #include "platform/backend.h"
 #include "platform/file_safety.h"
+#include "platform/output_file.h"
 #include "platform/png.h"
 #include "platform/session/headless.h"
 #include "platform/session/kept_games.h"
@@ -66,7 +68,7 @@ const char* const usage_text =
     "                         in which a game was played (the last 20, and those that\n"
     "                         raised the record), in $XDG_STATE_HOME/flumberdash/games\n"
     "  --watch GAME           play a kept game as --replay plays a script: last, record\n"
-    "                         (the last that raised it) or its place in --games\n"
+    "                         (the game that set the record) or its place in --games\n"
     "  --send GAME           send a kept game (as --watch names it) to the hall of fame\n"
     "                         at --board URL under --name NAME (1 to 16 characters):\n"
     "                         prints its place, or why the board refused it\n"
@@ -159,13 +161,20 @@ uint64_t parse_tick(const std::string& text, const std::string& what) {
   return value;
 }
 
-// The kept games, each file passed over said on stderr.
-std::vector<KeptGame> read_kept_games(const fs::path& folder) {
+// The kept games, each file passed over said on stderr, the record's game
+// marked; nullopt, with the reason, when the folder is not used.
+std::optional<std::vector<KeptGame>> read_kept_games(const fs::path& folder, std::string& reason) {
   std::vector<std::string> passed_over;
-  std::vector<KeptGame> games = list_kept_games(folder, passed_over);
+  auto listed = list_kept_games(folder, passed_over);
   for (const std::string& line : passed_over)
     std::fprintf(stderr, "flumberdash: %s\n", line.c_str());
-  return games;
+  if (auto* why = std::get_if<std::string>(&listed)) {
+    reason = *why;
+    return std::nullopt;
+  }
+  std::vector<KeptGame>& games = std::get<std::vector<KeptGame>>(listed);
+  mark_record_holders(games);
+  return std::move(games);
 }
 
 // The kept game --watch names: its file, and its script.
@@ -174,7 +183,9 @@ std::pair<std::string, KeyScript> load_kept_game(const std::string& name,
   const std::optional<fs::path> folder = kept_games_folder();
   if (!folder) throw UsageError{option + ": no home folder, so no kept games"};
   std::string reason;
-  const std::optional<KeptGame> game = pick_kept_game(read_kept_games(*folder), name, reason);
+  const std::optional<std::vector<KeptGame>> games = read_kept_games(*folder, reason);
+  if (!games) throw UsageError{option + ": " + reason};
+  const std::optional<KeptGame> game = pick_kept_game(*games, name, reason);
   if (!game) throw UsageError{option + " " + shown(name, 20) + ": " + reason};
   auto script = read_kept_script(*folder, game->name);
   if (auto* why = std::get_if<std::string>(&script)) throw UsageError{*why};
@@ -187,15 +198,16 @@ int list_games() {
     std::fputs("flumberdash: no home folder, so no kept games\n", stderr);
     return 1;
   }
-  const std::vector<KeptGame> games = read_kept_games(*folder);
-  if (games.empty()) std::printf("No kept games yet in %s\n", folder->c_str());
-  bool holder_seen = false;
-  for (size_t i = 0; i < games.size(); ++i) {
-    const bool holds = games[i].raised_record && !holder_seen;
-    holder_seen = holder_seen || holds;
-    std::printf("%s\n", describe_kept_game(i + 1, games[i], holds).c_str());
+  std::string reason;
+  const std::optional<std::vector<KeptGame>> games = read_kept_games(*folder, reason);
+  if (!games) {
+    std::fprintf(stderr, "flumberdash: --games: %s\n", reason.c_str());
+    return 1;
   }
-  if (!games.empty())
+  if (games->empty()) std::printf("No kept games yet in %s\n", folder->c_str());
+  for (size_t i = 0; i < games->size(); ++i)
+    std::printf("%s\n", describe_kept_game(i + 1, (*games)[i]).c_str());
+  if (!games->empty())
     std::printf(
         "Watch one with flumberdash --watch N (or last, or record); add --headless\n"
         "to run it on the virtual clock.\n");
@@ -407,6 +419,8 @@ int run_command_line(int argc, char** argv) {
     }
     std::string error;
     if (o.headless) {
+      // A run stopped from outside leaves no half-written output.
+      abandon_outputs_on_signals();
       if (!find_sprite_sheet(o.data, error)) throw UsageError{error};
       if (o.movie) {
         movie = std::make_unique<MovieWriter>();

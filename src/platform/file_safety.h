@@ -53,6 +53,11 @@ int rename_without_replacing(const std::string& from, const std::string& to);
 // Only safe while the folder is locked.
 void remove_leftover_temporaries(const std::string& path);
 
+// Removes the temporaries of path that no writer holds a lock on (see
+// begin_output): what runs killed mid-write left. Only safe while the folder
+// is locked.
+void remove_unheld_temporaries(const std::string& path);
+
 // An exclusive lock on a folder, held against every other process that locks it,
 // or -1 when the folder cannot be opened (then nothing is held).
 int lock_folder(const std::string& folder);

@@ -19,10 +19,12 @@ struct OutputFile {
   std::string path;
   std::string temporary;  // empty once it is in place
   int fd = -1;            // -1 once the writer took or closed it
+  int lock = -1;          // held on the temporary while it is being written
 };
 
-// Checks path and creates the temporary. False, with why in a few words, when
-// it cannot; then nothing was created.
+// Checks path and creates the temporary, first removing the temporaries of
+// path that dead runs left (no writer holds them). False, with why in a few
+// words, when it cannot; then nothing was created.
 bool begin_output(OutputFile& out, const std::string& path, std::string& why);
 
 // Puts the temporary at path, keeping fd open: for an output written as the
@@ -42,3 +44,7 @@ bool finish_output(OutputFile& out, Existing existing, std::string& why);
 // Closes fd if open and removes the temporary, only that; an output already in
 // place stays.
 void abandon_output(OutputFile& out);
+
+// For a headless run: SIGTERM, SIGHUP or SIGINT removes every temporary still
+// being written, then ends the program as the signal would.
+void abandon_outputs_on_signals();

@@ -48,6 +48,7 @@ test("a game played on the page is kept, listed, saved, sent and watched", async
     assert.equal(games.length, 1);
     assert.match(games[0].name, /^game-\d{8}-\d{6}-\d\d\.keys$/);
     assert.equal(await page.locator("#games-list li").count(), 1);
+    await page.click("#openers button:has-text('Your games')");
 
     const [download] = await Promise.all([page.waitForEvent("download"),
       page.click("#games-list li button:has-text('Save')")]);

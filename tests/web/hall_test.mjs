@@ -74,6 +74,7 @@ async function playShortGame(page) {
 
 // The newest kept game sent under the test's name: what the page says.
 async function sendNewest(page) {
+  await openPanel(page, "Your games");
   await page.click("#games-list li:first-child button:has-text('Send to the hall of fame')");
   await page.fill("#games-list li:first-child .hall-send input", name);
   await page.click("#games-list li:first-child .hall-send button");
@@ -82,6 +83,7 @@ async function sendNewest(page) {
   return page.textContent("#games-list li:first-child .hall-said");
 }
 
+const openPanel = (page, title) => page.click(`#openers button:has-text("${title}")`);
 const hallNames = (page) => page.$$eval("#hall li .hall-name", (names) => names.map((n) => n.textContent));
 
 describe("the hall of fame", () => {
@@ -93,6 +95,7 @@ describe("the hall of fame", () => {
       await playShortGame(page);
       assert.match(await sendNewest(page), /^Place 1 in mode 1: level 1 in \d+:\d\d\.$/);
 
+      await openPanel(page, "Hall of fame");
       await waitFor(page, () => document.querySelectorAll("#hall li").length === 1, "the entry in the hall");
       assert.deepEqual(await hallNames(page), [name]);
       assert.equal(await page.locator("#hall li i").count(), 0, "no markup from a name");
@@ -131,6 +134,7 @@ describe("the hall of fame", () => {
       await page.clock.install();
       await page.goto(`${board.url}/index.html`);
       await page.evaluate(() => flumbHall.ready);
+      await openPanel(page, "Hall of fame");
       await page.click("#hall button:has-text(\"Today's game\")");
       await page.waitForURL(/\?start=/);
       await waitFor(page, () => flumb.state === "running", "the day's game");
@@ -139,7 +143,7 @@ describe("the hall of fame", () => {
       await playShortGame(page);
       assert.match(await page.textContent("#games-list li:first-child"), /level 1/);
       assert.match(await sendNewest(page), /^Place \d in mode 1: level 1 in \d+:\d\d\.$/);
-      await page.evaluate(() => flumbHall.ready);
+      await openPanel(page, "Hall of fame");
       await page.selectOption("#hall select:nth-of-type(2)", "day");
       await waitFor(page, () => document.querySelectorAll("#hall li").length === 1, "the day's entry");
       assert.deepEqual(await hallNames(page), [name]);
@@ -151,7 +155,9 @@ describe("the hall of fame", () => {
       await page.goto(`${harness.server.url}/index.html`);
       assert.equal(await page.evaluate(() => flumbHall.ready), false);
       assert.equal(await page.textContent("#hall-state"), "This site has no hall of fame.");
-      assert.deepEqual(await page.$$eval("#hall > *", (all) => all.map((e) => e.tagName)), ["H2", "P"]);
+      await openPanel(page, "Hall of fame");
+      assert.ok(await page.locator("#hall-state").isVisible());
+      assert.equal(await page.locator("#hall select, #hall ol, #hall li").count(), 0);
       assert.equal(await page.locator("#hall select, #hall ol, #games-list button:has-text('Send')").count(), 0);
     });
   });

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +26,10 @@ constexpr double ticks_per_second = 18.2065;
 // game-YYYYMMDD-HHMMSS-NN.keys
 constexpr std::string_view name_start = "game-", name_end = ".keys";
 constexpr size_t name_size = 5 + 8 + 1 + 6 + 1 + 2 + 5;
+constexpr std::string_view game_folder_note = "# game folder: ";
+constexpr std::string_view goes_on_note = "# goes on from ";
+// A session replayed from its files is at most this many of them (4 MB).
+constexpr int largest_session_parts = 8;
 
 bool is_kept_name(std::string_view name) {
   if (name.size() != name_size || name.substr(0, 5) != name_start ||
@@ -119,15 +124,18 @@ int whole_after(std::string_view line, std::string_view prefix) {
   return v;
 }
 
-// What the game's notes say: "# game started: mode M, level L",
-// "# level reached: L", "# game ended: level L[, the record raised]".
+// What the game's notes say: "# game folder: PATH", "# game started: mode M,
+// level L", "# level reached: L", "# game ended: level L[, the record raised]".
 void read_notes(std::string_view text, KeptGame& game) {
+  int mode = 0;
   while (!text.empty()) {
     const size_t end = text.find('\n');
     const std::string_view line = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-    if (line.substr(0, 21) == "# game started: mode ") {
-      const int mode = whole_after(line, "# game started: mode ");
+    if (line.substr(0, game_folder_note.size()) == game_folder_note) {
+      game.game_folder = line.substr(game_folder_note.size());
+    } else if (line.substr(0, 21) == "# game started: mode ") {
+      mode = whole_after(line, "# game started: mode ");
       if (std::find(game.modes.begin(), game.modes.end(), mode) == game.modes.end())
         game.modes.push_back(mode);
       const size_t level = line.find("level ");
@@ -136,8 +144,13 @@ void read_notes(std::string_view text, KeptGame& game) {
     } else if (line.substr(0, 17) == "# level reached: ") {
       game.best_level = std::max(game.best_level, whole_after(line, "# level reached: "));
     } else if (line.substr(0, 20) == "# game ended: level ") {
-      game.best_level = std::max(game.best_level, whole_after(line, "# game ended: level "));
-      if (line.find(", the record raised") != std::string_view::npos) game.raised_record = true;
+      const int level = whole_after(line, "# game ended: level ");
+      game.best_level = std::max(game.best_level, level);
+      if (line.find(", the record raised") != std::string_view::npos) {
+        game.raised_record = true;
+        game.record_level = level;
+        game.record_mode = mode;
+      }
     }
   }
 }
@@ -150,6 +163,48 @@ std::optional<std::string> read_kept_lines(int folder, const std::string& name,
   if (!text) return std::nullopt;
   const size_t last_line = text->rfind('\n');
   text->resize(last_line == std::string::npos ? 0 : last_line + 1);
+  return text;
+}
+
+// The file this one goes on from (the line after the header says), when that
+// is a kept name sorting before this one, so that a chain always ends.
+std::optional<std::string> earlier_part(std::string_view text, const std::string& name) {
+  size_t at = 0;
+  for (int line = 0; line < 2 && at != std::string_view::npos; ++line) {
+    at = text.find('\n', at);
+    if (at != std::string_view::npos) ++at;
+  }
+  if (at == std::string_view::npos || text.substr(at, goes_on_note.size()) != goes_on_note)
+    return std::nullopt;
+  const size_t from = at + goes_on_note.size();
+  std::string earlier(text.substr(from, text.find('\n', from) - from));
+  if (!is_kept_name(earlier) || earlier >= name) return std::nullopt;
+  return earlier;
+}
+
+// The whole session up to a kept game's file: the files it goes on from first,
+// each later one without its header.
+std::optional<std::string> read_session_lines(int folder, const std::string& name,
+                                              std::string& reason) {
+  std::optional<std::string> text = read_kept_lines(folder, name, reason);
+  std::string current = name;
+  for (int parts = 1; text; ++parts) {
+    const std::optional<std::string> earlier = earlier_part(*text, current);
+    if (!earlier) break;
+    if (parts == largest_session_parts) {
+      reason = "a session of more than " + std::to_string(parts) + " files";
+      return std::nullopt;
+    }
+    std::string why;
+    const std::optional<std::string> before = read_kept_lines(folder, *earlier, why);
+    if (!before) {
+      reason = "the session's part before, " + *earlier + ": " + why;
+      return std::nullopt;
+    }
+    const size_t header_end = text->find('\n', text->find('\n') + 1) + 1;
+    *text = *before + text->substr(header_end);
+    current = *earlier;
+  }
   return text;
 }
 
@@ -171,6 +226,17 @@ std::optional<KeptGame> read_kept_game(int folder, const std::string& name, std:
   return game;
 }
 
+// A session still writing a file holds a lock on it (KeptGameWriter).
+void remove_unless_held(int folder, const std::string& name) {
+  const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return;
+  }
+  ::unlinkat(folder, name.c_str(), 0);
+  if (fd >= 0) ::close(fd);
+}
+
 int open_folder(const fs::path& folder) {
   return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
@@ -188,11 +254,17 @@ std::optional<fs::path> kept_games_folder() {
   return *state / "games";
 }
 
-std::vector<KeptGame> list_kept_games(const fs::path& folder,
-                                      std::vector<std::string>& passed_over) {
+std::variant<std::vector<KeptGame>, std::string> list_kept_games(
+    const fs::path& folder, std::vector<std::string>& passed_over) {
   std::vector<KeptGame> games;
   const int fd = open_folder(folder);
-  if (fd < 0) return games;
+  if (fd < 0) {
+    if (errno == ENOENT) return games;
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+      return folder.string() + " is a link, not a folder of the program's own: not used";
+    return "cannot read " + folder.string() + ": " + std::strerror(errno);
+  }
   std::vector<std::string> others;
   for (const std::string& name : kept_names(fd, &others)) {
     std::string reason;
@@ -221,7 +293,7 @@ std::variant<KeyScript, std::string> read_kept_script(const fs::path& folder,
   std::string reason = std::strerror(errno);
   std::optional<std::string> text;
   if (fd >= 0) {
-    text = read_kept_lines(fd, name, reason);
+    text = read_session_lines(fd, name, reason);
     ::close(fd);
   }
   if (!text) return "cannot read kept game " + name + ": " + reason;
@@ -239,8 +311,8 @@ std::optional<KeptGame> pick_kept_game(const std::vector<KeptGame>& games, const
   if (name == "last") return games.front();
   if (name == "record") {
     for (const KeptGame& game : games)
-      if (game.raised_record) return game;
-    reason = "no kept game raised the record";
+      if (game.holds_record) return game;
+    reason = "no kept game set the record that stands";
     return std::nullopt;
   }
   const bool whole = !name.empty() && name.size() <= 4 &&
@@ -260,11 +332,11 @@ std::optional<KeptGame> pick_kept_game(const std::vector<KeptGame>& games, const
   return games[place - 1];
 }
 
-std::string describe_kept_game(size_t place, const KeptGame& game, bool holds_record) {
+std::string describe_kept_game(size_t place, const KeptGame& game) {
   std::tm t{};
   ::localtime_r(&game.started, &t);
   char when[32];
-  std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", &t);
+  std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &t);
   const auto seconds =
       static_cast<uint64_t>(static_cast<double>(game.last_tick) / ticks_per_second);
   char length[32];
@@ -279,7 +351,7 @@ std::string describe_kept_game(size_t place, const KeptGame& game, bool holds_re
       line, sizeof line, "%3zu  %s  %s  mode %-5s  %s", place, when, length, modes.c_str(),
       game.best_level == 0 ? "practice" : ("level " + std::to_string(game.best_level)).c_str());
   std::string out = line;
-  if (holds_record)
+  if (game.holds_record)
     out += "  holds the record";
   else if (game.raised_record)
     out += "  raised the record";
@@ -296,24 +368,58 @@ int create_kept_game_file(const std::string& folder, std::time_t started, std::s
     path += name;
     if (!begin_output(out, path, why)) return -1;
     ::fchmod(out.fd, 0600);
-    // In place from its first line, never over a game kept already.
-    if (place_output(out, Existing::keep, why)) return out.fd;
+    // In place from its first line, never over a game kept already; held while
+    // the session writes it, so that no other session prunes it.
+    if (place_output(out, Existing::keep, why)) {
+      ::flock(out.fd, LOCK_EX | LOCK_NB);
+      return out.fd;
+    }
   }
   return -1;
 }
 
-void prune_kept_games(int folder) {
-  const std::vector<std::string> names = kept_names(folder, nullptr);
+std::string game_folder_line(const std::string& game_folder) {
+  std::string line(game_folder_note);
+  line += game_folder;
+  const bool plain = std::all_of(game_folder.begin(), game_folder.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) >= 32; });
+  return plain && !game_folder.empty() && line.size() <= longest_key_script_line ? line : "";
+}
+
+void prune_kept_games(int folder, const std::string& own) {
+  struct Written {
+    std::string name;
+    timespec when;
+  };
+  std::vector<Written> files;
+  timespec own_written{};
+  for (std::string& name : kept_names(folder, nullptr)) {
+    struct stat st {};
+    if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (name == own) own_written = st.st_mtim;
+    files.push_back({std::move(name), st.st_mtim});
+  }
+  auto later = [](const timespec& a, const timespec& b) {
+    return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+  };
+  std::stable_sort(files.begin(), files.end(),
+                   [&](const Written& a, const Written& b) { return later(a.when, b.when); });
   size_t record_games = 0;
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (i < kept_recent_games) continue;
+  for (size_t i = kept_recent_games; i < files.size(); ++i) {
+    const std::string& name = files[i].name;
+    if (name == own || later(files[i].when, own_written)) continue;
     std::string reason;
-    const std::optional<KeptGame> game = read_kept_game(folder, names[i], reason);
+    const std::optional<KeptGame> game = read_kept_game(folder, name, reason);
     if (game && game->raised_record && record_games++ < kept_record_games) continue;
-    ::unlinkat(folder, names[i].c_str(), 0);
+    remove_unless_held(folder, name);
   }
 }
 
 KeptGamesUpkeep kept_games_folder_upkeep() {
-  return {make_parents, prune_kept_games};
+  KeptGamesUpkeep upkeep;
+  upkeep.make_parents = make_parents;
+  upkeep.prune = prune_kept_games;
+  upkeep.moves_on = true;
+  upkeep.notes_game_folder = true;
+  return upkeep;
 }
