@@ -83,7 +83,11 @@ async function sendNewest(page) {
   return page.textContent("#games-list li:first-child .hall-said");
 }
 
-const openPanel = (page, title) => page.click(`#openers button:has-text("${title}")`);
+// A panel covers the page and its buttons: the one open closes first.
+async function openPanel(page, title) {
+  if (await page.locator(".panel.open").count() > 0) await page.click(".panel.open .panel-close");
+  await page.click(`#openers button:has-text("${title}")`);
+}
 const hallNames = (page) => page.$$eval("#hall li .hall-name", (names) => names.map((n) => n.textContent));
 
 describe("the hall of fame", () => {
