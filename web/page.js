@@ -61,6 +61,9 @@
   // The address: ?replay=NAME.keys[&until=T][&stop=T][&pace=real][&trace=1]
   const params = new URLSearchParams(location.search);
   const request = {};
+  // index.html#keys=...: a game as a link, watched at the timer's pace unless the
+  // address says otherwise (pace=fast plays it at once).
+  const linkData = location.hash.startsWith("#keys=") ? location.hash.slice(6).split("&")[0] : null;
   // start=T: a new game from tick T of the day (the hall of fame's game of the day).
   for (const name of ["until", "stop", "from", "start"]) {
     const value = params.get(name);
@@ -73,9 +76,6 @@
   }
   if (params.has("replay")) request.replay = params.get("replay");
   if (params.has("pace")) request.pace = params.get("pace");
-  // index.html#keys=...: a game as a link, watched at the timer's pace unless the
-  // address says otherwise (pace=fast plays it at once).
-  const linkData = location.hash.startsWith("#keys=") ? location.hash.slice(6).split("&")[0] : null;
   if (linkData !== null) {
     request.replay = "the game in the link";
     request.pace ??= "real";
@@ -174,9 +174,13 @@
     readRecord: () => null,
     readRecording: () => null,
     readTick: () => null,
-    // Set by the module in a live session: the kept game, { name, text }, once
-    // a game has started (kept_games.js keeps it in the browser).
-    readKeptGame: () => null,
+    // Set by the module in a live session: the kept games, [{ name, text }],
+    // once a game has started (kept_games.js keeps them in the browser).
+    readKeptGames: () => [],
+    // Called by the module as a note of the game is kept; set by kept_games.js.
+    gameNoted: () => {},
+    // A line under the picture that ends nothing.
+    say: show,
 
     loadRecord() {
       try {
@@ -671,6 +675,12 @@
   } else if (request.replay === undefined) {
     startModule();
   } else if (linkData !== null) {
+    // A link holds four hours at most, and asks for no more.
+    const past = ["until", "stop", "from"].find((name) => Number(request[name]) > flumbLink.longestGameTicks);
+    if (past !== undefined) {
+      end("failed", `The link plays nothing: ${past}=${request[past]} lies past four hours (${flumbLink.longestGameTicks} ticks).`);
+      return;
+    }
     flumbLink.toScript(linkData)
       .then((text) => {
         request.replayText = text;

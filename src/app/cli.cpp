@@ -63,7 +63,10 @@ const char* const usage_text =
     "  --replay SCRIPT        play the keys of a key script; in the window against a\n"
     "                         copy of the record, which the replay never changes.\n"
     "                         SCRIPT may be a link to a game (an address with #keys=)\n"
-    "  --link SCRIPT          print a link that plays SCRIPT on the page at --base URL\n"
+    "  --link SCRIPT          print a link that plays SCRIPT on the page at --base URL;\n"
+    "                         SCRIPT may be a kept game as --watch takes it (./NAME\n"
+    "                         for a file of such a name). A game past four hours\n"
+    "                         has no link\n"
     "  --games                list the kept games, newest first: every window session\n"
     "                         in which a game was played (the last 20, and those that\n"
     "                         raised the record), in $XDG_STATE_HOME/flumberdash/games\n"
@@ -177,9 +180,9 @@ std::optional<std::vector<KeptGame>> read_kept_games(const fs::path& folder, std
   return std::move(games);
 }
 
-// The kept game --watch names: its file, and its script.
-std::pair<std::string, KeyScript> load_kept_game(const std::string& name,
-                                                 const std::string& option = "--watch") {
+// The kept game an option (--watch, --link) names: its file, and its script.
+std::pair<std::string, KeyScript> load_kept_game(const std::string& option,
+                                                 const std::string& name) {
   const std::optional<fs::path> folder = kept_games_folder();
   if (!folder) throw UsageError{option + ": no home folder, so no kept games"};
   std::string reason;
@@ -217,7 +220,7 @@ int list_games() {
 // A kept game to the board: its file as it is, so that the board reads the
 // very keys the player played.
 int send_kept_game(const std::string& game, const std::string& board, const std::string& name) {
-  const std::string path = load_kept_game(game, "--send").first;
+  const std::string path = load_kept_game("--send", game).first;
   std::string reason;
   const std::optional<std::string> keys = read_regular_file(path, longest_sent_game, reason);
   if (!keys) throw UsageError{"--send: cannot read '" + shown(path) + "': " + reason};
@@ -317,7 +320,7 @@ Options parse_options(int argc, char** argv) {
   if (o.day && (o.replay || o.watch || o.headless))
     throw UsageError{"--day plays a new game in the window: drop --replay, --watch and --headless"};
   if (o.watch && o.replay) throw UsageError{"give --replay SCRIPT or --watch GAME"};
-  if (o.watch) std::tie(o.replay, o.watched) = load_kept_game(*o.watch);
+  if (o.watch) std::tie(o.replay, o.watched) = load_kept_game("--watch", *o.watch);
   if (o.headless && !o.replay) throw UsageError{"--headless needs --replay SCRIPT"};
   if (o.data && !o.headless)
     throw UsageError{"--data goes with --headless; the window finds its own folder"};
@@ -352,6 +355,27 @@ KeyScript load_script(const std::string& path) {
   auto read = is_key_link(path) ? read_key_link(path) : read_key_script_file(path, shown(path));
   if (auto* reason = std::get_if<std::string>(&read)) throw UsageError{*reason};
   return std::get<KeyScript>(std::move(read));
+}
+
+// What --link takes for a kept game, as --watch does: last, record or a place
+// in --games (a file of such a name is ./NAME).
+bool names_kept_game(const std::string& name) {
+  return name == "last" || name == "record" ||
+         (!name.empty() && name.size() <= 4 &&
+          name.find_first_not_of("0123456789") == std::string::npos);
+}
+
+// The link of a script, a link or a kept game at the base; a game no reader of
+// links would take is refused.
+void print_link(const Options& o) {
+  const std::string& name = *o.link;
+  const KeyScript script =
+      names_kept_game(name) ? load_kept_game("--link", name).second : load_script(name);
+  const std::string fragment = key_link_fragment(script);
+  if (const std::optional<std::string> why = refuse_key_link(script, fragment))
+    throw UsageError{"--link " + shown(name, 40) + ": " + *why};
+  const std::string base = o.base->substr(0, o.base->find('#'));
+  std::printf("%s%s\n", base.c_str(), fragment.c_str());
 }
 
 Session session_of(Options& o) {
@@ -402,8 +426,7 @@ int run_command_line(int argc, char** argv) {
     if (o.send) return send_kept_game(*o.send, *o.board, *o.name);
     if (o.board) return list_board(*o.board);
     if (o.link) {
-      const std::string base = o.base->substr(0, o.base->find('#'));
-      std::printf("%s%s\n", base.c_str(), key_link_fragment(load_script(*o.link)).c_str());
+      print_link(o);
       return 0;
     }
     refuse_outputs_over_inputs(o);

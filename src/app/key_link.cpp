@@ -14,7 +14,6 @@ constexpr std::string_view link_header = "flumberdash-link 1";
 constexpr size_t longest_data = 1 << 20;
 // Deflate can grow a thousandfold; the keys of days of play fit in this.
 constexpr size_t longest_text = 16 << 20;
-constexpr uint64_t largest_tick = 1000000000;
 
 constexpr char base64url[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 
@@ -105,7 +104,12 @@ std::optional<std::string> inflate_raw(const std::string& bytes, std::string& re
   return out;
 }
 
-// A tick difference, the digits alone, at most the largest tick.
+// What the page and the board take as one game to play or judge.
+std::string too_long_a_game() {
+  return "the game runs past four hours (" + std::to_string(longest_game_ticks) + " ticks)";
+}
+
+// A tick difference, the digits alone, at most ten of them.
 std::optional<uint64_t> read_difference(std::string_view digits) {
   if (digits.empty() || digits.size() > 10) return std::nullopt;
   uint64_t value = 0;
@@ -140,9 +144,8 @@ std::variant<KeyScript, std::string> read_link_text(std::string_view text) {
     if (gap != std::string_view::npos) {
       if (const std::optional<uint64_t> difference = read_difference(line.substr(0, gap))) {
         tick += *difference;
-        if (tick > largest_tick)
-          return "the link's keys, line " + std::to_string(line_number) +
-                 ": the ticks add up past 1000000000";
+        if (tick > longest_game_ticks)
+          return "the link's keys, line " + std::to_string(line_number) + ": " + too_long_a_game();
         as_script = std::to_string(tick) + std::string(line.substr(gap));
       }
     }
@@ -166,6 +169,15 @@ std::string key_link_fragment(const KeyScript& script) {
     last = k.tick;
   }
   return std::string(marker) + encode_base64url(deflate_raw(text));
+}
+
+std::optional<std::string> refuse_key_link(const KeyScript& script, std::string_view fragment) {
+  if (!script.keys.empty() && script.keys.back().tick > longest_game_ticks)
+    return too_long_a_game();
+  if (fragment.size() > marker.size() + longest_data)
+    return "its link would be " + std::to_string(fragment.size() >> 10) +
+           " KB, longer than a link may be (a megabyte)";
+  return std::nullopt;
 }
 
 bool is_key_link(std::string_view text) {

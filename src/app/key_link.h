@@ -10,6 +10,7 @@
 // The keys keep their script names, so the page turns ticks into differences
 // and back without knowing a key. A ten-minute game is some 5 KB.
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -18,6 +19,11 @@
 
 // The address after the base: "#keys=" and the data.
 std::string key_link_fragment(const KeyScript& script);
+
+// Why no reader would take the link of a script (fragment, as made above): a
+// game longer than longest_game_ticks, or a link over the readers' bound; nullopt
+// when every reader takes it.
+std::optional<std::string> refuse_key_link(const KeyScript& script, std::string_view fragment);
 
 // True when text is meant as a link rather than a file: it holds "#keys=".
 bool is_key_link(std::string_view text);

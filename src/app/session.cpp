@@ -29,6 +29,7 @@ GateOptions gate_options(Backend& backend, Session& s) {
   gate.record_over = s.record_over;
   gate.keep_games_in = s.keep_games_in;
   gate.kept_upkeep = s.kept_upkeep;
+  gate.game_noted = s.game_noted;
   gate.screenshots_at = s.screenshots_at;
   gate.screenshot_at_end = s.screenshot_at_end;
   gate.watcher = s.watcher;

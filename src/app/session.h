@@ -35,6 +35,7 @@ struct Session {
   bool record_over = false;                  // ... replacing a file already there
   std::optional<std::string> keep_games_in;  // the session kept there once a game starts
   KeptGamesUpkeep kept_upkeep;               // what that folder needs beside each new game
+  void (*game_noted)() = nullptr;            // told as each note of the game is kept
   std::optional<std::string> trace;          // the play trace
   std::optional<std::string>
       trace_again;         // ... by its whole path, for a start over in another folder

@@ -65,6 +65,7 @@ bool read_session(const PageRequest& request, Session& s) {
       }
       s.start_tick_of_day = static_cast<uint32_t>(*request.start);
     }
+    s.game_noted = tell_page_game_noted;
   }
   if (request.trace) {
     s.trace = trace_path;

@@ -36,8 +36,9 @@ int fail(const std::string& why, int status = 1) {
 }
 
 // httplib listens with a backlog of 5, so that a burst of connections has the
-// kernel drop the rest (and their clients retry a second later). Listening
-// again on the same socket only widens its queue.
+// kernel drop the rest (and their clients retry a second later). Debian builds
+// httplib as a library, so its CPPHTTPLIB_LISTEN_BACKLOG cannot be set here;
+// listening again on the same socket only widens its queue.
 void widen_backlog(int port) {
   for (int fd = 3; fd < 1024; ++fd) {
     int listening = 0;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <variant>
@@ -67,7 +69,7 @@ std::string data_of(const std::string& text) {
 TEST(KeyLink, CarriesTheScriptItWasMadeFrom) {
   const KeyScript every_kind = script_of(
       "flumberdash-keys 2\nstart 1573039\n0 Enter\n0 Shift\n7 Ext59\n7 Chr1\n7 ~\n"
-      "1000000000 Quit\n");
+      "262174 Quit\n");
   const KeyScript long_game = script_of(file_text(determinism));
   for (const KeyScript& script : {every_kind, long_game, KeyScript{}}) {
     const std::string link = "https://example.org/flumb/index.html" + key_link_fragment(script);
@@ -99,8 +101,10 @@ TEST(KeyLink, OneWithoutAScriptSaysWhy) {
       {"#keys=" + data_of(header + "5 Enter\nstart 3\n"),
        "the link's keys, line 3: 'start' must come"},
       {"#keys=" + data_of(header + "start 1573040\n"), "the link's keys, line 2: start tick"},
-      {"#keys=" + data_of(header + "600000000 Up\n400000001 Up\n"),
-       "the link's keys, line 3: the ticks add up past 1000000000"},
+      {"#keys=" + data_of(header + "262000 Up\n175 Up\n"),
+       "the link's keys, line 3: the game runs past four hours (262174 ticks)"},
+      {"#keys=" + data_of(header + "1 Up\n1000000000 Up\n"),
+       "the link's keys, line 3: the game runs past four hours"},
       {"#keys=" + data_of(header + "-1 Up\n"), "the link's keys, line 2: tick '-1'"},
       {"#keys=" + data_of(std::string(17 << 20, '\n')), "the link's keys are larger than 16 MB"},
       {"#keys=" + std::string((1 << 20) + 4, 'A'), "the link is longer than a megabyte"},
@@ -147,5 +151,55 @@ TEST(KeyLink, TheProgramPlaysALinkAsItsFile) {
     EXPECT_EQ(bad.status, 2) << args.back();
     EXPECT_EQ(bad.err.rfind("flumberdash: ", 0), 0u) << bad.err;
     EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 1) << bad.err;
+  }
+}
+
+// --link takes a kept game as --watch does, and gives no link that a reader of
+// links would refuse: a game past four hours, or a link past a megabyte.
+TEST(KeyLink, TheProgramLinksAKeptGameButNoneAReaderRefuses) {
+  ScratchDir dir;
+  const EnvironmentChanges state{{"XDG_STATE_HOME", (dir / "state").string()}};
+  const std::string keys = FLUMB_SOURCE_DIR "/tests/replay/game_level_complete.keys";
+  const std::string base = "https://example.org/f/";
+  std::filesystem::create_directories(dir / "state/flumberdash/games");
+  std::filesystem::copy_file(keys, dir / "state/flumberdash/games/game-20260101-120000-00.keys");
+  const RunResult file = run_flumberdash(dir, {"--link", keys, "--base", base}, 30, state);
+  ASSERT_EQ(file.status, 0) << file.err;
+  for (const char* name : {"last", "1"}) {
+    const RunResult kept = run_flumberdash(dir, {"--link", name, "--base", base}, 30, state);
+    EXPECT_EQ(kept.status, 0) << kept.err;
+    EXPECT_EQ(kept.out, file.out) << name;
+  }
+  dir.write("last", file_text(keys));
+  const RunResult named = run_flumberdash(dir, {"--link", "./last", "--base", base}, 30, state);
+  EXPECT_EQ(named.out, file.out) << named.err;
+
+  // A key every tick is far from filling a link; keys in bulk do.
+  std::string crowded = "flumberdash-keys 2\nstart 0\n";
+  uint32_t noise = 1;
+  for (int i = 0; i < 1500000; ++i) {
+    noise = noise * 1103515245 + 12345;
+    crowded += "5 ";
+    crowded += "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"[(noise >> 16) % 62];
+    crowded += '\n';
+  }
+  dir.write("crowded.keys", crowded);
+  dir.write("four-hours.keys", "flumberdash-keys 2\nstart 0\n5 Enter\n262174 Quit\n");
+  dir.write("longer.keys", "flumberdash-keys 2\nstart 0\n5 Enter\n262175 Quit\n");
+  EXPECT_EQ(run_flumberdash(dir, {"--link", "four-hours.keys", "--base", base}).status, 0);
+  const struct {
+    std::string game, says;
+  } cases[] = {
+      {"longer.keys",
+       "flumberdash: --link longer.keys: the game runs past four hours (262174 ticks)\n"},
+      {"crowded.keys", "flumberdash: --link crowded.keys: its link would be "},
+      {"2", "flumberdash: --link 2: only 1 kept game, no game 2\n"},
+  };
+  for (const auto& c : cases) {
+    const RunResult refused = run_flumberdash(dir, {"--link", c.game, "--base", base}, 30, state);
+    EXPECT_EQ(refused.status, 2) << c.game;
+    EXPECT_EQ(refused.out, "") << c.game;
+    EXPECT_EQ(refused.err.rfind(c.says, 0), 0u) << refused.err;
+    EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
   }
 }

@@ -8,12 +8,13 @@
 // FLUMB_DATA    the folder holding the shipped flumb.spr and flumb.yah
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { existsSync, readFileSync, writeFileSync } from "node:fs";
+import { existsSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
 import { dirname, join, resolve } from "node:path";
 import { describe, test } from "node:test";
 import { fileURLToPath } from "node:url";
-import { deflateRawSync } from "node:zlib";
+import { constants, deflateRawSync } from "node:zlib";
 
+import { launchChromium } from "./browser.mjs";
 import { readIndexedPng } from "./png.mjs";
 import { copyShippedData, openPage, usePageHarness } from "./page_support.mjs";
 
@@ -41,6 +42,46 @@ async function withPage(body) {
   } finally {
     await context.close();
   }
+}
+
+// The highest resident memory any renderer of this test's browsers reached, in MB.
+function rendererPeakMB() {
+  const parents = new Map();
+  for (const pid of readdirSync("/proc").filter((name) => /^\d+$/.test(name))) {
+    try {
+      const stat = readFileSync(`/proc/${pid}/stat`, "latin1");
+      parents.set(Number(pid), Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]));
+    } catch {
+      // gone meanwhile
+    }
+  }
+  let peak = 0;
+  for (const pid of parents.keys()) {
+    let up = pid;
+    while (up > 1 && up !== process.pid) up = parents.get(up) ?? 0;
+    if (up !== process.pid) continue;
+    try {
+      if (!readFileSync(`/proc/${pid}/cmdline`, "latin1").includes("--type=renderer")) continue;
+      const kb = Number(/VmHWM:\s+(\d+) kB/.exec(readFileSync(`/proc/${pid}/status`, "latin1"))[1]);
+      peak = Math.max(peak, kb / 1024);
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return peak;
+}
+
+// The lines of a key script as a link carries them, each tick the difference
+// from the one before.
+function linkLines(script) {
+  let last = 0;
+  return script.split("\n").slice(1).filter((line) => line !== "").map((line) => {
+    const [first, name] = line.split(" ");
+    if (!/^\d+$/.test(first)) return line;
+    const difference = Number(first) - last;
+    last = Number(first);
+    return `${difference} ${name}`;
+  });
 }
 
 // The native trace of a key script (a file) or of a link, to a tick.
@@ -98,16 +139,81 @@ describe("a game as a link", () => {
       { hash: "#keys=AAAA", says: /^The link plays nothing: the link's keys are damaged \(they do not inflate\)\.$/ },
       { hash: `#keys=${keys("flumberdash-keys 2\n5 Enter\n")}`, says: /its keys have no header/ },
       { hash: `#keys=${keys("flumberdash-link 1\nstart 0\n5 Enter\n3 Nokey\n")}`, says: /line 4: unknown key 'Nokey'/ },
-      { hash: `#keys=${keys("flumberdash-link 1\n600000000 Up\n400000001 Up\n")}`, says: /ticks add up past 1000000000/ },
+      { hash: `#keys=${keys("flumberdash-link 1\n262000 Up\n175 Up\n")}`,
+        says: /^The link plays nothing: the link's keys, line 3: the game runs past four hours \(262174 ticks\)\.$/ },
+      { query: "&until=262175", hash: `#keys=${keys("flumberdash-link 1\n5 Enter\n")}`,
+        says: /^The link plays nothing: until=262175 lies past four hours \(262174 ticks\)\.$/ },
     ];
     await withPage(async (page) => {
-      for (const [i, { hash, says }] of cases.entries()) {
-        await page.goto(`${harness.server.url}/index.html?pace=fast&case=${i}${hash}`);
+      for (const [i, { query, hash, says }] of cases.entries()) {
+        await page.goto(`${harness.server.url}/index.html?pace=fast&case=${i}${query ?? ""}${hash}`);
         assert.equal(await page.evaluate(() => flumb.done), "failed", hash);
         const status = await page.textContent("#status");
         assert.match(status, says);
         assert.ok(!status.includes("\n"), status);
         assert.equal(await page.evaluate(() => flumb.tick()), null, "nothing ran");
+      }
+    });
+  });
+
+  test("a link that inflates a thousandfold is refused before the tab holds more than its bound", async () => {
+    // A megabyte of zeros deflated, flushed so that the piece can be repeated:
+    // 700 of them are a 0.9 MB link of 700 MB.
+    const piece = deflateRawSync(Buffer.alloc(1 << 20), { finishFlush: constants.Z_SYNC_FLUSH });
+    const data = Buffer.concat([...Array(700).fill(piece), Buffer.from([3, 0])]).toString("base64url");
+    assert.ok(data.length < 1 << 20, `the link is ${data.length} bytes`);
+    // A browser of its own, so that its renderers' peaks are this link's.
+    const browser = await launchChromium();
+    try {
+      const page = await openPage(await browser.newContext());
+      await page.goto(`${harness.server.url}/index.html`);
+      const before = rendererPeakMB();
+      await page.goto(`${harness.server.url}/index.html?pace=fast#keys=${data}`);
+      assert.equal(await page.evaluate(() => flumb.done), "failed");
+      assert.equal(await page.textContent("#status"), "The link plays nothing: the link's keys are larger than 16 MB.");
+      const growth = rendererPeakMB() - before;
+      assert.ok(growth < 200, `the tab grew ${Math.round(growth)} MB reading the link`);
+    } finally {
+      await browser.close();
+    }
+  });
+
+  test("a link with bytes past ASCII reads the same on the page and in the program, both ways", async () => {
+    const script = readFileSync(resolve(here, "game_until.keys"), "latin1");
+    // Comments the program passes over: 240 bytes of UTF-8, and a byte that is no UTF-8.
+    const comments = [Buffer.from(`# ${"\u00e9".repeat(120)}\n`, "utf8"), Buffer.from("# caf\xe9 \x80\x9f\n", "latin1")];
+    const lines = linkLines(script);
+    const text = Buffer.concat([Buffer.from(`flumberdash-link 1\n${lines[0]}\n`, "latin1"), ...comments,
+      Buffer.from(`${lines.slice(1).join("\n")}\n`, "latin1")]);
+    const link = `${harness.server.url}/index.html?until=300&pace=fast#keys=${deflateRawSync(text).toString("base64url")}`;
+    const native = runNative(["--headless", "--replay", link, "--until", "300", "--screenshot", "end.png"]);
+    const png = readIndexedPng(join(harness.dir, "end.png"));
+    await withPage(async (page) => {
+      await page.goto(link);
+      assert.equal(await page.evaluate(() => flumb.done), "finished", await page.textContent("#status"));
+      assert.deepEqual(Array.from(await page.evaluate(() => flumb.pixels())), Array.from(png.index), "the final picture");
+      assert.equal(await page.evaluate(() => flumb.record()), native.record, "the record, byte for byte");
+
+      // The page's own link of a script with such comments plays natively as the script.
+      const withComments = script.replace("\n5 ", `\n# ${"\u00e9".repeat(120)}\n5 `);
+      const made = await page.evaluate((t) => flumb.offerLink(t), withComments);
+      writeFileSync(join(harness.dir, "commented.keys"), Buffer.from(withComments, "utf8"));
+      assert.equal(nativeTrace(made, 300), nativeTrace(join(harness.dir, "commented.keys"), 300));
+    });
+  });
+
+  test("the page makes no link of a game past four hours", async () => {
+    await withPage(async (page) => {
+      await page.goto(`${harness.server.url}/index.html?replay=game_until.keys&pace=fast`);
+      await page.evaluate(() => flumb.done);
+      for (const [last, link] of [[262174, true], [262175, false]]) {
+        const made = await page.evaluate((t) => flumb.offerLink(t), `flumberdash-keys 2\nstart 0\n5 Enter\n${last} Quit\n`);
+        if (link) {
+          assert.match(made, /#keys=/);
+        } else {
+          assert.equal(made, undefined);
+          assert.equal(await page.textContent("#notice-text"), "No link: the game runs past four hours (262174 ticks).");
+        }
       }
     });
   });

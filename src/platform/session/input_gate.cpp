@@ -240,6 +240,7 @@ void InputGate::note_game(const std::string& text, bool game_starts) {
   if (!kept_) return;
   if (game_starts) kept_->game_began();
   kept_->line("# " + text);
+  if (options_.game_noted != nullptr) options_.game_noted();
 }
 
 void InputGate::pause() {

@@ -53,6 +53,7 @@ struct GateOptions {
   TickWatcher* watcher = nullptr;
   std::optional<std::string> keep_games_in;  // keep the session there once a game starts
   KeptGamesUpkeep kept_upkeep;               // ... and what that folder needs besides
+  void (*game_noted)() = nullptr;            // told as each note of the game is kept
   StartOver start_over = nullptr;
   bool report_games = false;  // each game note on stdout with its tick (a judged replay)
 };

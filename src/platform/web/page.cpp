@@ -22,13 +22,17 @@ EM_JS(void, wait_on_page_js, (double ms), {
 
 EM_JS(int, page_is_leaving_js, (), { return flumbPage.leaving ? 1 : 0; });
 
+// A field is a string, or bytes taken as they are (a link's key script).
 EM_JS(int, request_text_size, (const char* field), {
   const value = flumbPage.request[UTF8ToString(field)];
+  if (value instanceof Uint8Array) return value.length;
   return typeof value === "string" ? lengthBytesUTF8(value) : -1;
 });
 
 EM_JS(void, copy_request_text, (const char* field, char* out, int size), {
-  stringToUTF8(flumbPage.request[UTF8ToString(field)], out, size + 1);
+  const value = flumbPage.request[UTF8ToString(field)];
+  if (value instanceof Uint8Array) HEAPU8.set(value, out);
+  else stringToUTF8(value, out, size + 1);
 });
 
 EM_JS(void, attach_screen_js, (const uint8_t* pixels, const void* palette, const uint8_t* mode), {
@@ -49,16 +53,17 @@ EM_JS(void, expose_recording_js, (const char* path), {
 
 EM_JS(void, expose_kept_game_js, (const char* folder), {
   const where = UTF8ToString(folder);
-  flumbPage.readKeptGame = function() {
+  flumbPage.readKeptGames = function() {
     try {
-      const name = FS.readdir(where).find((entry) => entry.endsWith(".keys"));
-      if (name === undefined) return null;
-      return { name: name, text: FS.readFile(where + "/" + name, { encoding: "utf8" }) };
+      return FS.readdir(where).filter((entry) => entry.endsWith(".keys")).sort().map(
+        (name) => ({ name: name, text: FS.readFile(where + "/" + name, { encoding: "utf8" }) }));
     } catch (e) {
-      return null;
+      return [];
     }
   };
 });
+
+EM_JS(void, tell_page_game_noted_js, (), { flumbPage.gameNoted(); });
 
 EM_JS(void, tell_page_paused_js, (), { flumbPage.pausedByGate(); });
 
@@ -178,6 +183,9 @@ void expose_recording_to_page(const char* path) {
   expose_recording_js(path);
 }
 
+void tell_page_game_noted() {
+  tell_page_game_noted_js();
+}
 void tell_page_paused() {
   tell_page_paused_js();
 }

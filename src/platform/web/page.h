@@ -41,9 +41,13 @@ void attach_screen_to_page();
 // Lets the page read the session's recording (flumb.recording()) and the clock
 // (flumb.tick()).
 void expose_recording_to_page(const char* path);
-// Lets the page read the session's kept game (flumbPage.readKeptGame()): the
-// file the gate keeps in folder once a game has started, or null before.
+// Lets the page read the session's kept games (flumbPage.readKeptGames()): the
+// files the gate keeps in folder once a game has started, { name, text } in
+// the order of their names; none before.
 void expose_kept_game_to_page(const char* folder);
+// A note of the game (started, a level reached, ended) is in the kept game: the
+// page keeps it in the browser at once.
+void tell_page_game_noted();
 // The gate paused the game by itself (after a stall: the machine suspended, say);
 // the page shows it as a pause of its own.
 void tell_page_paused();
