@@ -199,7 +199,8 @@
       item.append(what,
         button("Watch", () => flumbPage.watchScript(game.name, game.text)),
         button("Save", () => download(game)),
-        button("Copy a link", () => flumb.offerLink(game.text)));
+        button("Copy a link", () => flumb.offerLink(game.text)),
+        ...(window.flumbHall?.sendControls(game) ?? []));
       list.append(item);
       rows.set(game.name, { game, what, holds, raised: notes.raised, notes: notes.notes });
     }

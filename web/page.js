@@ -64,7 +64,8 @@
   // index.html#keys=...: a game as a link, watched at the timer's pace unless the
   // address says otherwise (pace=fast plays it at once).
   const linkData = location.hash.startsWith("#keys=") ? location.hash.slice(6).split("&")[0] : null;
-  for (const name of ["until", "stop", "from"]) {
+  // start=T: a new game from tick T of the day (the hall of fame's game of the day).
+  for (const name of ["until", "stop", "from", "start"]) {
     const value = params.get(name);
     if (value === null) continue;
     if (!/^[0-9]{1,10}$/.test(value)) {

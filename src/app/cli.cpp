@@ -13,7 +13,9 @@
 #include <variant>
 #include <vector>
 
+#include "app/board_answers.h"
 #include "app/game_folder.h"
+#include "app/hall_of_fame.h"
 #include "app/kept_game_record.h"
 #include "app/key_link.h"
 #include "app/movie.h"
@@ -24,6 +26,7 @@
 #include "app/sprite_sheet_search.h"
 #include "app/window_entry.h"
 #include "platform/backend.h"
+#include "platform/file_safety.h"
 #include "platform/output_file.h"
 #include "platform/png.h"
 #include "platform/session/headless.h"
@@ -39,6 +42,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int bad_usage = 2;
+// What a board takes as one sending; a kept game is far smaller.
+constexpr size_t longest_sent_game = 256 * 1024;
 
 const char* const usage_text =
     "usage: flumberdash [--fullscreen] [--record FILE | --record-over FILE] [--replay FILE]\n"
@@ -49,6 +54,9 @@ const char* const usage_text =
     "                   [--movie GIF [--movie-from TICK] [--movie-to TICK] [--movie-scale N]]\n"
     "       flumberdash --link SCRIPT --base URL\n"
     "       flumberdash --games\n"
+    "       flumberdash --send GAME --board URL --name NAME\n"
+    "       flumberdash --board URL\n"
+    "       flumberdash --day URL [--fullscreen] [--record FILE | --record-over FILE]\n"
     "\n"
     "Without options the game opens in a window.\n"
     "  --headless             run without a window, on a virtual clock\n"
@@ -64,6 +72,12 @@ const char* const usage_text =
     "                         raised the record), in $XDG_STATE_HOME/flumberdash/games\n"
     "  --watch GAME           play a kept game as --replay plays a script: last, record\n"
     "                         (the game that set the record) or its place in --games\n"
+    "  --send GAME           send a kept game (as --watch names it) to the hall of fame\n"
+    "                         at --board URL under --name NAME (1 to 16 characters):\n"
+    "                         prints its place, or why the board refused it\n"
+    "  --board URL            alone: list the hall of fame's top 10 of each mode\n"
+    "  --day URL              play the day's game of the board at URL: every game of\n"
+    "                         the day starts at the same tick, and ranks on the day's board\n"
     "  --record FILE          write the keys of this session as a key script; an\n"
     "                         existing FILE is never replaced\n"
     "  --record-over FILE     the same, replacing FILE if it exists\n"
@@ -90,10 +104,12 @@ const char* const usage_text =
 
 // Every option, for a suggestion when one is mistyped.
 const char* const option_names[] = {
-    "--headless", "--replay",     "--record", "--record-over", "--screenshot",  "--screenshot-at",
-    "--until",    "--data",       "--movie",  "--movie-from",  "--movie-to",    "--movie-scale",
-    "--trace",    "--fullscreen", "--config", "--no-config",   "--watch",       "--games",
-    "--link",     "--base",       "--help",   "--version",     "--report-games"};
+    "--headless",      "--replay",      "--record", "--record-over", "--screenshot",
+    "--screenshot-at", "--until",       "--data",   "--movie",       "--movie-from",
+    "--movie-to",      "--movie-scale", "--trace",  "--fullscreen",  "--config",
+    "--no-config",     "--watch",       "--games",  "--link",        "--base",
+    "--help",          "--version",     "--send",   "--board",       "--name",
+    "--day",           "--report-games"};
 
 // The number of letters to add, drop or change to make one word the other.
 size_t edit_distance(const std::string& a, const std::string& b) {
@@ -201,6 +217,16 @@ int list_games() {
   return 0;
 }
 
+// A kept game to the board: its file as it is, so that the board reads the
+// very keys the player played.
+int send_kept_game(const std::string& game, const std::string& board, const std::string& name) {
+  const std::string path = load_kept_game("--send", game).first;
+  std::string reason;
+  const std::optional<std::string> keys = read_regular_file(path, longest_sent_game, reason);
+  if (!keys) throw UsageError{"--send: cannot read '" + shown(path) + "': " + reason};
+  return send_to_board(board, name, *keys);
+}
+
 Options parse_options(int argc, char** argv) {
   Options o;
   const std::vector<std::string> args(argv + 1, argv + argc);
@@ -226,6 +252,14 @@ Options parse_options(int argc, char** argv) {
       throw UsageError{a + " takes no other options"};
     } else if (a == "--watch") {
       o.watch = value();
+    } else if (a == "--send") {
+      o.send = value();
+    } else if (a == "--board") {
+      o.board = value();
+    } else if (a == "--name") {
+      o.name = value();
+    } else if (a == "--day") {
+      o.day = value();
     } else if (a == "--link") {
       o.link = value();
     } else if (a == "--base") {
@@ -270,6 +304,21 @@ Options parse_options(int argc, char** argv) {
     if (argc != 5) throw UsageError{"--link SCRIPT --base URL takes no other options"};
     return o;
   }
+  if (o.send || o.name) {
+    if (!o.send || !o.board || !o.name)
+      throw UsageError{"--send GAME goes with --board URL --name NAME"};
+    if (argc != 7) throw UsageError{"--send GAME --board URL --name NAME takes no other options"};
+    if (!acceptable_name(*o.name))
+      throw UsageError{"--name must be 1 to 16 characters of text, with no control character"};
+    return o;
+  }
+  if (o.board) {
+    if (argc != 3)
+      throw UsageError{"--board URL alone lists the hall of fame (--send GAME sends to it)"};
+    return o;
+  }
+  if (o.day && (o.replay || o.watch || o.headless))
+    throw UsageError{"--day plays a new game in the window: drop --replay, --watch and --headless"};
   if (o.watch && o.replay) throw UsageError{"give --replay SCRIPT or --watch GAME"};
   if (o.watch) std::tie(o.replay, o.watched) = load_kept_game("--watch", *o.watch);
   if (o.headless && !o.replay) throw UsageError{"--headless needs --replay SCRIPT"};
@@ -374,12 +423,23 @@ int run_command_line(int argc, char** argv) {
   Session session;
   try {
     Options o = parse_options(argc, argv);
+    if (o.send) return send_kept_game(*o.send, *o.board, *o.name);
+    if (o.board) return list_board(*o.board);
     if (o.link) {
       print_link(o);
       return 0;
     }
     refuse_outputs_over_inputs(o);
     session = session_of(o);
+    if (o.day) {
+      // The game never waits on a board: out of reach, it is one line and no game.
+      std::string why;
+      session.start_tick_of_day = fetch_day_start(*o.day, why);
+      if (!session.start_tick_of_day) {
+        std::fprintf(stderr, "flumberdash: --day: %s\n", why.c_str());
+        return 1;
+      }
+    }
     std::string error;
     if (o.headless) {
       // A run stopped from outside leaves no half-written output.

@@ -17,9 +17,11 @@ struct Options {
   bool report_games = false;  // --report-games: what a judge reads of each game
   std::optional<std::string> config;
   std::optional<std::string> replay, record, trace, screenshot;
-  std::optional<std::string> link, base;  // --link SCRIPT --base URL
-  std::optional<std::string> watch;       // a kept game ...
-  std::optional<KeyScript> watched;       // ... and its keys
+  std::optional<std::string> link, base;         // --link SCRIPT --base URL
+  std::optional<std::string> send, board, name;  // --send GAME --board URL --name NAME
+  std::optional<std::string> day;                // --day URL: the board's game of the day
+  std::optional<std::string> watch;              // a kept game ...
+  std::optional<KeyScript> watched;              // ... and its keys
   std::vector<std::pair<uint64_t, std::string>> screenshots_at;
   std::optional<uint64_t> until;
   std::optional<std::string> data;  // where a headless run reads the sprite sheet

@@ -19,7 +19,7 @@ constexpr int cannot_begin = 2;  // as a mistake on the command line
 // The script moves into the gate, which keeps it for a start over.
 GateOptions gate_options(Backend& backend, Session& s) {
   GateOptions gate;
-  gate.start_tick_of_day = backend.start_tick_of_day();
+  gate.start_tick_of_day = s.start_tick_of_day.value_or(backend.start_tick_of_day());
   gate.until = s.until;
   if (s.replay && !s.keyboard_after_replay) gate.until = headless_end(*s.replay, s.until);
   gate.script = std::move(s.replay);

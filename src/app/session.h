@@ -49,6 +49,8 @@ struct Session {
   double pace = 1;
   bool paused = false;
   std::optional<uint64_t> jump_to;
+  // A new game's tick of day, in place of the clock's (the day's game).
+  std::optional<uint32_t> start_tick_of_day;
   // Where a jump back goes in a build that catches no exceptions (the page
   // loads itself again at that tick); it does not return.
   StartOver start_over = nullptr;

@@ -58,6 +58,13 @@ bool read_session(const PageRequest& request, Session& s) {
   } else {
     s.record = recording_path;
     s.keep_games_in = kept_folder;
+    if (request.start) {
+      if (*request.start >= ticks_per_day) {
+        tell_page_failed("start must be a tick of the day, under " + std::to_string(ticks_per_day));
+        return false;
+      }
+      s.start_tick_of_day = static_cast<uint32_t>(*request.start);
+    }
     s.game_noted = tell_page_game_noted;
   }
   if (request.trace) {

@@ -22,8 +22,8 @@ const watched = "?replay=game_until.keys&pace=real";
 
 // One more panel of the kind of "Your games", long enough to scroll, put in the
 // page's markup as a panel's author would; its script would unhide it.
-const hallOfFame = `<section id="hall" class="panel" hidden aria-labelledby="hall-title">
-  <h2 id="hall-title">Hall of fame</h2>
+const longPanel = `<section id="long-panel" class="panel" hidden aria-labelledby="long-panel-title">
+  <h2 id="long-panel-title">A long panel</h2>
   <ol>${Array.from({ length: 40 }, (_, i) => `<li>Player ${i + 1}, level ${40 - i} <button type="button">Watch</button></li>`).join("")}</ol>
 </section>`;
 
@@ -34,13 +34,13 @@ async function newContext({ viewport, touch }, options = {}) {
     serviceWorkers: "block", ...options });
   await context.route((url) => url.pathname.endsWith("/index.html"), async (route) => {
     const response = await route.fetch();
-    const body = (await response.text()).replace("<noscript>", `${hallOfFame}\n  <noscript>`);
+    const body = (await response.text()).replace("<noscript>", `${longPanel}\n  <noscript>`);
     await route.fulfill({ response, body });
   });
   return context;
 }
 
-const showHall = (page) => page.evaluate(() => { document.getElementById("hall").hidden = false; });
+const showLongPanel = (page) => page.evaluate(() => { document.getElementById("long-panel").hidden = false; });
 const openerOf = (page, name) => page.locator("#openers button", { hasText: name });
 
 // What is out of the player's reach on the page as it stands: the picture not
@@ -112,8 +112,8 @@ describe("the page's layout", () => {
           await page.goto(`${harness.server.url}/index.html${address}`);
           await waitFor(page, () => flumb.timing.firstTitleFrame !== null, "the title");
           await waitFor(page, () => !document.getElementById("games").hidden, "the kept games");
-          await showHall(page);
-          assert.deepEqual(await openerOf(page, "Hall of fame").count(), 1, "the new panel's button");
+          await showLongPanel(page);
+          assert.deepEqual(await openerOf(page, "A long panel").count(), 1, "the new panel's button");
           if (address !== "") assert.ok(await page.isVisible("#replay-controls"), "the replay's controls");
           assert.deepEqual(await faultsOfLayout(page, screen.touch), []);
         } finally {
@@ -132,9 +132,9 @@ describe("panels", () => {
     try {
       const page = await openPage(context);
       await startGame(page, harness.server.url);
-      assert.ok(!(await openerOf(page, "Hall of fame").isVisible()), "no button for a hidden panel");
-      await showHall(page);
-      assert.ok(await openerOf(page, "Hall of fame").isVisible(), "its button once it is unhidden");
+      assert.ok(!(await openerOf(page, "A long panel").isVisible()), "no button for a hidden panel");
+      await showLongPanel(page);
+      assert.ok(await openerOf(page, "A long panel").isVisible(), "its button once it is unhidden");
 
       const keys = await keyLines(page);
       await openerOf(page, "Your games").click();
@@ -153,11 +153,11 @@ describe("panels", () => {
       assert.equal(await keyLines(page), keys, "no key typed in the panel reached the game");
 
       // A panel its script withdraws while open closes, and the game plays on.
-      await openerOf(page, "Hall of fame").click();
+      await openerOf(page, "A long panel").click();
       await waitFor(page, () => flumb.paused(), "paused under the new panel");
-      await page.evaluate(() => { document.getElementById("hall").hidden = true; });
+      await page.evaluate(() => { document.getElementById("long-panel").hidden = true; });
       await waitFor(page, () => !flumb.paused(), "playing on without it");
-      assert.ok(!(await openerOf(page, "Hall of fame").isVisible()), "and its button gone");
+      assert.ok(!(await openerOf(page, "A long panel").isVisible()), "and its button gone");
     } finally {
       await context.close();
     }

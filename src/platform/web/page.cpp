@@ -130,6 +130,7 @@ PageRequest read_page_request() {
   // The page sets it from one of its own speeds.
   if (const auto speed = request_text("speed")) r.speed = std::stod(*speed);
   r.trace = request_text("trace") == "1";
+  r.start = request_tick("start");
   return r;
 }
 

@@ -20,7 +20,7 @@ void wait_on_page(double ms);
 bool page_is_leaving();
 
 // What the address asked for:
-// index.html?replay=NAME.keys&until=T&stop=T&pace=real&trace=1.
+// index.html?replay=NAME.keys&until=T&stop=T&pace=real&trace=1, or ?start=T.
 struct PageRequest {
   std::optional<std::string> replay_name;
   std::string replay_text;  // the key script the page fetched
@@ -31,6 +31,8 @@ struct PageRequest {
   bool paused_at_from = false;   // and paused there
   double speed = 1;              // with real_pace: ticks a tick of the page; 0: at once
   bool trace = false;            // the play trace, as --trace writes it
+  // A new game's tick of day (the day's game).
+  std::optional<uint64_t> start;
 };
 PageRequest read_page_request();
 
