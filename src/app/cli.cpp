@@ -380,7 +380,7 @@ void print_link(const Options& o) {
 
 Session session_of(Options& o) {
   Session s;
-  if (o.replay) s.replay = o.watched ? std::move(o.watched) : load_script(*o.replay);
+  if (o.replay) s.gate.script = o.watched ? std::move(o.watched) : load_script(*o.replay);
   if (o.trace) {
     std::error_code e;
     const fs::path whole = fs::absolute(*o.trace, e);
@@ -389,16 +389,16 @@ Session session_of(Options& o) {
     s.trace_name = shown(*o.trace);
   }
   if (o.headless) {
-    s.until = o.until;
-    s.screenshots_at = o.screenshots_at;
-    s.screenshot_at_end = o.screenshot;
-    s.report_games = o.report_games;
+    s.gate.until = o.until;
+    s.gate.screenshots_at = o.screenshots_at;
+    s.gate.screenshot_at_end = o.screenshot;
+    s.gate.report_games = o.report_games;
   } else {
-    s.keyboard_after_replay = true;
+    s.gate.keyboard_after_script = true;
     // A kept game watched ends where it was closed with the player at the keys.
-    s.play_on_at_quit = o.watch.has_value();
-    s.record = o.record;
-    s.record_over = o.record_over;
+    s.gate.play_on_at_script_quit = o.watch.has_value();
+    s.gate.record = o.record;
+    s.gate.record_over = o.record_over;
   }
   return s;
 }
@@ -449,7 +449,7 @@ int run_command_line(int argc, char** argv) {
         movie = std::make_unique<MovieWriter>();
         if (!movie->open(*o.movie, error))
           throw UsageError{"cannot write movie '" + shown(o.movie->path) + "'"};
-        session.watcher = movie.get();
+        session.gate.watcher = movie.get();
       }
       backend = std::make_unique<VirtualClock>();
       // A kept game watched leaves no record behind, and shows the player's.
@@ -468,8 +468,8 @@ int run_command_line(int argc, char** argv) {
       // A watched game is one kept already.
       if (!o.replay && window.keep_games)
         if (const std::optional<fs::path> kept = kept_games_folder()) {
-          session.keep_games_in = kept->string();
-          session.kept_upkeep = kept_games_folder_upkeep();
+          session.gate.keep_games_in = kept->string();
+          session.gate.kept_upkeep = kept_games_folder_upkeep();
         }
     }
   } catch (const UsageError& e) {
