@@ -1,9 +1,10 @@
 #include "app/option_table.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <iterator>
+#include <string_view>
 
 #include "app/kept_game_commands.h"
 
@@ -175,6 +176,7 @@ std::string unknown_option(const std::string& typed) {
   const char* nearest = nullptr;
   size_t best = 3;  // more letters wrong than this is another word
   for (const OptionRow& row : rows) {
+    if (std::string_view(row.name).substr(0, 2) != "--") continue;  // -h is no one's near miss
     const size_t d = edit_distance(typed, row.name);
     if (d < best) {
       best = d;
@@ -187,7 +189,8 @@ std::string unknown_option(const std::string& typed) {
 
 // An option's lines of --help, its text from the help column on.
 std::string help_lines(const OptionRow& row) {
-  std::string label = std::string("  ") + row.name + (row.value ? std::string(" ") + row.value : "");
+  std::string label =
+      std::string("  ") + row.name + (row.value ? std::string(" ") + row.value : "");
   label.resize(std::max(help_column, label.size() + 1), ' ');
   std::string out;
   const std::string help = row.help;
@@ -218,8 +221,7 @@ Options read_arguments(const std::vector<std::string>& args) {
     const OptionRow* row = find_option(args[i]);
     if (row == nullptr) throw UsageError{unknown_option(args[i])};
     if (row->alone != nullptr) throw UsageError{args[i] + " takes no other options"};
-    if (row->value != nullptr && i + 1 >= args.size())
-      throw UsageError{args[i] + " needs a value"};
+    if (row->value != nullptr && i + 1 >= args.size()) throw UsageError{args[i] + " needs a value"};
     row->take(o, row->value != nullptr ? args[++i] : std::string());
   }
   return o;

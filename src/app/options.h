@@ -1,5 +1,5 @@
 // What the command line asked for: read by the option table (option_table.h),
-// checked as a whole here (options.cpp).
+// then checked together by parse_options (options.cpp).
 #pragma once
 #include <cstdint>
 #include <optional>

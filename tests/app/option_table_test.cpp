@@ -13,8 +13,8 @@ namespace {
 bool names(const std::string& text, const std::string& option) {
   for (size_t at = text.find(option); at != std::string::npos; at = text.find(option, at + 1)) {
     const size_t after = at + option.size();
-    if (after == text.size() || (std::isalnum(static_cast<unsigned char>(text[after])) == 0 &&
-                                 text[after] != '-'))
+    if (after == text.size() ||
+        (std::isalnum(static_cast<unsigned char>(text[after])) == 0 && text[after] != '-'))
       return true;
   }
   return false;
