@@ -17,6 +17,7 @@
 #include "app/output_check.h"
 #include "app/png_file.h"
 #include "app/session.h"
+#include "platform/output_file.h"
 #include "platform/png.h"
 
 namespace fs = std::filesystem;
@@ -84,6 +85,8 @@ int run_to_end(OpenBackend& open, Session session) {
 }  // namespace
 
 int run_command_line(int argc, char** argv) {
+  // A run killed half-way leaves temporaries that the next run of that output sweeps.
+  guard_outputs();
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (const OptionRow* row = args.size() == 1 ? find_option(args[0]) : nullptr; row && row->alone)
     return row->alone();
