@@ -57,7 +57,7 @@ TEST(SteeredReplay, EachMoveShowsThePictureAStraightRunSavesAtThatTick) {
   });
   const std::string record = dir.read("flumb.yah");
   Session steered;
-  steered.replay = std::get<KeyScript>(std::move(parsed));
+  steered.gate.script = std::get<KeyScript>(std::move(parsed));
   SessionFailure failure;
   EXPECT_EQ(run_program_on(hand, std::move(steered), failure), 0) << failure.reason;
 
