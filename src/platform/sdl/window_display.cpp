@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "platform/game_directory.h"
+#include "platform/overlay_text.h"
 #include "platform/png.h"
-#include "platform/sdl/overlay_text.h"
 #include "platform/sdl/window_backend.h"
 #include "platform/sdl/window_manager.h"
 
