@@ -177,4 +177,3 @@ std::filesystem::path help_file_folder() {
     if (std::filesystem::is_regular_file(dir / "FLUMB.TXT", e)) return dir;
   return here;
 }
-
