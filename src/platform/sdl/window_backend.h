@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/held_key.h"
 #include "platform/screen.h"
 #include "platform/sdl/controller_watch.h"
 #include "platform/sdl/key_bindings.h"
@@ -130,8 +131,7 @@ class WindowBackend : public Backend {
   std::optional<ControllerWatch> controller_watch_;
   Steady::time_point controllers_looked_{};
   SDL_GameController* controller_ = nullptr;
-  std::optional<Keystroke> held_button_;
-  Steady::time_point held_since_{};
+  HeldKey held_button_;  // a D-pad direction
 
   FrameLog frame_log_;  // for the benchmarks
 

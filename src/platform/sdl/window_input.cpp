@@ -5,7 +5,6 @@
 namespace window_backend {
 
 namespace {
-constexpr milliseconds dpad_repeat_delay{400};
 // How often the watch is asked whether a controller may have come.
 constexpr milliseconds controller_search{1000};
 }  // namespace
@@ -80,7 +79,7 @@ void WindowBackend::handle(const SDL_Event& e) {
           SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller_)) == e.cdevice.which) {
         SDL_GameControllerClose(controller_);
         controller_ = nullptr;
-        held_button_.reset();
+        held_button_.release_all();
         events_->set_controller(false);
       }
       break;
@@ -93,15 +92,11 @@ void WindowBackend::handle(const SDL_Event& e) {
       arrive(input);
       const bool dpad = e.cbutton.button >= SDL_CONTROLLER_BUTTON_DPAD_UP &&
                         e.cbutton.button <= SDL_CONTROLLER_BUTTON_DPAD_RIGHT;
-      if (dpad) {
-        held_button_ = input.key;
-        held_since_ = Steady::now();
-      }
+      if (dpad) held_button_.press(input.key, Steady::now());
       break;
     }
     case SDL_CONTROLLERBUTTONUP:
-      if (held_button_ && input_of_button(e.cbutton.button).key == *held_button_)
-        held_button_.reset();
+      held_button_.release(input_of_button(e.cbutton.button).key);
       break;
     default:
       break;
@@ -155,8 +150,8 @@ void WindowBackend::ask_to_quit() {
 // a held key would.
 void WindowBackend::at_tick_boundary(uint64_t /*tick*/) {
   if (screenshot_wanted_) save_screenshot(input_gate().now());
-  if (held_button_ && Steady::now() - held_since_ >= dpad_repeat_delay)
-    arrive(Input{InputKind::keystroke, *held_button_});
+  if (const std::optional<Keystroke> key = held_button_.repeat_at(Steady::now()))
+    arrive(Input{InputKind::keystroke, *key});
 }
 
 }  // namespace window_backend
