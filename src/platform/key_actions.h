@@ -25,25 +25,25 @@ enum class KeyAction {
 };
 
 struct KeyActionRow {
-  KeyAction action;
   std::string_view name;  // as the settings file's [keys] names it
   // The desktop's names for the keys it has by default ("" past the last).
   std::array<std::string_view, 2> usual_keys;
+  KeyAction action;
   // What the game gets; none for the window's own actions.
   std::optional<Keystroke> keystroke;
 };
 
 inline constexpr KeyActionRow key_actions[] = {
-    {KeyAction::turn_left, "turn_left", {"Left"}, Keystroke{0, 75}},
-    {KeyAction::turn_right, "turn_right", {"Right"}, Keystroke{0, 77}},
-    {KeyAction::fire, "fire", {"Space"}, Keystroke{' ', 0}},
-    {KeyAction::power, "power", {"/", "0"}, Keystroke{'/', 0}},
-    {KeyAction::enter, "enter", {"Return"}, Keystroke{13, 0}},
-    {KeyAction::escape, "escape", {"Escape"}, Keystroke{27, 0}},
-    {KeyAction::pause, "pause", {"Pause"}, std::nullopt},
-    {KeyAction::help, "help", {"F1"}, std::nullopt},
-    {KeyAction::fullscreen, "fullscreen", {"F11"}, std::nullopt},
-    {KeyAction::screenshot, "screenshot", {"F12"}, std::nullopt},
+    {"turn_left", {"Left"}, KeyAction::turn_left, Keystroke{0, 75}},
+    {"turn_right", {"Right"}, KeyAction::turn_right, Keystroke{0, 77}},
+    {"fire", {"Space"}, KeyAction::fire, Keystroke{' ', 0}},
+    {"power", {"/", "0"}, KeyAction::power, Keystroke{'/', 0}},
+    {"enter", {"Return"}, KeyAction::enter, Keystroke{13, 0}},
+    {"escape", {"Escape"}, KeyAction::escape, Keystroke{27, 0}},
+    {"pause", {"Pause"}, KeyAction::pause, std::nullopt},
+    {"help", {"F1"}, KeyAction::help, std::nullopt},
+    {"fullscreen", {"F11"}, KeyAction::fullscreen, std::nullopt},
+    {"screenshot", {"F12"}, KeyAction::screenshot, std::nullopt},
 };
 
 // Each row at its action's place, each name once.

@@ -25,10 +25,10 @@ fs::path save_screenshot_file(const Screen& picture, std::string& error) {
   std::error_code e;
   const std::optional<fs::path> pictures = screenshot_directory();
   if (pictures && (fs::create_directories(*pictures, e), fs::is_directory(*pictures, e))) {
-    const fs::path path = screenshot_path(*pictures);
+    fs::path path = screenshot_path(*pictures);
     if (write_screen_png(path.string(), picture, error)) return path;
   }
-  const fs::path path = screenshot_path(fs::current_path(e));
+  fs::path path = screenshot_path(fs::current_path(e));
   if (write_screen_png(path.string(), picture, error)) return path;
   return {};
 }

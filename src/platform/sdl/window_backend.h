@@ -5,7 +5,6 @@
 #include <SDL.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <deque>
 #include <map>
@@ -13,6 +12,7 @@
 #include <optional>
 
 #include "platform/held_key.h"
+#include "platform/quit_signals.h"
 #include "platform/screen.h"
 #include "platform/sdl/controller_watch.h"
 #include "platform/sdl/key_bindings.h"
@@ -31,9 +31,6 @@ using std::chrono::milliseconds;
 
 // How long a note stays under the picture.
 constexpr std::chrono::seconds message_time{3};
-
-// Set by SIGINT, SIGTERM and SIGHUP; read at the next tick.
-extern volatile std::sig_atomic_t quit_signal;
 
 class WindowBackend : public Backend {
  public:
@@ -135,9 +132,7 @@ class WindowBackend : public Backend {
 
   FrameLog frame_log_;  // for the benchmarks
 
-  using SignalAction = struct sigaction;
-  SignalAction old_int_{}, old_term_{}, old_hup_{}, old_pipe_{};
-  bool signals_set_ = false;
+  std::optional<QuitSignals> quit_signals_;  // while open
 };
 
 }  // namespace window_backend

@@ -19,7 +19,7 @@ void WindowBackend::look_for_controllers(Steady::time_point now) {
 }
 
 void WindowBackend::after_events() {
-  if (quit_signal) ask_to_quit();
+  if (QuitSignals::pending()) ask_to_quit();
   update_overlay();
 }
 
@@ -141,7 +141,7 @@ void WindowBackend::arrive(const Input& input) {
 }
 
 void WindowBackend::ask_to_quit() {
-  quit_signal = 0;
+  QuitSignals::take();
   leaving_asked_ = true;
   if (input_gate().ask_quit()) quit_asked_ = Steady::now();
 }
