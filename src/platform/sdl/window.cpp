@@ -173,8 +173,9 @@ void WindowBackend::finish(int status) {
   // The farewell stays on show for a player who started from a launcher, or
   // who played on after a replay; one who closed the window or sent a signal
   // has left already, and a lost display shows nothing.
-  if (status == 0 && (options_.hold_farewell || played_after_replay_) && !leaving_asked_ &&
-      !display_is_lost() && window_ != nullptr && screen.display_mode == DisplayMode::text)
+  if (status == 0 && (options_.hold_farewell || overlay_content_.played_after_replay()) &&
+      !leaving_asked_ && !display_is_lost() && window_ != nullptr &&
+      screen.display_mode == DisplayMode::text)
     hold_text_screen();
   close();
 }
@@ -182,7 +183,7 @@ void WindowBackend::finish(int status) {
 // Until a key, a click, a button or the window's close.
 void WindowBackend::hold_text_screen() {
   surface_stale_ = true;
-  farewell_ = true;
+  overlay_content_.start_farewell();
   bool done = false;
   const WindowEvents::Handler hold = [&](const SDL_Event& e) {
     switch (e.type) {

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "platform/held_key.h"
+#include "platform/overlay_content.h"
 #include "platform/quit_signals.h"
 #include "platform/screen.h"
 #include "platform/sdl/controller_watch.h"
@@ -28,9 +29,6 @@ namespace window_backend {
 
 using Steady = std::chrono::steady_clock;
 using std::chrono::milliseconds;
-
-// How long a note stays under the picture.
-constexpr std::chrono::seconds message_time{3};
 
 class WindowBackend : public Backend {
  public:
@@ -71,7 +69,7 @@ class WindowBackend : public Backend {
   // Overlays
   void open_help();
   void close_help();
-  void show_message(std::vector<std::string> lines, Steady::duration time = message_time);
+  void show_message(std::vector<std::string> lines);
   void update_overlay();
 
   WindowOptions options_;
@@ -91,28 +89,7 @@ class WindowBackend : public Backend {
   Overlay strip_;  // the lines under the picture
   uint64_t shown_overlay_ = 0;
   uint64_t shown_strip_ = 0;
-  bool help_open_ = false;
-  bool help_paused_game_ = false;  // the help paused the game and resumes it
-  bool farewell_ = false;          // the farewell waits for a key
-  std::vector<std::string> message_;
-  Steady::time_point message_until_{};
-  bool marked_replay_ = false;        // the REPLAY mark was on: its end is worth a word
-  bool replay_over_ = false;          // it was, and what is played now does not count
-  bool played_after_replay_ = false;  // the player took the keys: the farewell waits for them
-  bool help_seen_ = false;            // the help was opened: its hint has done its work
-  std::string replay_mark_;           // its pace, time and tick
-  Steady::time_point mark_made_{};
-  // What the overlay was last made from: the help, the farewell, the gate's
-  // pause, replay and pace, the message and the replay's mark.
-  struct OverlayInputs {
-    bool help = false;
-    bool farewell = false;
-    uint64_t gate_state = ~uint64_t{0};
-    std::vector<std::string> message;
-    std::string mark;
-    bool help_seen = false;
-  };
-  OverlayInputs overlay_inputs_;
+  OverlayContent overlay_content_;  // what overlay_ and strip_ show
 
   bool covering_display_ = false;  // fullscreen by hand, with no window manager
   SDL_Rect windowed_{};            // where the window was before fullscreen

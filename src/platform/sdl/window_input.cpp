@@ -46,7 +46,7 @@ void WindowBackend::handle(const SDL_Event& e) {
         input_gate().pause();
       break;
     case SDL_KEYDOWN:
-      if (help_open_) {
+      if (overlay_content_.help_open()) {
         // Any key closes the help, and goes no further.
         if (input_of_key_down(e.key).kind != InputKind::lone_modifier) close_help();
         swallow_text_ = true;
@@ -68,7 +68,7 @@ void WindowBackend::handle(const SDL_Event& e) {
       break;
     case SDL_MOUSEBUTTONDOWN:
       // A click plays on after a pause, as a tap does on the page.
-      if (!help_open_ && input_gate().paused()) input_gate().resume();
+      if (!overlay_content_.help_open() && input_gate().paused()) input_gate().resume();
       break;
     case SDL_CONTROLLERDEVICEADDED:
       if (controller_ == nullptr) controller_ = SDL_GameControllerOpen(e.cdevice.which);
@@ -84,7 +84,7 @@ void WindowBackend::handle(const SDL_Event& e) {
       }
       break;
     case SDL_CONTROLLERBUTTONDOWN: {
-      if (help_open_) {
+      if (overlay_content_.help_open()) {
         close_help();
         break;
       }
@@ -135,7 +135,7 @@ void WindowBackend::arrive(const Input& input) {
       }
       if (input_gate().press(input.kind == InputKind::keystroke ? std::optional(input.key)
                                                                 : std::nullopt))
-        played_after_replay_ = played_after_replay_ || marked_replay_ || replay_over_;
+        overlay_content_.note_key_played();
       return;
   }
 }
