@@ -51,9 +51,8 @@ bool OverlayContent::update(const GateView& gate,
   // Most calls come from the event pump with nothing new to show: compared in
   // place, copied only when something changed.
   const Inputs& was = made_from_;
-  if (was.help == help_open_ && was.farewell == farewell_ &&
-      was.gate_state == gate.state_version && was.message == message_ &&
-      was.mark == replay_mark_ && was.help_seen == help_seen_)
+  if (was.help == help_open_ && was.farewell == farewell_ && was.gate_state == gate.state_version &&
+      was.message == message_ && was.mark == replay_mark_ && was.help_seen == help_seen_)
     return false;
   made_from_ = {help_open_, farewell_, gate.state_version, message_, replay_mark_, help_seen_};
 

@@ -170,12 +170,10 @@ WindowPlace WindowBackend::place_now() const {
 }
 
 void WindowBackend::finish(int status) {
-  // The farewell stays on show for a player who started from a launcher, or
-  // who played on after a replay; one who closed the window or sent a signal
-  // has left already, and a lost display shows nothing.
-  if (status == 0 && (options_.hold_farewell || overlay_content_.played_after_replay()) &&
-      !leaving_asked_ && !display_is_lost() && window_ != nullptr &&
-      screen.display_mode == DisplayMode::text)
+  // A lost display shows nothing.
+  if (leaving_.hold_farewell(status, options_.hold_farewell, overlay_content_.played_after_replay(),
+                             screen.display_mode == DisplayMode::text) &&
+      !display_is_lost() && window_ != nullptr)
     hold_text_screen();
   close();
 }

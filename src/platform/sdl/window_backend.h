@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "platform/held_key.h"
+#include "platform/leaving.h"
 #include "platform/overlay_content.h"
 #include "platform/quit_signals.h"
 #include "platform/screen.h"
@@ -98,8 +99,7 @@ class WindowBackend : public Backend {
   bool swallow_text_ = false;  // a bound key's typed character is not typed
 
   bool screenshot_wanted_ = false;
-  Steady::time_point quit_asked_{};
-  bool leaving_asked_ = false;  // the window closed or a signal came
+  Leaving leaving_;
 
   // Until SDL's controller support starts, what tells that a controller came.
   std::optional<ControllerWatch> controller_watch_;

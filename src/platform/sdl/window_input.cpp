@@ -142,8 +142,7 @@ void WindowBackend::arrive(const Input& input) {
 
 void WindowBackend::ask_to_quit() {
   QuitSignals::take();
-  leaving_asked_ = true;
-  if (input_gate().ask_quit()) quit_asked_ = Steady::now();
+  leaving_.ask(input_gate().ask_quit(), Steady::now());
 }
 
 // At each tick: F12's screenshot, then a D-pad direction held down repeats, as
