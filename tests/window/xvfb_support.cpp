@@ -64,8 +64,16 @@ std::string xdotool(const std::string& display, const std::string& args) {
   return run_on_display(display, "xdotool " + args);
 }
 
+// A search that meets a window being destroyed (the last run's, as its
+// connection closes) ends with an X error and finds nothing: it is asked again.
 std::string game_window(const std::string& display) {
-  const std::string id = xdotool(display, "search --sync --name '^Flumberdash$'");
+  std::string id;
+  wait_for(
+      [&] {
+        id = xdotool(display, "search --sync --name '^Flumberdash$'");
+        return !id.empty();
+      },
+      std::chrono::seconds(20));
   return id.substr(0, id.find('\n'));
 }
 
