@@ -32,6 +32,10 @@ InputGate& input_gate() {
   return gate;
 }
 
+ProgramClock& program_clock() {
+  return input_gate();
+}
+
 double InputGate::fastest() {
   return forever;
 }
@@ -59,12 +63,14 @@ bool InputGate::start(Backend& backend, GateOptions options, std::string& error)
     kept_ = std::make_unique<KeptGameWriter>(*options_.keep_games_in, start_tick_of_day_,
                                              std::time(nullptr), options_.kept_upkeep);
   backend_ = &backend;
+  listen_to_game(session_game_listener);
   take_due_screenshots();  // tick 0: the screen as the program starts
   deliver_due_keys();
   return true;
 }
 
 void InputGate::reset() {
+  listen_to_game({});
   *this = InputGate{};
 }
 
