@@ -406,6 +406,8 @@ Session session_of(Options& o) {
 }  // namespace
 
 int run_command_line(int argc, char** argv) {
+  // A run killed half-way leaves temporaries that the next run of that output sweeps.
+  guard_outputs();
   if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
     std::fputs(usage_text, stdout);
     return 0;

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -45,6 +46,13 @@ bool is_temporary_of(std::string_view entry, std::string_view base) {
 }
 
 }  // namespace
+
+std::string current_folder() {
+  char* folder = ::getcwd(nullptr, 0);
+  std::string name = folder != nullptr ? folder : "";
+  std::free(folder);
+  return name;
+}
 
 std::string folder_of(const std::string& path) {
   const size_t slash = path.rfind('/');

@@ -19,6 +19,10 @@ InputFile open_regular_file(const std::string& path);
 std::optional<std::string> read_regular_file(const std::string& path, size_t limit,
                                              std::string& reason);
 
+// The working folder, or "" when it cannot be told: getcwd's, which the page
+// has without the file system library.
+std::string current_folder();
+
 // The folder a path names its file in ("." for a bare name), and the file's own name.
 std::string folder_of(const std::string& path);
 std::string base_of(const std::string& path);

@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <map>
 
 #include "platform/file_safety.h"
@@ -247,9 +246,8 @@ std::string file_in_question() {
   const std::string& name =
       !opening.empty() ? opening : (open_files.empty() ? opening : open_files.begin()->second.name);
   if (name.empty()) return {};
-  std::error_code e;
-  std::string folder = std::filesystem::current_path(e).string();
-  if (e) return name;
+  std::string folder = current_folder();
+  if (folder.empty()) return name;
   const char* home = std::getenv("HOME");
   const std::string h = home != nullptr ? home : "";
   if (h.size() > 1 && folder.compare(0, h.size(), h) == 0 &&

@@ -66,6 +66,36 @@ void close_output(OutputFile& out, int& error) {
   out.fd = -1;
 }
 
+// The temporary made as a native run makes it: under the folder's lock no
+// other run is between making its temporary and locking it, so what no writer
+// holds is what a dead run left; a signal in between would leave a temporary
+// no handler knows of.
+int create_guarded_temporary(const std::string& path, OutputFile& out) {
+  const int folder = lock_folder(folder_of(path));
+  if (folder >= 0) remove_unheld_temporaries(path);
+  sigset_t stops, before;
+  sigemptyset(&stops);
+  for (const int sig : stopping_signals) sigaddset(&stops, sig);
+  ::sigprocmask(SIG_BLOCK, &stops, &before);
+  out.fd = create_temporary_beside(path, 0666, out.temporary);
+  const int error = errno;
+  if (out.fd >= 0) {
+    out.lock = hold_temporary(out.temporary);
+    watch_unfinished(out.temporary);
+  }
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
+  unlock_folder(folder);
+  return error;
+}
+
+// The page's files are in memory, and no run of it is killed half-way.
+int create_plain_temporary(const std::string& path, OutputFile& out) {
+  out.fd = create_temporary_beside(path, 0666, out.temporary);
+  return errno;
+}
+
+int (*create_output_temporary)(const std::string& path, OutputFile& out) = create_plain_temporary;
+
 }  // namespace
 
 std::string output_path_problem(const std::string& path) {
@@ -82,6 +112,10 @@ std::string output_path_problem(const std::string& path) {
   return "";
 }
 
+void guard_outputs() {
+  create_output_temporary = create_guarded_temporary;
+}
+
 bool begin_output(OutputFile& out, const std::string& path, std::string& why) {
   out = OutputFile{};
   why = output_path_problem(path);
@@ -89,23 +123,7 @@ bool begin_output(OutputFile& out, const std::string& path, std::string& why) {
   // A file replaced keeps its mode, as one written over would.
   struct stat old {};
   const bool replacing = ::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-  // Under the folder's lock no other run is between making its temporary and
-  // locking it.
-  const int folder = lock_folder(folder_of(path));
-  if (folder >= 0) remove_unheld_temporaries(path);
-  // A signal in between would leave a temporary no handler knows of.
-  sigset_t stops, before;
-  sigemptyset(&stops);
-  for (const int sig : stopping_signals) sigaddset(&stops, sig);
-  ::sigprocmask(SIG_BLOCK, &stops, &before);
-  out.fd = create_temporary_beside(path, 0666, out.temporary);
-  const int error = errno;
-  if (out.fd >= 0) {
-    out.lock = hold_temporary(out.temporary);
-    watch_unfinished(out.temporary);
-  }
-  ::sigprocmask(SIG_SETMASK, &before, nullptr);
-  unlock_folder(folder);
+  const int error = create_output_temporary(path, out);
   if (out.fd < 0) {
     why = std::strerror(error);
     out.temporary.clear();

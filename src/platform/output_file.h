@@ -22,9 +22,9 @@ struct OutputFile {
   int lock = -1;          // held on the temporary while it is being written
 };
 
-// Checks path and creates the temporary, first removing the temporaries of
-// path that dead runs left (no writer holds them). False, with why in a few
-// words, when it cannot; then nothing was created.
+// Checks path and creates the temporary (after guard_outputs, first removing
+// the temporaries of path that dead runs left, which no writer holds). False,
+// with why in a few words, when it cannot; then nothing was created.
 bool begin_output(OutputFile& out, const std::string& path, std::string& why);
 
 // Puts the temporary at path, keeping fd open: for an output written as the
@@ -44,6 +44,13 @@ bool finish_output(OutputFile& out, Existing existing, std::string& why);
 // Closes fd if open and removes the temporary, only that; an output already in
 // place stays.
 void abandon_output(OutputFile& out);
+
+// For the native program, called by its entry before any output: each
+// temporary is made under its folder's lock, first sweeping what dead runs
+// left, and held while it is written so that no other run sweeps it; the
+// signal handler below knows of each. The page, whose files are in memory and
+// whose run is never killed half-way, links none of it.
+void guard_outputs();
 
 // For a headless run: SIGTERM, SIGHUP or SIGINT removes every temporary still
 // being written, then ends the program as the signal would.

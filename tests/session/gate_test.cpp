@@ -12,6 +12,7 @@
 
 #include "platform/backend.h"
 #include "platform/internal.h"
+#include "platform/png.h"
 #include "platform/program.h"
 #include "platform/session/input_gate.h"
 #include "platform/session/key_script.h"
@@ -117,6 +118,25 @@ TEST_F(Gate, AtABoundaryTheScreenshotComesBeforeTheKeysAndTheQuitLast) {
                                                     "boundary 1 keys 0", "screenshot 2 keys 0",
                                                     "boundary 2 keys 0"}));
   EXPECT_EQ(key_buffer.size(), 1u) << "the key of the quit's tick is in before the quit";
+}
+
+std::vector<std::string> pictures_written;
+bool note_picture(const std::string& path, const Screen& /*picture*/, std::string& /*error*/) {
+  pictures_written.push_back(path);
+  return true;
+}
+
+// Asked for in any order, the screenshots are taken tick by tick, those of one
+// tick in the order asked.
+TEST_F(Gate, ScreenshotsComeByTickThoseOfOneTickInTheOrderAsked) {
+  pictures_written.clear();
+  set_png_writer(note_picture);
+  GateOptions options;
+  options.screenshots_at = {{3, "c"}, {1, "a"}, {3, "d"}, {2, "b"}, {1, "a2"}, {3, "e"}, {0, "z"}};
+  start(std::move(options));
+  run_to(5);
+  set_png_writer(nullptr);
+  EXPECT_EQ(pictures_written, (std::vector<std::string>{"z", "a", "a2", "b", "c", "d", "e"}));
 }
 
 // A kept game watched: where the recorded session closed, the keys become the

@@ -43,8 +43,14 @@ double InputGate::fastest() {
 bool InputGate::start(Backend& backend, GateOptions options, std::string& error) {
   reset();
   options_ = std::move(options);
-  std::stable_sort(options_.screenshots_at.begin(), options_.screenshots_at.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  // Few, from the command line: each moves in after those due no later, so two
+  // of one tick keep their order. (std::stable_sort costs the page, which has
+  // none, kilobytes.)
+  auto& shots = options_.screenshots_at;
+  for (auto it = shots.begin(); it != shots.end(); ++it) {
+    const auto due_later = [](uint64_t tick, const auto& shot) { return tick < shot.first; };
+    std::rotate(std::upper_bound(shots.begin(), it, it->first, due_later), it, it + 1);
+  }
   start_tick_of_day_ = options_.start_tick_of_day;
   if (options_.script) {
     // The replayed session's time of day, so that it plays the same game.

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <utility>
 
 #include "platform/file_safety.h"
@@ -24,8 +23,7 @@ constexpr size_t largest_held = largest_kept_game / 2;
 constexpr size_t largest_held_start = 4096;
 
 std::string game_folder_lines() {
-  std::error_code e;
-  const std::string line = game_folder_line(std::filesystem::current_path(e).string());
+  const std::string line = game_folder_line(current_folder());
   return line.empty() ? line : line + '\n';
 }
 }  // namespace
