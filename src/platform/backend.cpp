@@ -31,11 +31,11 @@ void clear_platform_state() {
 // The clock starts over last: it delivers the keys of tick 0 into the cleared buffer.
 void restart_platform() {
   clear_platform_state();
-  program_clock().restart();
+  restart_clock();
 }
 
 // The clock first: its recording closes before the program's state is cleared.
 void reset_platform() {
-  program_clock().reset();
+  reset_clock();
   clear_platform_state();
 }

@@ -76,7 +76,7 @@ void set_end_handler(EndHandler handler) {
 void leave_program(int status) {
   reset_file_state();
   if (screen.display_mode == DisplayMode::text) print_text_screen();
-  program_clock().finish(status);
+  finish_clock(status);
   if (end_handler != nullptr) end_handler(status);
   throw ProgramEnd{status};
 }

@@ -10,6 +10,7 @@
 
 #include "platform/png.h"
 #include "platform/program.h"
+#include "platform/program_clock.h"
 #include "platform/screen.h"
 
 namespace {
@@ -32,8 +33,30 @@ InputGate& input_gate() {
   return gate;
 }
 
-ProgramClock& program_clock() {
-  return input_gate();
+// The program's clock (platform/program_clock.h) is the gate's.
+uint64_t clock_ticks() {
+  return input_gate().now();
+}
+uint32_t clock_tick_of_day() {
+  return input_gate().tick_of_day();
+}
+void pump_clock() {
+  input_gate().pump();
+}
+void idle_clock() {
+  input_gate().idle();
+}
+bool sleep_clock_or_key(uint32_t ticks) {
+  return input_gate().sleep_or_key(ticks);
+}
+void finish_clock(int status) {
+  input_gate().finish(status);
+}
+void restart_clock() {
+  input_gate().restart();
+}
+void reset_clock() {
+  input_gate().reset();
 }
 
 double InputGate::fastest() {

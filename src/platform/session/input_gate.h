@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/program_clock.h"
 #include "platform/session/kept_game.h"
 #include "platform/session/key_script.h"
 #include "platform/session/recorder.h"
@@ -67,29 +66,29 @@ struct ReplayRestart {};
 // A replay's jump back or on: ten seconds.
 constexpr uint64_t replay_jump_ticks = 182;
 
-class InputGate final : public ProgramClock {
+class InputGate {
  public:
   // Starts a run on this backend at tick 0: the screenshots and keys due at
   // tick 0 are taken in. False, with a one-line reason, when the recording
   // cannot be written.
   bool start(Backend& backend, GateOptions options, std::string& error);
   // Forgets the run (the recording closed); for tests.
-  void reset() override;
+  void reset();
   bool started() const { return backend_ != nullptr; }
 
   // The program's clock.
-  uint64_t now() const override { return now_; }
-  uint32_t tick_of_day() const override;
+  uint64_t now() const { return now_; }
+  uint32_t tick_of_day() const;
 
   // What the keyboard and the clock (keyboard.cpp) call.
-  void pump() override;
+  void pump();
   // A busy wait: the clock moves one tick on.
-  void idle() override;
+  void idle();
   // Moves the clock up to `ticks` ticks on; true when a key or a lone modifier
   // arrived and cut it short.
-  bool sleep_or_key(uint32_t ticks) override;
+  bool sleep_or_key(uint32_t ticks);
   // The program ends: the last screenshot, the recording closed, the backend told.
-  void finish(int status) override;
+  void finish(int status);
 
   // From a backend: a key pressed (nullopt: a lone modifier). It reaches the key
   // buffer at the next tick boundary (at this one when pressed during it, as a
@@ -142,7 +141,7 @@ class InputGate final : public ProgramClock {
   // The program started over for a jump back: the clock at tick 0 again, the
   // script from its start, on at once to the tick jumped to. The key buffer
   // must be empty.
-  void restart() override;
+  void restart();
 
   // Unit tests: a key that arrives when the clock reaches `tick` (at once when
   // it has).
