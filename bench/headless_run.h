@@ -8,10 +8,8 @@
 #include <cstdio>
 #include <utility>
 
-#include "platform/program.h"
+#include "app/session.h"
 #include "platform/session/headless.h"
-#include "platform/session/input_gate.h"
-#include "shell/main_loop.h"
 
 // The farewell goes to standard output at every end; while this lives it goes
 // to /dev/null.
@@ -36,14 +34,10 @@ class QuietStdout {
   int saved_ = -1;
 };
 
-// The program on the virtual clock, from the start to the end the options set.
-inline void run_headless(GateOptions options) {
+// The program on the virtual clock, from the start to the end the session
+// sets, as the command line runs it.
+inline void run_headless(Session session) {
   VirtualClock headless;
-  std::string error;
-  input_gate().start(headless, std::move(options), error);
-  try {
-    run_game_program();
-  } catch (const ProgramEnd& end) {
-    benchmark::DoNotOptimize(end.status);
-  }
+  SessionFailure failure;
+  benchmark::DoNotOptimize(run_session(headless, std::move(session), failure));
 }

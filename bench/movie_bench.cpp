@@ -48,15 +48,15 @@ void run_minute(benchmark::State& state, bool with_movie) {
     game = GameState{};
     MovieWriter movie;
     std::string error;
-    GateOptions options;
-    options.script = script;
-    options.until = clip_to;
+    Session session;
+    session.gate.script = script;
+    session.gate.until = clip_to;
     if (with_movie) {
       movie.open(MovieOptions{"minute.gif", clip_from, clip_to, static_cast<int>(state.range(0))},
                  error);
-      options.watcher = &movie;
+      session.gate.watcher = &movie;
     }
-    run_headless(std::move(options));
+    run_headless(std::move(session));
   }
   quiet.reset();
   if (with_movie) state.counters["gif_bytes"] = static_cast<double>(fs::file_size("minute.gif"));

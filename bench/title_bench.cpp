@@ -13,9 +13,9 @@ static void HeadlessTitleSequence(benchmark::State& state) {
   for (auto _ : state) {
     reset_platform();
     title_print_count = 0;
-    GateOptions options;
-    options.until = 130;  // past the pause and the sheet
-    run_headless(std::move(options));
+    Session session;
+    session.gate.until = 130;  // past the pause and the sheet
+    run_headless(std::move(session));
   }
 }
 BENCHMARK(HeadlessTitleSequence)->Unit(benchmark::kMicrosecond);

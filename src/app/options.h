@@ -1,4 +1,5 @@
-// What the command line asked for, read by cli.cpp.
+// What the command line asked for: read by the option table (option_table.h),
+// then checked together by parse_options (options.cpp).
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -37,3 +38,7 @@ struct UsageError {
 
 // A piece of the command line or a path, fit for a one-line message.
 std::string shown(const std::string& s, size_t limit = 60);
+
+// The command line's arguments (without the program's name), read and checked
+// together; throws UsageError at the first mistake.
+Options parse_options(const std::vector<std::string>& args);

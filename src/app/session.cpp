@@ -16,25 +16,15 @@ namespace {
 
 constexpr int cannot_begin = 2;  // as a mistake on the command line
 
-// The script moves into the gate, which keeps it for a start over.
+// The gate's options as the session gives them, its start on the backend's
+// clock unless the session names one; a script that hands no keyboard over
+// ends where it ends (the script moves into the gate, which keeps it for a
+// start over).
 GateOptions gate_options(Backend& backend, Session& s) {
-  GateOptions gate;
+  GateOptions gate = std::move(s.gate);
   gate.start_tick_of_day = s.start_tick_of_day.value_or(backend.start_tick_of_day());
-  gate.until = s.until;
-  if (s.replay && !s.keyboard_after_replay) gate.until = headless_end(*s.replay, s.until);
-  gate.script = std::move(s.replay);
-  gate.keyboard_after_script = s.keyboard_after_replay;
-  gate.play_on_at_script_quit = s.keyboard_after_replay && s.play_on_at_quit;
-  gate.record = s.record;
-  gate.record_over = s.record_over;
-  gate.keep_games_in = s.keep_games_in;
-  gate.kept_upkeep = s.kept_upkeep;
-  gate.game_noted = s.game_noted;
-  gate.screenshots_at = s.screenshots_at;
-  gate.screenshot_at_end = s.screenshot_at_end;
-  gate.watcher = s.watcher;
-  gate.start_over = s.start_over;
-  gate.report_games = s.report_games;
+  if (gate.script && !gate.keyboard_after_script)
+    gate.until = headless_end(*gate.script, gate.until);
   return gate;
 }
 

@@ -12,6 +12,7 @@
 #include "app/options.h"
 #include "platform/file_safety.h"
 #include "platform/game_directory.h"
+#include "platform/key_actions.h"
 
 namespace fs = std::filesystem;
 
@@ -19,16 +20,6 @@ namespace {
 
 // A settings file is some lines; tens of kilobytes is already none.
 constexpr size_t largest_settings_file = 64 * 1024;
-
-// The desktop's name for each key an action has by default.
-const std::map<std::string, std::vector<std::string>>& default_keys() {
-  static const std::map<std::string, std::vector<std::string>> keys{
-      {"turn_left", {"Left"}}, {"turn_right", {"Right"}}, {"fire", {"Space"}},
-      {"power", {"/", "0"}},   {"enter", {"Return"}},     {"escape", {"Escape"}},
-      {"pause", {"Pause"}},    {"help", {"F1"}},          {"fullscreen", {"F11"}},
-      {"screenshot", {"F12"}}};
-  return keys;
-}
 
 const char* scaling_name(Scaling s) {
   switch (s) {
@@ -125,7 +116,7 @@ class Reader {
     for (auto&& [key, node] : t) {
       const std::string name(key.str());
       const int line = line_of(key);
-      if (default_keys().count(name) == 0) {
+      if (find_key_action(name) == nullptr) {
         complain(line, "no key binding '" + name + "' in [keys]; ignored");
         continue;
       }
@@ -205,8 +196,10 @@ bool has_bare_non_ascii(std::string_view line) {
 
 Settings default_settings() {
   Settings all;
-  for (const auto& [action, names] : default_keys())
-    for (const std::string& n : names) all.window.keys[action].push_back(KeyName{n, 0});
+  for (const KeyActionRow& row : key_actions)
+    for (const std::string_view key : row.usual_keys)
+      if (!key.empty())
+        all.window.keys[std::string(row.name)].push_back(KeyName{std::string(key), 0});
   return all;
 }
 
@@ -346,14 +339,15 @@ std::string default_settings_text() {
   t += "# a list. A key listed reaches the game as the key it stands for, so recordings\n";
   t += "# replay the same; the usual keys below keep working, and a key does one thing:\n";
   t += "# one that has a meaning already is named on stderr and left as it is.\n";
-  for (const std::string& action : bindable_actions()) {
+  for (const KeyActionRow& row : key_actions) {
     std::string list;
-    for (const std::string& name : default_keys().at(action)) {
+    for (const std::string_view key : row.usual_keys) {
+      if (key.empty()) continue;
       if (!list.empty()) list += ", ";
-      list += quoted(name);
+      list += quoted(std::string(key));
     }
     t += "# ";
-    t += action;
+    t += row.name;
     t += " = [";
     t += list;
     t += "]\n";

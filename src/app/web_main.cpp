@@ -47,17 +47,17 @@ bool read_session(const PageRequest& request, Session& s) {
       tell_page_failed(*request.replay_name + ": " + *reason);
       return false;
     }
-    s.replay = std::get<KeyScript>(std::move(parsed));
-    s.until = request.until;
+    s.gate.script = std::get<KeyScript>(std::move(parsed));
+    s.gate.until = request.until;
     if (request.real_pace) {
       s.pace = request.speed;
       s.paused = request.paused_at_from;
       s.jump_to = request.from;
-      s.start_over = start_page_over;
+      s.gate.start_over = start_page_over;
     }
   } else {
-    s.record = recording_path;
-    s.keep_games_in = kept_folder;
+    s.gate.record = recording_path;
+    s.gate.keep_games_in = kept_folder;
     if (request.start) {
       if (*request.start >= ticks_per_day) {
         tell_page_failed("start must be a tick of the day, under " + std::to_string(ticks_per_day));
@@ -65,7 +65,7 @@ bool read_session(const PageRequest& request, Session& s) {
       }
       s.start_tick_of_day = static_cast<uint32_t>(*request.start);
     }
-    s.game_noted = tell_page_game_noted;
+    s.gate.game_noted = tell_page_game_noted;
   }
   if (request.trace) {
     s.trace = trace_path;
@@ -89,7 +89,7 @@ int main() {
   std::unique_ptr<Backend> page = open_page_backend(request);
   if (!page || !read_session(request, session)) return 2;
   expose_recording_to_page(recording_path);  // a replay has none, but the clock
-  if (session.keep_games_in) expose_kept_game_to_page(kept_folder);
+  if (session.gate.keep_games_in) expose_kept_game_to_page(kept_folder);
   tracing = request.trace;
   set_end_handler(end_on_page);
   SessionFailure failure;

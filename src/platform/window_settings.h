@@ -16,15 +16,6 @@ struct WindowPlace {
   bool operator==(const WindowPlace&) const = default;
 };
 
-// The actions keys can be bound to: the game's keys, which reach the game as
-// the keystroke it expects, and the window's own.
-inline const std::vector<std::string>& bindable_actions() {
-  static const std::vector<std::string> actions{"turn_left",  "turn_right", "fire",  "power",
-                                                "enter",      "escape",     "pause", "help",
-                                                "fullscreen", "screenshot"};
-  return actions;
-}
-
 // One key named for an action, with the settings line it came from.
 struct KeyName {
   std::string name;  // as the desktop names it: "Left", "A", "Space", "F11"
@@ -36,6 +27,6 @@ struct WindowSettings {
   Scaling scaling = Scaling::sharp;
   bool pause_on_focus_loss = true;
   bool keep_games = true;  // every session with a game kept, for --games and --watch
-  std::map<std::string, std::vector<KeyName>> keys;  // action: its extra keys
+  std::map<std::string, std::vector<KeyName>> keys;  // action (key_actions.h): its keys
   std::string file;  // for messages about a line: empty when no file was read
 };

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "platform/key_actions.h"
 #include "support/run_support.h"
 
 namespace fs = std::filesystem;
@@ -40,7 +41,7 @@ TEST(Settings, AMissingFileIsTheDefaults) {
   EXPECT_TRUE(s.keep_games);
   EXPECT_EQ(names_of(s, "turn_left"), std::vector<std::string>{"Left"});
   EXPECT_EQ(names_of(s, "power"), (std::vector<std::string>{"/", "0"}));
-  EXPECT_EQ(s.keys.size(), bindable_actions().size());
+  EXPECT_EQ(s.keys.size(), std::size(key_actions));
 }
 
 TEST(Settings, EveryValueIsRead) {
@@ -176,7 +177,7 @@ TEST(Settings, TheFirstFileIsEverySettingCommentedOut) {
     EXPECT_TRUE(complaints.empty()) << line << ": " << complaints.front();
     EXPECT_EQ(names_of(read.window, "power"), (std::vector<std::string>{"/", "0"})) << line;
   }
-  EXPECT_EQ(settings_seen, 8 + static_cast<int>(bindable_actions().size()));
+  EXPECT_EQ(settings_seen, 8 + static_cast<int>(std::size(key_actions)));
 
   // The player's file is theirs: there already, it is left alone.
   dir.write("deep/folder/settings.toml", "# mine\n");

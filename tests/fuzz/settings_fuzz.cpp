@@ -11,6 +11,7 @@
 #include "app/settings.h"
 #include "app/window_state.h"
 #include "fuzz_support.h"
+#include "platform/key_actions.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ void check_ranges(const Settings& all) {
   check(within(all.place.height, 240, 16384), "a height out of range");
   check(within(all.place.x, -16384, 16384), "an x out of range");
   check(within(all.place.y, -16384, 16384), "a y out of range");
-  check(all.window.keys.size() == bindable_actions().size(), "a key binding for no action");
+  check(all.window.keys.size() == std::size(key_actions), "a key binding for no action");
   for (const auto& [action, keys] : all.window.keys)
     for (const KeyName& k : keys) check(!k.name.empty(), "an empty key name");
 }

@@ -49,6 +49,7 @@ TEST(CommandLine, BadInputGetsOneLineAndStatusTwo) {
       {{"-h", "--headless"}, "", "-h takes no other options"},
       {{"--headless", "--version"}, "", "--version takes no other options"},
       {{"--watc", "last"}, "", "unknown option '--watc'; did you mean --watch?"},
+      {{"-v"}, "", "unknown option '-v' (try --help)"},
       {{"--" + long_name}, "", "unknown option '--xxxxxxxx"},
       {{"--until\nnext line"}, "", "unknown option '--until?next line'"},
       {{"--headless"}, "", "--headless needs --replay"},

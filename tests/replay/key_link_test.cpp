@@ -196,7 +196,8 @@ TEST(KeyLink, TheProgramLinksAKeptGameButNoneAReaderRefuses) {
       {"2", "flumberdash: --link 2: only 1 kept game, no game 2\n"},
   };
   for (const auto& c : cases) {
-    const RunResult refused = run_flumberdash(dir, {"--link", c.game, "--base", base}, 30, state);
+    // A crowded game is seconds of deflating, more under the sanitizers.
+    const RunResult refused = run_flumberdash(dir, {"--link", c.game, "--base", base}, 120, state);
     EXPECT_EQ(refused.status, 2) << c.game;
     EXPECT_EQ(refused.out, "") << c.game;
     EXPECT_EQ(refused.err.rfind(c.says, 0), 0u) << refused.err;

@@ -11,10 +11,10 @@
 
 #include "app/session.h"
 #include "platform/png.h"
+#include "platform/replay_keys.h"
 #include "platform/screen.h"
 #include "platform/session/input_gate.h"
 #include "platform/session/key_script.h"
-#include "platform/session/replay_keys.h"
 #include "replay/player_at_the_keys.h"
 #include "support/run_support.h"
 
@@ -57,7 +57,7 @@ TEST(SteeredReplay, EachMoveShowsThePictureAStraightRunSavesAtThatTick) {
   });
   const std::string record = dir.read("flumb.yah");
   Session steered;
-  steered.replay = std::get<KeyScript>(std::move(parsed));
+  steered.gate.script = std::get<KeyScript>(std::move(parsed));
   SessionFailure failure;
   EXPECT_EQ(run_program_on(hand, std::move(steered), failure), 0) << failure.reason;
 

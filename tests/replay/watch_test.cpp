@@ -66,10 +66,10 @@ TEST(Watch, ASessionTypedLiveIsKeptAndWatchedToTheSameGame) {
   const std::string shipped_record = dir.read("flumb.yah");
   fs::create_directories(dir / "state/flumberdash/games");
   Session live;
-  live.keep_games_in = (dir / "state/flumberdash/games").string();
-  live.kept_upkeep = kept_games_folder_upkeep();
+  live.gate.keep_games_in = (dir / "state/flumberdash/games").string();
+  live.gate.kept_upkeep = kept_games_folder_upkeep();
   live.trace = (dir / "live.tsv").string();
-  live.screenshots_at = {{150, (dir / "live.png").string()}};
+  live.gate.screenshots_at = {{150, (dir / "live.png").string()}};
   PlayerAtTheKeys keys(
       typed_keys("5 Enter\n30 Enter\n40 Left\n44 Right\n48 Right\n52 Space\n70 Esc\n"
                  "160 Down\n161 Down\n162 Down\n163 Down\n164 Down\n170 Enter\n200 x\n"));
@@ -235,8 +235,8 @@ TEST(Watch, AKeyHeldInTheMenuForAnHourStillKeepsTheGame) {
       "70030 Enter\n70040 Left\n70044 Right\n70048 Right\n70052 Space\n70070 Esc\n"
       "70160 Down\n70161 Down\n70162 Down\n70163 Down\n70164 Down\n70170 Enter\n70200 x\n";
   Session live;
-  live.keep_games_in = (dir / "state/flumberdash/games").string();
-  live.kept_upkeep = kept_games_folder_upkeep();
+  live.gate.keep_games_in = (dir / "state/flumberdash/games").string();
+  live.gate.kept_upkeep = kept_games_folder_upkeep();
   live.trace = (dir / "live.tsv").string();
   PlayerAtTheKeys player(typed_keys(keys));
   SessionFailure failure;

@@ -16,7 +16,7 @@ import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 
 import { readIndexedPng } from "./png.mjs";
-import { copyShippedData, openPage, playFromTitle, usePageHarness, waitFor } from "./page_support.mjs";
+import { copyShippedData, withBrowserPage, playFromTitle, usePageHarness, waitFor } from "./page_support.mjs";
 
 const harness = usePageHarness("flumb-hall-");
 // Markup in a name must show as the very characters sent.
@@ -52,15 +52,7 @@ after(async () => {
   rmSync(board.dir, { recursive: true, force: true });
 });
 
-async function withPage(body) {
-  const context = await harness.browser.newContext();
-  const page = await openPage(context);
-  try {
-    return await body(page);
-  } finally {
-    await context.close();
-  }
-}
+const withPage = (body) => withBrowserPage(harness.browser, body);
 
 // A short game on the field: a turn, a shot, Esc; kept once the page keeps it.
 async function playShortGame(page) {

@@ -16,7 +16,7 @@ import { constants, deflateRawSync } from "node:zlib";
 
 import { launchChromium } from "./browser.mjs";
 import { readIndexedPng } from "./png.mjs";
-import { copyShippedData, openPage, usePageHarness } from "./page_support.mjs";
+import { copyShippedData, openPage, withBrowserPage, usePageHarness } from "./page_support.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const binary = process.env.FLUMB_BINARY;
@@ -34,15 +34,7 @@ function runNative(args) {
   };
 }
 
-async function withPage(body) {
-  const context = await harness.browser.newContext();
-  const page = await openPage(context);
-  try {
-    return await body(page);
-  } finally {
-    await context.close();
-  }
-}
+const withPage = (body) => withBrowserPage(harness.browser, body);
 
 // The highest resident memory any renderer of this test's browsers reached, in MB.
 function rendererPeakMB() {

@@ -34,6 +34,17 @@ export async function openPage(context) {
   return page;
 }
 
+// Runs body on a page of a fresh context of the browser, closed after.
+export async function withBrowserPage(browser, body) {
+  const context = await browser.newContext();
+  const page = await openPage(context);
+  try {
+    return await body(page);
+  } finally {
+    await context.close();
+  }
+}
+
 // Until the predicate holds in the page; a failure names what was awaited.
 export async function waitFor(page, predicate, what, timeout = 15000, argument = null) {
   await page.waitForFunction(predicate, argument, { timeout, polling: 50 }).catch(() => {

@@ -17,18 +17,15 @@ using namespace std::chrono_literals;
 TEST(KeptGame, TheSettingTurnsKeepingOff) {
   SKIP_WITHOUT("Xvfb");
   SKIP_WITHOUT("xdotool");
-  ScratchDir dir;
-  Xvfb x(dir.path());
-  ASSERT_FALSE(x.display.empty()) << read_file(dir / "xvfb.err");
-  dir.write("settings.toml", "[window]\nkeep_games = false\n");
-  Process game = start_in_window(x, dir.path(), {"--config", "settings.toml"},
-                                 {{"XDG_STATE_HOME", (dir / "state").string()}});
-  ASSERT_TRUE(focus_game_window(x.display));
+  WindowRig w;
+  w.dir.write("settings.toml", "[window]\nkeep_games = false\n");
+  ASSERT_TRUE(
+      w.start({"--config", "settings.toml"}, {{"XDG_STATE_HOME", (w.dir / "state").string()}}));
   std::this_thread::sleep_for(1s);
-  press(x.display, "Return", 1200ms);  // the menu
-  press(x.display, "Return", 800ms);   // a game
-  game.signal(SIGTERM);
-  ASSERT_EQ(game.wait(20s), 0) << read_file(dir / "err.txt");
-  EXPECT_NE(read_file(dir / "out.txt").find("FLUMB.TXT"), std::string::npos) << "it played";
-  EXPECT_FALSE(fs::exists(dir / "state/flumberdash/games"));
+  press(w.x.display, "Return", 1200ms);  // the menu
+  press(w.x.display, "Return", 800ms);   // a game
+  w.game->signal(SIGTERM);
+  ASSERT_EQ(w.game->wait(20s), 0) << read_file(w.dir / "err.txt");
+  EXPECT_NE(read_file(w.dir / "out.txt").find("FLUMB.TXT"), std::string::npos) << "it played";
+  EXPECT_FALSE(fs::exists(w.dir / "state/flumberdash/games"));
 }

@@ -224,25 +224,21 @@ TEST(WindowDesktop, UnderAWindowManagerTheWindowComesBackWhereItWas) {
 TEST(WindowDesktop, ABoundKeyReachesTheGameAsItsKey) {
   SKIP_WITHOUT("Xvfb");
   SKIP_WITHOUT("xdotool");
-  ScratchDir dir;
+  WindowRig w;
   const std::string settings = "[window]\nwidht = 800\n[keys]\nescape = \"Q\"\n";
-  dir.write("settings.toml", settings);
-  Xvfb x(dir.path());
-  ASSERT_FALSE(x.display.empty());
-  Process game =
-      start_in_window(x, dir.path(), {"--config", "settings.toml", "--record", "rec.txt"});
-  ASSERT_TRUE(focus_game_window(x.display));
+  w.dir.write("settings.toml", settings);
+  ASSERT_TRUE(w.start({"--config", "settings.toml", "--record", "rec.txt"}));
   std::this_thread::sleep_for(1s);
-  press(x.display, "Return", 1200ms);  // the menu
-  press(x.display, "q", 1000ms);       // Esc in the menu: the farewell
-  press(x.display, "x", 0ms);          // which stays until a key
-  ASSERT_EQ(game.wait(20s), 0) << read_file(dir / "err.txt");
-  EXPECT_EQ(read_file(dir / "err.txt"), "flumberdash: " + (dir / "settings.toml").string() +
-                                            ":2: no setting 'widht' in [window]; ignored\n");
-  const std::string rec = read_file(dir / "rec.txt");
+  press(w.x.display, "Return", 1200ms);  // the menu
+  press(w.x.display, "q", 1000ms);       // Esc in the menu: the farewell
+  press(w.x.display, "x", 0ms);          // which stays until a key
+  ASSERT_EQ(w.game->wait(20s), 0) << read_file(w.dir / "err.txt");
+  EXPECT_EQ(read_file(w.dir / "err.txt"), "flumberdash: " + (w.dir / "settings.toml").string() +
+                                              ":2: no setting 'widht' in [window]; ignored\n");
+  const std::string rec = read_file(w.dir / "rec.txt");
   EXPECT_NE(rec.find(" Esc\n"), std::string::npos) << rec;
   EXPECT_EQ(rec.find(" q\n"), std::string::npos) << rec;
-  EXPECT_EQ(dir.read("settings.toml"), settings);
+  EXPECT_EQ(w.dir.read("settings.toml"), settings);
 }
 
 // The farewell stays on show in the window until a key or a click; stdout has
@@ -251,30 +247,27 @@ TEST(WindowDesktop, TheFarewellStaysUntilAKeyOrAClick) {
   SKIP_WITHOUT("Xvfb");
   SKIP_WITHOUT("xdotool");
   for (const std::string ending : {"key x", "click"}) {
-    ScratchDir dir;
-    Xvfb x(dir.path());
-    ASSERT_FALSE(x.display.empty());
-    Process game = start_in_window(x, dir.path(), {});
-    const std::string window = game_window(x.display);
-    ASSERT_TRUE(focus_game_window(x.display));
+    WindowRig w;
+    ASSERT_TRUE(w.start({}));
+    const std::string window = game_window(w.x.display);
     // Esc cuts the title short, then chooses the farewell in the menu; pressed
     // again only while the farewell has not come for a while (a key can be lost
     // in the menu's first tenth of a second).
     auto farewell_shown = [&] {
-      return read_file(dir / "out.txt").find("FLUMB.TXT") != std::string::npos;
+      return read_file(w.dir / "out.txt").find("FLUMB.TXT") != std::string::npos;
     };
     for (int attempt = 0; attempt < 8 && !farewell_shown(); ++attempt) {
-      press(x.display, "Escape", 0ms);
+      press(w.x.display, "Escape", 0ms);
       wait_for(farewell_shown, 2s);
     }
-    ASSERT_NE(read_file(dir / "out.txt").find("FLUMB.TXT"), std::string::npos)
-        << ending << ": " << read_file(dir / "err.txt");
-    EXPECT_EQ(game.wait(1500ms), -1) << ending << ": the window went with the farewell";
+    ASSERT_NE(read_file(w.dir / "out.txt").find("FLUMB.TXT"), std::string::npos)
+        << ending << ": " << read_file(w.dir / "err.txt");
+    EXPECT_EQ(w.game->wait(1500ms), -1) << ending << ": the window went with the farewell";
     if (ending == "click")
-      xdotool(x.display, "mousemove --window " + window + " 50 50 click 1");
+      xdotool(w.x.display, "mousemove --window " + window + " 50 50 click 1");
     else
-      press(x.display, "x", 0ms);
-    EXPECT_EQ(game.wait(20s), 0) << ending << ": " << read_file(dir / "err.txt");
+      press(w.x.display, "x", 0ms);
+    EXPECT_EQ(w.game->wait(20s), 0) << ending << ": " << read_file(w.dir / "err.txt");
   }
 }
 
@@ -283,25 +276,22 @@ TEST(WindowDesktop, TheFarewellStaysUntilAKeyOrAClick) {
 TEST(WindowDesktop, HelpPausesTheGameUntilAKey) {
   SKIP_WITHOUT("Xvfb");
   SKIP_WITHOUT("xdotool");
-  ScratchDir dir;
-  Xvfb x(dir.path());
-  ASSERT_FALSE(x.display.empty());
-  Process game = start_in_window(x, dir.path(), {"--record", "rec.txt"});
-  ASSERT_TRUE(focus_game_window(x.display));
+  WindowRig w;
+  ASSERT_TRUE(w.start({"--record", "rec.txt"}));
   std::this_thread::sleep_for(1s);
-  press(x.display, "Return", 1200ms);  // the menu
+  press(w.x.display, "Return", 1200ms);  // the menu
   const auto started = std::chrono::steady_clock::now();
-  press(x.display, "Return", 300ms);  // a game
-  press(x.display, "F1", 2500ms);     // the help, for a while
-  press(x.display, "x", 300ms);       // closes it
-  press(x.display, "Escape", 0ms);    // back to the menu
+  press(w.x.display, "Return", 300ms);  // a game
+  press(w.x.display, "F1", 2500ms);     // the help, for a while
+  press(w.x.display, "x", 300ms);       // closes it
+  press(w.x.display, "Escape", 0ms);    // back to the menu
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::this_thread::sleep_for(800ms);
-  game.signal(SIGTERM);
-  ASSERT_EQ(game.wait(20s), 0) << read_file(dir / "err.txt");
+  w.game->signal(SIGTERM);
+  ASSERT_EQ(w.game->wait(20s), 0) << read_file(w.dir / "err.txt");
 
-  const std::string rec = read_file(dir / "rec.txt");
+  const std::string rec = read_file(w.dir / "rec.txt");
   std::smatch enter, escape;
   ASSERT_TRUE(std::regex_search(rec, enter, std::regex("\n([0-9]+) Enter\n([0-9]+) Enter\n")))
       << rec;

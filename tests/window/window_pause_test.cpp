@@ -67,32 +67,28 @@ std::vector<std::pair<uint64_t, int>> passes_in(const std::string& trace) {
 TEST(WindowPause, PausesInTheTitleMenuAndGameReplayHeadlessToTheSameGame) {
   SKIP_WITHOUT("Xvfb");
   SKIP_WITHOUT("xdotool");
-  ScratchDir window_dir, replay_dir;
-  Xvfb x(window_dir.path());
-  ASSERT_FALSE(x.display.empty()) << read_file(window_dir / "xvfb.err");
-  Process game =
-      start_in_window(x, window_dir.path(), {"--record", "rec.txt", "--trace", "trace.tsv"});
-  ASSERT_TRUE(game.started());
-  ASSERT_TRUE(focus_game_window(x.display));
+  WindowRig w;
+  ScratchDir replay_dir;
+  ASSERT_TRUE(w.start({"--record", "rec.txt", "--trace", "trace.tsv"}));
   std::this_thread::sleep_for(800ms);
-  press(x.display, "p", 600ms);        // in the title's scatter
-  press(x.display, "Pause", 300ms);    // the other key resumes too
-  press(x.display, "Return", 1000ms);  // the menu
-  press(x.display, "Pause", 500ms);
-  press(x.display, "Return", 300ms);  // dropped while paused
-  press(x.display, "Pause", 300ms);
+  press(w.x.display, "p", 600ms);        // in the title's scatter
+  press(w.x.display, "Pause", 300ms);    // the other key resumes too
+  press(w.x.display, "Return", 1000ms);  // the menu
+  press(w.x.display, "Pause", 500ms);
+  press(w.x.display, "Return", 300ms);  // dropped while paused
+  press(w.x.display, "Pause", 300ms);
   // Mode 4, then a game.
-  press(x.display, "Down Down Down Down Return Return Return Up Up Up Up Return", 200ms);
-  press(x.display, "f i t", 1000ms);
-  press(x.display, "p", 800ms);  // mid-game
-  press(x.display, "p", 600ms);
-  press(x.display, "Escape", 900ms);   // back to the menu
-  press(x.display, "Escape", 1500ms);  // and out: the farewell stays until a key
-  press(x.display, "x", 0ms);
-  ASSERT_EQ(game.wait(30s), 0) << read_file(window_dir / "err.txt");
+  press(w.x.display, "Down Down Down Down Return Return Return Up Up Up Up Return", 200ms);
+  press(w.x.display, "f i t", 1000ms);
+  press(w.x.display, "p", 800ms);  // mid-game
+  press(w.x.display, "p", 600ms);
+  press(w.x.display, "Escape", 900ms);   // back to the menu
+  press(w.x.display, "Escape", 1500ms);  // and out: the farewell stays until a key
+  press(w.x.display, "x", 0ms);
+  ASSERT_EQ(w.game->wait(30s), 0) << read_file(w.dir / "err.txt");
 
-  const std::string rec = read_file(window_dir / "rec.txt");
-  const std::string trace = read_file(window_dir / "trace.tsv");
+  const std::string rec = read_file(w.dir / "rec.txt");
+  const std::string trace = read_file(w.dir / "trace.tsv");
   const std::vector<Span> pauses = pauses_in(rec);
   const auto passes = passes_in(trace);
   ASSERT_EQ(pauses.size(), 3u) << rec;
@@ -108,13 +104,13 @@ TEST(WindowPause, PausesInTheTitleMenuAndGameReplayHeadlessToTheSameGame) {
   EXPECT_GT(pauses[2].from, passes.front().first) << rec;
   EXPECT_LT(pauses[2].from, passes.back().first) << rec;
 
-  fs::copy_file(window_dir / "rec.txt", replay_dir / "rec.txt");
+  fs::copy_file(w.dir / "rec.txt", replay_dir / "rec.txt");
   const RunResult replay =
       run_flumberdash(replay_dir, {"--headless", "--replay", "rec.txt", "--trace", "trace.tsv"});
   ASSERT_EQ(replay.status, 0) << replay.err;
-  EXPECT_EQ(replay.out, read_file(window_dir / "out.txt"));
+  EXPECT_EQ(replay.out, read_file(w.dir / "out.txt"));
   EXPECT_EQ(read_file(replay_dir / "trace.tsv"), trace);
-  EXPECT_EQ(replay_dir.read("flumb.yah"), window_dir.read("flumb.yah"));
+  EXPECT_EQ(replay_dir.read("flumb.yah"), w.dir.read("flumb.yah"));
 }
 
 // Another key leaves the pause as it is; a click on the window plays on, as a
@@ -122,26 +118,23 @@ TEST(WindowPause, PausesInTheTitleMenuAndGameReplayHeadlessToTheSameGame) {
 TEST(WindowPause, LosingTheFocusPausesUntilAClick) {
   SKIP_WITHOUT("Xvfb");
   SKIP_WITHOUT("xdotool");
-  ScratchDir dir;
-  Xvfb x(dir.path());
-  ASSERT_FALSE(x.display.empty());
-  Process game = start_in_window(x, dir.path(), {"--record", "rec.txt"});
-  ASSERT_TRUE(focus_game_window(x.display));
+  WindowRig w;
+  ASSERT_TRUE(w.start({"--record", "rec.txt"}));
   std::this_thread::sleep_for(800ms);
-  press(x.display, "Return", 1000ms);
+  press(w.x.display, "Return", 1000ms);
   // The focus goes to the desktop (the root window), then comes back.
-  xdotool(x.display,
-          "windowfocus --sync $(DISPLAY=" + x.display + " xdotool search --maxdepth 0 --name '')");
+  xdotool(w.x.display, "windowfocus --sync $(DISPLAY=" + w.x.display +
+                           " xdotool search --maxdepth 0 --name '')");
   std::this_thread::sleep_for(1500ms);
-  ASSERT_TRUE(focus_game_window(x.display));
+  ASSERT_TRUE(focus_game_window(w.x.display));
   std::this_thread::sleep_for(500ms);
-  press(x.display, "Down", 500ms);  // dropped: still paused
-  xdotool(x.display, "mousemove --window " + game_window(x.display) + " 50 50 click 1");
+  press(w.x.display, "Down", 500ms);  // dropped: still paused
+  xdotool(w.x.display, "mousemove --window " + game_window(w.x.display) + " 50 50 click 1");
   std::this_thread::sleep_for(500ms);
-  press(x.display, "Escape", 1500ms);  // the farewell stays until a key
-  press(x.display, "x", 0ms);
-  ASSERT_EQ(game.wait(20s), 0) << read_file(dir / "err.txt");
-  const std::string rec = read_file(dir / "rec.txt");
+  press(w.x.display, "Escape", 1500ms);  // the farewell stays until a key
+  press(w.x.display, "x", 0ms);
+  ASSERT_EQ(w.game->wait(20s), 0) << read_file(w.dir / "err.txt");
+  const std::string rec = read_file(w.dir / "rec.txt");
   const std::vector<Span> pauses = pauses_in(rec);
   ASSERT_EQ(pauses.size(), 1u) << rec;
   EXPECT_EQ(pauses[0].from, pauses[0].to) << rec;

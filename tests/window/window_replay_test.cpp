@@ -43,30 +43,28 @@ TEST(WindowReplay, ClosesWhereTheRecordedSessionClosed) {
 TEST(WindowReplay, AJumpShowsThePictureAHeadlessRunSavesAtThatTick) {
   SKIP_WITHOUT("Xvfb");
   SKIP_WITHOUT("xdotool");
-  ScratchDir dir, headless;
-  Xvfb x(dir.path());
-  ASSERT_FALSE(x.display.empty());
+  WindowRig w;
+  ScratchDir headless;
   const fs::path script = fs::path(FLUMB_SOURCE_DIR) / "tests/replay/game_over.keys";
-  Process game = start_in_window(x, dir.path(), {"--replay", script.string()},
-                                 {{"XDG_DATA_HOME", (dir / "xdg").string()}});
-  ASSERT_TRUE(focus_game_window(x.display));
+  ASSERT_TRUE(
+      w.start({"--replay", script.string()}, {{"XDG_DATA_HOME", (w.dir / "xdg").string()}}));
   // The moves themselves are tests/replay/steered_replay_test.cpp's; here the
   // window's keys make them, and F12 saves what the window shows.
-  press(x.display, "space", 400ms);  // paused: the keys steer the replay, not the game
-  press(x.display, "F12", 400ms);
-  press(x.display, "Right", 600ms);  // 10 s on
-  press(x.display, "F12", 400ms);
-  press(x.display, "Left", 800ms);  // and back, by starting over
-  press(x.display, "F12", 400ms);
-  press(x.display, "Home", 800ms);  // the start
-  press(x.display, "period period period", 400ms);
-  press(x.display, "F12", 400ms);
-  press(x.display, "Up Up space", 1000ms);  // x4 from there
-  press(x.display, "space F12", 400ms);
-  game.signal(SIGTERM);
-  ASSERT_EQ(game.wait(20s), 0) << read_file(dir / "err.txt");
+  press(w.x.display, "space", 400ms);  // paused: the keys steer the replay, not the game
+  press(w.x.display, "F12", 400ms);
+  press(w.x.display, "Right", 600ms);  // 10 s on
+  press(w.x.display, "F12", 400ms);
+  press(w.x.display, "Left", 800ms);  // and back, by starting over
+  press(w.x.display, "F12", 400ms);
+  press(w.x.display, "Home", 800ms);  // the start
+  press(w.x.display, "period period period", 400ms);
+  press(w.x.display, "F12", 400ms);
+  press(w.x.display, "Up Up space", 1000ms);  // x4 from there
+  press(w.x.display, "space F12", 400ms);
+  w.game->signal(SIGTERM);
+  ASSERT_EQ(w.game->wait(20s), 0) << read_file(w.dir / "err.txt");
 
-  const std::string err = read_file(dir / "err.txt");
+  const std::string err = read_file(w.dir / "err.txt");
   std::vector<std::pair<std::string, uint64_t>> shots;
   const std::regex saved("screenshot saved to (\\S+) \\(tick ([0-9]+)\\)");
   for (std::sregex_iterator m(err.begin(), err.end(), saved), end; m != end; ++m)
@@ -95,19 +93,16 @@ TEST(WindowReplay, AJumpShowsThePictureAHeadlessRunSavesAtThatTick) {
 TEST(WindowReplay, AsFastAsItGoesPlaysTheSameGame) {
   SKIP_WITHOUT("Xvfb");
   SKIP_WITHOUT("xdotool");
-  ScratchDir dir, headless;
-  Xvfb x(dir.path());
-  ASSERT_FALSE(x.display.empty());
+  WindowRig w;
+  ScratchDir headless;
   // A game of 730 ticks, some 40 s at the real pace.
   const fs::path script = fs::path(FLUMB_SOURCE_DIR) / "tests/replay/game_over.keys";
-  Process game =
-      start_in_window(x, dir.path(), {"--replay", script.string(), "--trace", "trace.tsv"},
-                      {{"XDG_DATA_HOME", (dir / "xdg").string()}});
-  ASSERT_TRUE(focus_game_window(x.display));
-  press(x.display, "Up Up Up Up", 3s);  // x2, x4, x8, as fast as it goes
-  game.signal(SIGTERM);
-  ASSERT_EQ(game.wait(20s), 0) << read_file(dir / "err.txt");
-  const std::string trace = read_file(dir / "trace.tsv");
+  ASSERT_TRUE(w.start({"--replay", script.string(), "--trace", "trace.tsv"},
+                      {{"XDG_DATA_HOME", (w.dir / "xdg").string()}}));
+  press(w.x.display, "Up Up Up Up", 3s);  // x2, x4, x8, as fast as it goes
+  w.game->signal(SIGTERM);
+  ASSERT_EQ(w.game->wait(20s), 0) << read_file(w.dir / "err.txt");
+  const std::string trace = read_file(w.dir / "trace.tsv");
   const size_t last_line = trace.rfind('\n', trace.size() - 2) + 1;
   ASSERT_LT(last_line, trace.size());
   EXPECT_GE(std::stoull(trace.substr(last_line)), 730u) << "the game should have been played out";
@@ -123,29 +118,27 @@ TEST(WindowReplay, AsFastAsItGoesPlaysTheSameGame) {
 TEST(WindowReplay, AWatchedGameHandsTheKeysOverWhereItsWindowWasClosed) {
   SKIP_WITHOUT("Xvfb");
   SKIP_WITHOUT("xdotool");
-  ScratchDir dir;
-  Xvfb x(dir.path());
-  ASSERT_FALSE(x.display.empty());
-  fs::create_directories(dir / "state/flumberdash/games");
-  dir.write("state/flumberdash/games/game-20260101-120000-00.keys",
-            "flumberdash-keys 2\nstart 1000\n5 Enter\n25 Enter\n40 Right\n48 Space\n60 Quit\n");
-  Process game = start_in_window(x, dir.path(), {"--watch", "last", "--record", "again.txt"},
-                                 {{"XDG_STATE_HOME", (dir / "state").string()}});
-  ASSERT_TRUE(focus_game_window(x.display));
+  WindowRig w;
+  fs::create_directories(w.dir / "state/flumberdash/games");
+  w.dir.write("state/flumberdash/games/game-20260101-120000-00.keys",
+              "flumberdash-keys 2\nstart 1000\n5 Enter\n25 Enter\n40 Right\n48 Space\n60 Quit\n");
+  ASSERT_TRUE(w.start({"--watch", "last", "--record", "again.txt"},
+                      {{"XDG_STATE_HOME", (w.dir / "state").string()}}));
   // "x" steers no replay: it reaches the game only once the keys are the player's.
   const auto typed = [&] {
-    press(x.display, "x", 200ms);
-    return read_file(dir / "again.txt").find(" x\n") != std::string::npos;
+    press(w.x.display, "x", 200ms);
+    return read_file(w.dir / "again.txt").find(" x\n") != std::string::npos;
   };
-  ASSERT_TRUE(wait_for(typed, 30s)) << read_file(dir / "again.txt") << read_file(dir / "err.txt");
-  const std::string again = read_file(dir / "again.txt");
+  ASSERT_TRUE(wait_for(typed, 30s))
+      << read_file(w.dir / "again.txt") << read_file(w.dir / "err.txt");
+  const std::string again = read_file(w.dir / "again.txt");
   EXPECT_EQ(again.find("Quit"), std::string::npos) << again;
   std::smatch first_x;
   ASSERT_TRUE(std::regex_search(again, first_x, std::regex("\n([0-9]+) x\n"))) << again;
   EXPECT_GE(std::stoi(first_x[1]), 60) << again;
-  game.signal(SIGTERM);
-  ASSERT_EQ(game.wait(20s), 0) << read_file(dir / "err.txt");
-  const auto kept = std::distance(fs::directory_iterator(dir / "state/flumberdash/games"),
+  w.game->signal(SIGTERM);
+  ASSERT_EQ(w.game->wait(20s), 0) << read_file(w.dir / "err.txt");
+  const auto kept = std::distance(fs::directory_iterator(w.dir / "state/flumberdash/games"),
                                   fs::directory_iterator{});
   EXPECT_EQ(kept, 1) << "the play after the watch is not kept";
 }

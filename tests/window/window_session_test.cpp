@@ -27,33 +27,29 @@ using namespace std::chrono_literals;
 TEST(WindowSession, ARecordedSessionReplaysHeadlessToTheSameGameAndPicture) {
   SKIP_WITHOUT("Xvfb");
   SKIP_WITHOUT("xdotool");
-  ScratchDir window_dir, replay_dir;
-  Xvfb x(window_dir.path());
-  ASSERT_FALSE(x.display.empty()) << read_file(window_dir / "xvfb.err");
+  WindowRig w;
+  ScratchDir replay_dir;
 
-  Process game =
-      start_in_window(x, window_dir.path(), {"--record", "rec.txt", "--trace", "trace.tsv"},
-                      {{"XDG_PICTURES_DIR", (window_dir / "pictures").string()},
-                       {"XDG_STATE_HOME", (window_dir / "state").string()}});
-  ASSERT_TRUE(game.started());
-  ASSERT_TRUE(focus_game_window(x.display));
+  ASSERT_TRUE(w.start({"--record", "rec.txt", "--trace", "trace.tsv"},
+                      {{"XDG_PICTURES_DIR", (w.dir / "pictures").string()},
+                       {"XDG_STATE_HOME", (w.dir / "state").string()}}));
   std::this_thread::sleep_for(1s);
-  press(x.display, "Return", 1200ms);  // ends the title's scatter; the menu opens
-  press(x.display, "F12", 600ms);      // the menu, as a screenshot
-  press(x.display, "Return", 800ms);   // start a game
-  press(x.display, "Left", 400ms);
-  press(x.display, "Right Right", 400ms);
-  press(x.display, "space", 600ms);
-  press(x.display, "Escape", 1200ms);                           // the game ends; back to the menu
-  press(x.display, "Down Down Down Down Down Return", 1000ms);  // EXIT!
-  EXPECT_EQ(game.wait(0s), -1) << "the farewell stays on show until a key";
-  press(x.display, "x", 0ms);
-  const int status = game.wait(30s);
-  ASSERT_EQ(status, 0) << read_file(window_dir / "err.txt");
+  press(w.x.display, "Return", 1200ms);  // ends the title's scatter; the menu opens
+  press(w.x.display, "F12", 600ms);      // the menu, as a screenshot
+  press(w.x.display, "Return", 800ms);   // start a game
+  press(w.x.display, "Left", 400ms);
+  press(w.x.display, "Right Right", 400ms);
+  press(w.x.display, "space", 600ms);
+  press(w.x.display, "Escape", 1200ms);                           // the game ends; back to the menu
+  press(w.x.display, "Down Down Down Down Down Return", 1000ms);  // EXIT!
+  EXPECT_EQ(w.game->wait(0s), -1) << "the farewell stays on show until a key";
+  press(w.x.display, "x", 0ms);
+  const int status = w.game->wait(30s);
+  ASSERT_EQ(status, 0) << read_file(w.dir / "err.txt");
 
-  const std::string out = read_file(window_dir / "out.txt");
-  const std::string err = read_file(window_dir / "err.txt");
-  const std::string rec = read_file(window_dir / "rec.txt");
+  const std::string out = read_file(w.dir / "out.txt");
+  const std::string err = read_file(w.dir / "err.txt");
+  const std::string rec = read_file(w.dir / "rec.txt");
   EXPECT_NE(out.find("FLUMB.TXT"), std::string::npos) << out;  // the farewell stays in the terminal
   std::smatch shot;
   ASSERT_TRUE(std::regex_search(
@@ -61,21 +57,21 @@ TEST(WindowSession, ARecordedSessionReplaysHeadlessToTheSameGameAndPicture) {
       << rec;
   const std::string tick = shot[1], name = shot[2];
   // In the pictures folder, in a folder of the game's own.
-  const fs::path shots = window_dir / "pictures/Flumberdash";
+  const fs::path shots = w.dir / "pictures/Flumberdash";
   EXPECT_NE(err.find("flumberdash: screenshot saved to " + (shots / name).string()),
             std::string::npos)
       << err;
 
-  fs::copy_file(window_dir / "rec.txt", replay_dir / "rec.txt");
+  fs::copy_file(w.dir / "rec.txt", replay_dir / "rec.txt");
   const RunResult replay =
       run_flumberdash(replay_dir, {"--headless", "--replay", "rec.txt", "--screenshot-at",
                                    tick + ":menu.png", "--trace", "trace.tsv"});
   ASSERT_EQ(replay.status, 0) << replay.err;
   EXPECT_EQ(replay.out, out);
-  const std::string trace = read_file(window_dir / "trace.tsv");
+  const std::string trace = read_file(w.dir / "trace.tsv");
   EXPECT_GT(std::count(trace.begin(), trace.end(), '\n'), 10) << "the game should have been traced";
   EXPECT_EQ(read_file(replay_dir / "trace.tsv"), trace);
-  EXPECT_EQ(replay_dir.read("flumb.yah"), window_dir.read("flumb.yah"));
+  EXPECT_EQ(replay_dir.read("flumb.yah"), w.dir.read("flumb.yah"));
 
   const Picture in_window = read_png(shots / name);
   const Picture headless = read_png(replay_dir / "menu.png");
@@ -86,7 +82,7 @@ TEST(WindowSession, ARecordedSessionReplaysHeadlessToTheSameGameAndPicture) {
 
   // The session is kept too, with the same keys and the game's own notes (what a
   // kept game replays to: tests/replay/watch_test.cpp).
-  const fs::path games = window_dir / "state/flumberdash/games";
+  const fs::path games = w.dir / "state/flumberdash/games";
   ASSERT_EQ(std::distance(fs::directory_iterator(games), fs::directory_iterator()), 1);
   const std::string kept = read_file(fs::directory_iterator(games)->path());
   const auto keys_of = [](const std::string& script) {
@@ -103,34 +99,30 @@ TEST(WindowSession, ARecordedSessionReplaysHeadlessToTheSameGameAndPicture) {
 TEST(WindowSession, ASignalEndsTheSessionAsClosingTheWindowWould) {
   SKIP_WITHOUT("Xvfb");
   SKIP_WITHOUT("xdotool");
-  ScratchDir window_dir, replay_dir;
-  Xvfb x(window_dir.path());
-  ASSERT_FALSE(x.display.empty());
-  Process game =
-      start_in_window(x, window_dir.path(), {"--record", "rec.txt", "--trace", "trace.tsv"},
-                      {{"XDG_STATE_HOME", (window_dir / "state").string()}});
-  ASSERT_TRUE(focus_game_window(x.display));
+  WindowRig w;
+  ScratchDir replay_dir;
+  ASSERT_TRUE(w.start({"--record", "rec.txt", "--trace", "trace.tsv"},
+                      {{"XDG_STATE_HOME", (w.dir / "state").string()}}));
   // In a game when the signal comes.
-  ASSERT_TRUE(
-      start_a_game(x.display, window_dir / "rec.txt", window_dir / "state/flumberdash/games"));
-  game.signal(SIGTERM);
-  ASSERT_EQ(game.wait(20s), 0) << read_file(window_dir / "err.txt");
-  const std::string out = read_file(window_dir / "out.txt");
+  ASSERT_TRUE(start_a_game(w.x.display, w.dir / "rec.txt", w.dir / "state/flumberdash/games"));
+  w.game->signal(SIGTERM);
+  ASSERT_EQ(w.game->wait(20s), 0) << read_file(w.dir / "err.txt");
+  const std::string out = read_file(w.dir / "out.txt");
   EXPECT_NE(out.find("FLUMB.TXT"), std::string::npos) << out;
 
-  const std::string rec = read_file(window_dir / "rec.txt");
+  const std::string rec = read_file(w.dir / "rec.txt");
   std::smatch quit;
   ASSERT_TRUE(std::regex_search(rec, quit, std::regex("# quit at ([0-9]+)"))) << rec;
-  fs::copy_file(window_dir / "rec.txt", replay_dir / "rec.txt");
+  fs::copy_file(w.dir / "rec.txt", replay_dir / "rec.txt");
   const RunResult replay = run_flumberdash(
       replay_dir,
       {"--headless", "--replay", "rec.txt", "--until", quit[1], "--trace", "trace.tsv"});
   ASSERT_EQ(replay.status, 0) << replay.err;
   EXPECT_EQ(replay.out, out);
-  EXPECT_EQ(read_file(replay_dir / "trace.tsv"), read_file(window_dir / "trace.tsv"));
+  EXPECT_EQ(read_file(replay_dir / "trace.tsv"), read_file(w.dir / "trace.tsv"));
   // A game was running: the quit handler updated the record, in both runs alike.
-  EXPECT_GT(read_file(window_dir / "trace.tsv").size(), 0u);
-  EXPECT_EQ(replay_dir.read("flumb.yah"), window_dir.read("flumb.yah"));
+  EXPECT_GT(read_file(w.dir / "trace.tsv").size(), 0u);
+  EXPECT_EQ(replay_dir.read("flumb.yah"), w.dir.read("flumb.yah"));
 }
 
 // However the session dies while a game runs (the terminal closed, the X server
@@ -147,17 +139,16 @@ struct DyingSession {
 };
 
 void check_dying_session(const DyingSession& c) {
-  ScratchDir dir;
+  WindowRig w;
+  const ScratchDir& dir = w.dir;
   const std::string old_record = dir.read("flumb.yah");
-  Xvfb x(dir.path());
-  ASSERT_FALSE(x.display.empty());
-  Process game = start_in_window(x, dir.path(), {"--record", "rec.txt"},
-                                 {{"XDG_STATE_HOME", (dir / "state").string()}});
-  ASSERT_TRUE(focus_game_window(x.display)) << c.what;
+  ASSERT_TRUE(w.start({"--record", "rec.txt"}, {{"XDG_STATE_HOME", (dir / "state").string()}}))
+      << c.what;
   // A game of level 1 runs, above the record of level 0.
-  ASSERT_TRUE(start_a_game(x.display, dir / "rec.txt", dir / "state/flumberdash/games")) << c.what;
-  c.end(game, x);
-  EXPECT_EQ(game.wait(20s), c.status) << c.what << ": " << read_file(dir / "err.txt");
+  ASSERT_TRUE(start_a_game(w.x.display, dir / "rec.txt", dir / "state/flumberdash/games"))
+      << c.what;
+  c.end(*w.game, w.x);
+  EXPECT_EQ(w.game->wait(20s), c.status) << c.what << ": " << read_file(dir / "err.txt");
   EXPECT_TRUE(std::regex_match(read_file(dir / "err.txt"), std::regex(c.says)))
       << c.what << ": " << read_file(dir / "err.txt");
   EXPECT_NE(read_file(dir / "out.txt").find("FLUMB.TXT"), std::string::npos) << c.what;
@@ -279,20 +270,17 @@ TEST(WindowSession, AWindowReplayLeavesThePlayersRecordAsItWas) {
 TEST(WindowSession, AFatalErrorWaitsForAKeyInTheWindow) {
   SKIP_WITHOUT("Xvfb");
   SKIP_WITHOUT("xdotool");
-  ScratchDir dir;
-  dir.write("flumb.spr", "BM too short");  // shorter than its header
-  Xvfb x(dir.path());
-  ASSERT_FALSE(x.display.empty());
-  Process game = start_in_window(x, dir.path(), {});
-  ASSERT_TRUE(focus_game_window(x.display));
+  WindowRig w;
+  w.dir.write("flumb.spr", "BM too short");  // shorter than its header
+  ASSERT_TRUE(w.start({}));
   std::this_thread::sleep_for(1s);
-  press(x.display, "Return", 1500ms);  // past the title: the sheet is read
-  EXPECT_EQ(game.wait(0s), -1) << "ended before a key was pressed";
-  press(x.display, "x", 0ms);
-  EXPECT_EQ(game.wait(20s), 1);
-  EXPECT_NE(read_file(dir / "err.txt").find("flumberdash: Illegal function call"),
+  press(w.x.display, "Return", 1500ms);  // past the title: the sheet is read
+  EXPECT_EQ(w.game->wait(0s), -1) << "ended before a key was pressed";
+  press(w.x.display, "x", 0ms);
+  EXPECT_EQ(w.game->wait(20s), 1);
+  EXPECT_NE(read_file(w.dir / "err.txt").find("flumberdash: Illegal function call"),
             std::string::npos)
-      << read_file(dir / "err.txt");
+      << read_file(w.dir / "err.txt");
 }
 
 TEST(WindowSession, NoDisplayIsOneLineAndStatusOne) {

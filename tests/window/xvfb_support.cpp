@@ -120,9 +120,36 @@ bool start_a_game(const std::string& display, const fs::path& recording, const f
   return false;
 }
 
+namespace {
+
+std::vector<std::string> window_command(std::vector<std::string> args) {
+  args.insert(args.begin(), FLUMB_BINARY);
+  return args;
+}
+
+std::vector<std::string> window_environment(const Xvfb& x, EnvironmentChanges more) {
+  more.insert(more.begin(), {{"DISPLAY", x.display}, {"WAYLAND_DISPLAY", ""}});
+  return environment_with(more);
+}
+
+}  // namespace
+
 Process start_in_window(const Xvfb& x, const fs::path& dir, std::vector<std::string> args,
                         EnvironmentChanges more) {
-  args.insert(args.begin(), FLUMB_BINARY);
-  more.insert(more.begin(), {{"DISPLAY", x.display}, {"WAYLAND_DISPLAY", ""}});
-  return Process(std::move(args), dir, environment_with(more), dir / "out.txt", dir / "err.txt");
+  return Process(window_command(std::move(args)), dir, window_environment(x, std::move(more)),
+                 dir / "out.txt", dir / "err.txt");
+}
+
+WindowRig::WindowRig(bool with_data) : dir(with_data), x(dir.path()) {}
+
+::testing::AssertionResult WindowRig::start(std::vector<std::string> args,
+                                            EnvironmentChanges more) {
+  if (x.display.empty())
+    return ::testing::AssertionFailure() << "no X server: " << read_file(dir / "xvfb.err");
+  game.emplace(window_command(std::move(args)), dir.path(), window_environment(x, std::move(more)),
+               dir / "out.txt", dir / "err.txt");
+  if (!game->started()) return ::testing::AssertionFailure() << "the program did not start";
+  if (!focus_game_window(x.display))
+    return ::testing::AssertionFailure() << "no window came: " << read_file(dir / "err.txt");
+  return ::testing::AssertionSuccess();
 }

@@ -1,9 +1,12 @@
 // The real program in a window on a private Xvfb display, typed at with xdotool.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,6 +56,18 @@ bool start_a_game(const std::string& display, const std::filesystem::path& recor
 // its output in dir/out.txt and dir/err.txt.
 Process start_in_window(const Xvfb& x, const std::filesystem::path& dir,
                         std::vector<std::string> args, EnvironmentChanges more = {});
+
+// A window test's usual start: a scratch folder (with the game's data unless
+// told otherwise), a private X server on it, and the program in a window
+// there, given the keyboard.
+struct WindowRig {
+  explicit WindowRig(bool with_data = true);
+  ScratchDir dir;
+  Xvfb x;
+  std::optional<Process> game;
+  // Fails, saying why, when the server, the program or its window did not come.
+  ::testing::AssertionResult start(std::vector<std::string> args, EnvironmentChanges more = {});
+};
 
 #define SKIP_WITHOUT(tool) \
   if (!on_path(tool)) GTEST_SKIP() << tool " is not installed"

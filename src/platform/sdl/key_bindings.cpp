@@ -3,23 +3,30 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/key_actions.h"
+
 namespace {
 
-std::optional<Input> input_of_action(const std::string& action) {
-  auto key = [](uint8_t character, uint8_t scan) {
-    return Input{InputKind::keystroke, Keystroke{character, scan}};
-  };
-  if (action == "turn_left") return key(0, 75);
-  if (action == "turn_right") return key(0, 77);
-  if (action == "fire") return key(' ', 0);
-  if (action == "power") return key('/', 0);
-  if (action == "enter") return key(13, 0);
-  if (action == "escape") return key(27, 0);
-  if (action == "fullscreen") return Input{InputKind::toggle_fullscreen, {}};
-  if (action == "screenshot") return Input{InputKind::screenshot, {}};
-  if (action == "pause") return Input{InputKind::pause, {}};
-  if (action == "help") return Input{InputKind::help, {}};
-  return std::nullopt;
+// What a bound key gives: the game's keystroke, or the window's own action.
+Input input_of_action(const KeyActionRow& row) {
+  switch (row.action) {
+    case KeyAction::fullscreen:
+      return Input{InputKind::toggle_fullscreen, {}};
+    case KeyAction::screenshot:
+      return Input{InputKind::screenshot, {}};
+    case KeyAction::pause:
+      return Input{InputKind::pause, {}};
+    case KeyAction::help:
+      return Input{InputKind::help, {}};
+    case KeyAction::turn_left:
+    case KeyAction::turn_right:
+    case KeyAction::fire:
+    case KeyAction::power:
+    case KeyAction::enter:
+    case KeyAction::escape:
+      break;
+  }
+  return Input{InputKind::keystroke, row.keystroke.value_or(Keystroke{})};
 }
 
 // Esc and Enter are every way out of a game and through its menus: they always
@@ -139,8 +146,8 @@ void KeyBindings::set(const WindowSettings& settings, std::vector<std::string>& 
       continue;
     }
     taken.emplace(code, Taken{action, k.line});
-    if (const std::optional<Input> input = input_of_action(action)) {
-      bound_[code] = *input;
+    if (const KeyActionRow* row = find_key_action(action)) {
+      bound_[code] = input_of_action(*row);
       held_modifiers_ |= modifier_of(code);
     }
     names_[action].push_back(k.name);

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/font8x8.h"
-#include "platform/sdl/overlay_text.h"
+#include "platform/overlay_text.h"
 
 namespace {
 constexpr int box_margin = 8;    // picture pixels around the text

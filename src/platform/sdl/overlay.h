@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/overlay_content.h"
 #include "platform/sdl/scaler.h"
 
 class Overlay {
@@ -16,8 +17,8 @@ class Overlay {
   // while the game runs, in its top right corner; none shows nothing. Each
   // line is centred in the box, or all start at its left for columns.
   // `strip`: plain lines, for a strip of the window under the picture.
-  enum class Place { centre, bottom, corner, strip };
-  enum class Align { centre, left };
+  using Place = OverlayPlace;
+  using Align = OverlayAlign;
   void show(std::vector<std::string> lines, Place place = Place::centre,
             Align align = Align::centre);
   bool empty() const { return lines_.empty(); }

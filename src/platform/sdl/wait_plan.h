@@ -16,7 +16,7 @@ enum class Sleeper {
 struct WaitPlan {
   Sleeper sleeper;
   // A wait whose input can wait for its deadline (a tick's at the real pace)
-  // sleeps on the clock alone and looks once, at the deadline: keys reach the
+  // sleeps through to the deadline and looks once, there: keys reach the
   // game only at a tick boundary anyway.
   bool clock_for_ticks;
   // SDL's pump runs at every look, not only when the X connection has events:

@@ -14,13 +14,7 @@
 
 namespace window_backend {
 
-volatile std::sig_atomic_t quit_signal = 0;
-
 namespace {
-
-void note_quit_signal(int) {
-  quit_signal = 1;
-}
 
 // The desktops to try, X11 first: only those that appear to be there, since
 // a library asked for an absent one complains on stderr.
@@ -137,30 +131,12 @@ bool WindowBackend::open(std::string& error) {
 
   clock_ = TickClock::from_local_time();
 
-  SignalAction quit_action{};
-  quit_action.sa_handler = note_quit_signal;
-  sigemptyset(&quit_action.sa_mask);
-  sigaction(SIGINT, &quit_action, &old_int_);
-  sigaction(SIGTERM, &quit_action, &old_term_);
-  sigaction(SIGHUP, &quit_action, &old_hup_);  // the terminal closed: leave as on SIGTERM
-  // A write to a display that closed our connection must fail, so that Xlib
-  // calls the lost display's handler, not kill the program unsaved.
-  SignalAction ignore{};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  sigaction(SIGPIPE, &ignore, &old_pipe_);
-  signals_set_ = true;
+  quit_signals_.emplace();
   return true;
 }
 
 void WindowBackend::close() {
-  if (signals_set_) {
-    sigaction(SIGINT, &old_int_, nullptr);
-    sigaction(SIGTERM, &old_term_, nullptr);
-    sigaction(SIGHUP, &old_hup_, nullptr);
-    sigaction(SIGPIPE, &old_pipe_, nullptr);
-    signals_set_ = false;
-  }
+  quit_signals_.reset();
   if (display_is_lost()) return;  // SDL would only call into the lost connection again
   presenter_.reset();
   if (controller_ != nullptr) SDL_GameControllerClose(controller_);
@@ -194,11 +170,10 @@ WindowPlace WindowBackend::place_now() const {
 }
 
 void WindowBackend::finish(int status) {
-  // The farewell stays on show for a player who started from a launcher, or
-  // who played on after a replay; one who closed the window or sent a signal
-  // has left already, and a lost display shows nothing.
-  if (status == 0 && (options_.hold_farewell || played_after_replay_) && !leaving_asked_ &&
-      !display_is_lost() && window_ != nullptr && screen.display_mode == DisplayMode::text)
+  // A lost display shows nothing.
+  if (leaving_.hold_farewell(status, options_.hold_farewell, overlay_content_.played_after_replay(),
+                             screen.display_mode == DisplayMode::text) &&
+      !display_is_lost() && window_ != nullptr)
     hold_text_screen();
   close();
 }
@@ -206,7 +181,7 @@ void WindowBackend::finish(int status) {
 // Until a key, a click, a button or the window's close.
 void WindowBackend::hold_text_screen() {
   surface_stale_ = true;
-  farewell_ = true;
+  overlay_content_.start_farewell();
   bool done = false;
   const WindowEvents::Handler hold = [&](const SDL_Event& e) {
     switch (e.type) {
@@ -225,7 +200,7 @@ void WindowBackend::hold_text_screen() {
         break;
     }
   };
-  while (!done && quit_signal == 0) {
+  while (!done && !QuitSignals::pending()) {
     update_overlay();
     if (picture_changed()) show_picture();
     events_->wait(Steady::now() + std::chrono::seconds(1), false, hold);

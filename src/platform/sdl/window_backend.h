@@ -5,13 +5,16 @@
 #include <SDL.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <deque>
 #include <map>
 #include <memory>
 #include <optional>
 
+#include "platform/held_key.h"
+#include "platform/leaving.h"
+#include "platform/overlay_content.h"
+#include "platform/quit_signals.h"
 #include "platform/screen.h"
 #include "platform/sdl/controller_watch.h"
 #include "platform/sdl/key_bindings.h"
@@ -27,12 +30,6 @@ namespace window_backend {
 
 using Steady = std::chrono::steady_clock;
 using std::chrono::milliseconds;
-
-// How long a note stays under the picture.
-constexpr std::chrono::seconds message_time{3};
-
-// Set by SIGINT, SIGTERM and SIGHUP; read at the next tick.
-extern volatile std::sig_atomic_t quit_signal;
 
 class WindowBackend : public Backend {
  public:
@@ -73,7 +70,7 @@ class WindowBackend : public Backend {
   // Overlays
   void open_help();
   void close_help();
-  void show_message(std::vector<std::string> lines, Steady::duration time = message_time);
+  void show_message(std::vector<std::string> lines);
   void update_overlay();
 
   WindowOptions options_;
@@ -93,28 +90,7 @@ class WindowBackend : public Backend {
   Overlay strip_;  // the lines under the picture
   uint64_t shown_overlay_ = 0;
   uint64_t shown_strip_ = 0;
-  bool help_open_ = false;
-  bool help_paused_game_ = false;  // the help paused the game and resumes it
-  bool farewell_ = false;          // the farewell waits for a key
-  std::vector<std::string> message_;
-  Steady::time_point message_until_{};
-  bool marked_replay_ = false;        // the REPLAY mark was on: its end is worth a word
-  bool replay_over_ = false;          // it was, and what is played now does not count
-  bool played_after_replay_ = false;  // the player took the keys: the farewell waits for them
-  bool help_seen_ = false;            // the help was opened: its hint has done its work
-  std::string replay_mark_;           // its pace, time and tick
-  Steady::time_point mark_made_{};
-  // What the overlay was last made from: the help, the farewell, the gate's
-  // pause, replay and pace, the message and the replay's mark.
-  struct OverlayInputs {
-    bool help = false;
-    bool farewell = false;
-    uint64_t gate_state = ~uint64_t{0};
-    std::vector<std::string> message;
-    std::string mark;
-    bool help_seen = false;
-  };
-  OverlayInputs overlay_inputs_;
+  OverlayContent overlay_content_;  // what overlay_ and strip_ show
 
   bool covering_display_ = false;  // fullscreen by hand, with no window manager
   SDL_Rect windowed_{};            // where the window was before fullscreen
@@ -123,21 +99,17 @@ class WindowBackend : public Backend {
   bool swallow_text_ = false;  // a bound key's typed character is not typed
 
   bool screenshot_wanted_ = false;
-  Steady::time_point quit_asked_{};
-  bool leaving_asked_ = false;  // the window closed or a signal came
+  Leaving leaving_;
 
   // Until SDL's controller support starts, what tells that a controller came.
   std::optional<ControllerWatch> controller_watch_;
   Steady::time_point controllers_looked_{};
   SDL_GameController* controller_ = nullptr;
-  std::optional<Keystroke> held_button_;
-  Steady::time_point held_since_{};
+  HeldKey held_button_;  // a D-pad direction
 
   FrameLog frame_log_;  // for the benchmarks
 
-  using SignalAction = struct sigaction;
-  SignalAction old_int_{}, old_term_{}, old_hup_{}, old_pipe_{};
-  bool signals_set_ = false;
+  std::optional<QuitSignals> quit_signals_;  // while open
 };
 
 }  // namespace window_backend

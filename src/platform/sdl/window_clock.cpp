@@ -47,8 +47,7 @@ void WindowBackend::pump() {
   if (events_->take(handler_)) after_events();
   if (picture_changed() && now - last_shown_ >= longest_unshown) show_picture();
   // A program that stops waiting altogether can still be closed.
-  if (input_gate().quit_pending() && now - quit_asked_ >= std::chrono::seconds(1))
-    input_gate().quit_now();
+  if (leaving_.overdue(input_gate().quit_pending(), now)) input_gate().quit_now();
 }
 
 }  // namespace window_backend

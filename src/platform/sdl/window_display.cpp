@@ -1,33 +1,12 @@
 // The picture: presented when it changed, F12 screenshots, fullscreen.
-#include <ctime>
 #include <filesystem>
 
-#include "platform/game_directory.h"
-#include "platform/png.h"
-#include "platform/sdl/overlay_text.h"
+#include "platform/overlay_text.h"
+#include "platform/screenshot_file.h"
 #include "platform/sdl/window_backend.h"
 #include "platform/sdl/window_manager.h"
 
 namespace window_backend {
-
-namespace {
-
-// A fresh name in `dir`, by the time of day; a link standing there, even one
-// leading nowhere, is no fresh name.
-std::filesystem::path screenshot_path(const std::filesystem::path& dir) {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  std::string name = std::string("flumb-") + stamp + ".png";
-  std::error_code e;
-  for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(dir / name, e)); ++n)
-    name = std::string("flumb-") + stamp + "-" + std::to_string(n) + ".png";
-  return dir / name;
-}
-
-}  // namespace
 
 void WindowBackend::show_picture() {
   const uint64_t version = screen.version;
@@ -48,23 +27,12 @@ void WindowBackend::show_picture() {
 // The picture --screenshot-at `tick` saves in a headless replay of the session.
 void WindowBackend::save_screenshot(uint64_t tick) {
   screenshot_wanted_ = false;
-  namespace fs = std::filesystem;
-  std::error_code e;
   std::string error;
-  fs::path path;
-  // The pictures folder first; the game's folder when that cannot be had.
-  const std::optional<fs::path> pictures = screenshot_directory();
-  if (pictures && (fs::create_directories(*pictures, e), fs::is_directory(*pictures, e))) {
-    path = screenshot_path(*pictures);
-    if (!write_screen_png(path.string(), screen, error)) path.clear();
-  }
+  const std::filesystem::path path = save_screenshot_file(screen, error);
   if (path.empty()) {
-    path = screenshot_path(fs::current_path(e));
-    if (!write_screen_png(path.string(), screen, error)) {
-      std::fprintf(stderr, "flumberdash: %s\n", error.c_str());
-      show_message({"No picture saved"});
-      return;
-    }
+    std::fprintf(stderr, "flumberdash: %s\n", error.c_str());
+    show_message({"No picture saved"});
+    return;
   }
   const std::string name = path.filename().string();
   std::fprintf(stderr, "flumberdash: screenshot saved to %s (tick %llu)\n", path.string().c_str(),

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <utility>
 
 #include "platform/sdl/clock_sleep.h"
 
@@ -49,9 +50,7 @@ bool WindowEvents::wait(Steady::time_point deadline, bool input_waits, const Han
       woken = true;
     }
   } else if (input_waits && plan_.clock_for_ticks) {
-    // One wake a tick however many keys, clicks and pointer moves come, and
-    // none for the server's answers to the picture.
-    woken = !sleep_until(until);
+    woken = sleep_through_tick(until);
   } else {
     woken = sleep_on_connection(until);
   }
@@ -78,6 +77,35 @@ bool WindowEvents::sleep_on_connection(Steady::time_point until) {
   }
 }
 
+bool WindowEvents::sleep_through_tick(Steady::time_point until) {
+  // After a write XCB may hold what it read meanwhile, which no poll sees:
+  // only Xlib's read at the boundary tells.
+  if (written_ || x_queue_holds()) return !sleep_until(until);
+  // One call a quiet tick: a sleep that ends at the boundary says the socket
+  // stayed empty, so the look after it needs no call of its own.
+  const Steady::duration left = until - Steady::now();
+  if (left <= Steady::duration::zero()) return false;
+  const timespec span = timespec_of(left);
+  pollfd p{fd_, POLLIN, 0};
+  const int ready = ppoll(&p, 1, &span, nullptr);
+  if (ready < 0) return errno == EINTR;
+  if (ready == 0) {
+    socket_quiet_ = true;
+    return false;
+  }
+  // Input came: it waits for the boundary, on the clock alone, so that many
+  // keys, clicks and pointer moves still cost one more wake a tick at most.
+  return !sleep_until(until);
+}
+
+bool WindowEvents::x_queue_holds() const {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  return QLength(static_cast<Display*>(display_)) > 0;
+#else
+  return false;
+#endif
+}
+
 // Takes what the server sent (the picture's completions go to the picture),
 // and tells whether events wait in Xlib's queue.
 bool WindowEvents::x_events_waiting() {
@@ -89,23 +117,23 @@ bool WindowEvents::x_events_waiting() {
 #endif
 }
 
-bool WindowEvents::x_events_came() {
-#if defined(SDL_VIDEO_DRIVER_X11)
+bool WindowEvents::x_events_came(bool quiet) {
   // A poll costs less than Xlib's read, and tells all while nothing was
   // written: what XCB read while it wrote is on the socket no more.
-  if (!written_ && QLength(static_cast<Display*>(display_)) == 0) {
+  if (!written_ && !x_queue_holds()) {
+    if (quiet) return false;
     pollfd p{fd_, POLLIN, 0};
     if (poll(&p, 1, 0) == 0) return false;
   }
-#endif
   return x_events_waiting();
 }
 
 bool WindowEvents::look(const Handler& handle) {
   const Steady::time_point now = Steady::now();
   last_look_ = now;
+  const bool quiet = std::exchange(socket_quiet_, false);
   // Without a display the plan pumps at every look.
-  bool any = !plan_.pump_every_look && x_events_came();
+  bool any = !plan_.pump_every_look && x_events_came(quiet);
   if (any || plan_.pump_every_look || now >= next_pump_) {
     SDL_PumpEvents();
     next_pump_ = now + pump_at_least;

@@ -35,9 +35,14 @@ class WindowEvents {
  private:
   // True when a signal ended it early, or the connection has events.
   bool sleep_on_connection(Steady::time_point until);
+  // A tick's wait at the real pace: to the boundary whatever comes. True
+  // when a signal ended it early.
+  bool sleep_through_tick(Steady::time_point until);
+  bool x_queue_holds() const;
   bool x_events_waiting();
-  // The same, asking the socket first when nothing was written since.
-  bool x_events_came();
+  // The same, asking the socket first when nothing was written since, and
+  // not even that when the sleep just before found it `quiet`.
+  bool x_events_came(bool quiet);
   // True when input came.
   bool look(const Handler& handle);
 
@@ -45,6 +50,8 @@ class WindowEvents {
   int fd_ = -1;
   WaitPlan plan_;
   bool written_ = true;
+  // The last sleep ran its whole span on the socket: nothing came since.
+  bool socket_quiet_ = false;
   Steady::time_point last_look_{};
   // SDL sees a controller plugged in only while it pumps.
   Steady::time_point next_pump_{};

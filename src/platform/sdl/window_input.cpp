@@ -5,7 +5,6 @@
 namespace window_backend {
 
 namespace {
-constexpr milliseconds dpad_repeat_delay{400};
 // How often the watch is asked whether a controller may have come.
 constexpr milliseconds controller_search{1000};
 }  // namespace
@@ -20,7 +19,7 @@ void WindowBackend::look_for_controllers(Steady::time_point now) {
 }
 
 void WindowBackend::after_events() {
-  if (quit_signal) ask_to_quit();
+  if (QuitSignals::pending()) ask_to_quit();
   update_overlay();
 }
 
@@ -47,7 +46,7 @@ void WindowBackend::handle(const SDL_Event& e) {
         input_gate().pause();
       break;
     case SDL_KEYDOWN:
-      if (help_open_) {
+      if (overlay_content_.help_open()) {
         // Any key closes the help, and goes no further.
         if (input_of_key_down(e.key).kind != InputKind::lone_modifier) close_help();
         swallow_text_ = true;
@@ -69,7 +68,7 @@ void WindowBackend::handle(const SDL_Event& e) {
       break;
     case SDL_MOUSEBUTTONDOWN:
       // A click plays on after a pause, as a tap does on the page.
-      if (!help_open_ && input_gate().paused()) input_gate().resume();
+      if (!overlay_content_.help_open() && input_gate().paused()) input_gate().resume();
       break;
     case SDL_CONTROLLERDEVICEADDED:
       if (controller_ == nullptr) controller_ = SDL_GameControllerOpen(e.cdevice.which);
@@ -80,12 +79,12 @@ void WindowBackend::handle(const SDL_Event& e) {
           SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller_)) == e.cdevice.which) {
         SDL_GameControllerClose(controller_);
         controller_ = nullptr;
-        held_button_.reset();
+        held_button_.release_all();
         events_->set_controller(false);
       }
       break;
     case SDL_CONTROLLERBUTTONDOWN: {
-      if (help_open_) {
+      if (overlay_content_.help_open()) {
         close_help();
         break;
       }
@@ -93,15 +92,11 @@ void WindowBackend::handle(const SDL_Event& e) {
       arrive(input);
       const bool dpad = e.cbutton.button >= SDL_CONTROLLER_BUTTON_DPAD_UP &&
                         e.cbutton.button <= SDL_CONTROLLER_BUTTON_DPAD_RIGHT;
-      if (dpad) {
-        held_button_ = input.key;
-        held_since_ = Steady::now();
-      }
+      if (dpad) held_button_.press(input.key, Steady::now());
       break;
     }
     case SDL_CONTROLLERBUTTONUP:
-      if (held_button_ && input_of_button(e.cbutton.button).key == *held_button_)
-        held_button_.reset();
+      held_button_.release(input_of_button(e.cbutton.button).key);
       break;
     default:
       break;
@@ -140,23 +135,22 @@ void WindowBackend::arrive(const Input& input) {
       }
       if (input_gate().press(input.kind == InputKind::keystroke ? std::optional(input.key)
                                                                 : std::nullopt))
-        played_after_replay_ = played_after_replay_ || marked_replay_ || replay_over_;
+        overlay_content_.note_key_played();
       return;
   }
 }
 
 void WindowBackend::ask_to_quit() {
-  quit_signal = 0;
-  leaving_asked_ = true;
-  if (input_gate().ask_quit()) quit_asked_ = Steady::now();
+  QuitSignals::take();
+  leaving_.ask(input_gate().ask_quit(), Steady::now());
 }
 
 // At each tick: F12's screenshot, then a D-pad direction held down repeats, as
 // a held key would.
 void WindowBackend::at_tick_boundary(uint64_t /*tick*/) {
   if (screenshot_wanted_) save_screenshot(input_gate().now());
-  if (held_button_ && Steady::now() - held_since_ >= dpad_repeat_delay)
-    arrive(Input{InputKind::keystroke, *held_button_});
+  if (const std::optional<Keystroke> key = held_button_.repeat_at(Steady::now()))
+    arrive(Input{InputKind::keystroke, *key});
 }
 
 }  // namespace window_backend

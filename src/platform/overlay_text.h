@@ -1,7 +1,7 @@
-// The words the window shows over the picture and in the strip under it,
-// apart from the drawing: the help's key list, the pause, the replay's mark,
-// the farewell's hint and the notes. At most 38 columns a line, so a box fits
-// the picture at any scale.
+// The words a window shows over the picture and in the strip under it, apart
+// from the drawing, with no backend's types, so any backend takes them: the
+// help's key list, the pause, the replay's mark, the farewell's hint and the
+// notes. At most 38 columns a line, so a box fits the picture at any scale.
 #pragma once
 #include <cstdint>
 #include <filesystem>
@@ -57,6 +57,10 @@ std::string replay_mark(double pace, double fastest_pace, uint64_t tick);
 // A folder as the player would type it: ~ for the home folder, and its end
 // when it is too long for a line of `columns`.
 std::string shown_folder(const std::filesystem::path& folder, size_t columns = overlay_columns);
+
+// Where the farewell sends the player for FLUMB.TXT: the game's folder, or
+// where the game is installed when that has none.
+std::filesystem::path help_file_folder();
 
 // Over the farewell: that a key closes the window, and where FLUMB.TXT is.
 std::vector<std::string> farewell_lines(const std::filesystem::path& help_folder);
