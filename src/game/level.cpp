@@ -3,9 +3,9 @@
 #include "game/game_state.h"
 #include "game/play_routines.h"
 #include "platform/draw.h"
+#include "platform/game_notes.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
-#include "platform/session/kept_game.h"
 #include "platform/text.h"
 
 namespace {

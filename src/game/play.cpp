@@ -5,8 +5,8 @@
 #include "game/game_state.h"
 #include "game/play_routines.h"
 #include "game/trace_pass.h"
+#include "platform/game_notes.h"
 #include "platform/keyboard.h"
-#include "platform/session/kept_game.h"
 #include "record/record.h"
 
 GameState game;

@@ -17,10 +17,10 @@
 #include "game/game_state.h"
 #include "game/trace_columns.h"
 #include "game/trace_pass.h"
+#include "platform/key_names.h"
 #include "platform/keyboard.h"
 #include "platform/output_file.h"
 #include "platform/program.h"
-#include "platform/session/key_script.h"
 #include "platform/shortest_float.h"
 
 struct PlayTrace {

@@ -1,10 +1,10 @@
-// The key buffer the gate fills, the clock's hundredths, and the reset for tests.
+// The key buffer the clock fills, the clock's hundredths, and the reset for tests.
 #include "platform/backend.h"
 
 #include "platform/internal.h"
+#include "platform/program_clock.h"
 #include "platform/random.h"
 #include "platform/screen.h"
-#include "platform/session/input_gate.h"
 
 std::deque<Keystroke> key_buffer;
 
@@ -28,14 +28,14 @@ void clear_platform_state() {
 }
 }  // namespace
 
-// The gate starts over last: it delivers the keys of tick 0 into the cleared buffer.
+// The clock starts over last: it delivers the keys of tick 0 into the cleared buffer.
 void restart_platform() {
   clear_platform_state();
-  input_gate().restart();
+  restart_clock();
 }
 
-// The gate first: its recording closes before the program's state is cleared.
+// The clock first: its recording closes before the program's state is cleared.
 void reset_platform() {
-  input_gate().reset();
+  reset_clock();
   clear_platform_state();
 }

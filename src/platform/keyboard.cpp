@@ -1,6 +1,6 @@
 // Key polls, clock reads and the pause.
 //
-// The gate needs to know when the program is busy-waiting: a clock read right
+// The clock needs to know when the program is busy-waiting: a clock read right
 // after a clock read of the same tick, with only empty key polls between, or an
 // empty key poll right after another one. Then time moves on (the virtual clock
 // a tick, the window's after a sleep) before the answer.
@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "platform/internal.h"
-#include "platform/session/input_gate.h"
+#include "platform/program_clock.h"
 
 namespace {
 bool other_call_since_clock_read = true;
@@ -36,9 +36,8 @@ static std::string key_text_of(Keystroke key) {
 }
 
 std::string poll_key() {
-  InputGate& gate = input_gate();
-  gate.pump();
-  if (key_buffer.empty() && last_call_empty_poll) gate.idle();
+  pump_clock();
+  if (key_buffer.empty() && last_call_empty_poll) idle_clock();
   if (key_buffer.empty()) {
     last_call_empty_poll = true;
     return {};
@@ -50,12 +49,11 @@ std::string poll_key() {
 }
 
 float seconds_since_midnight() {
-  InputGate& gate = input_gate();
-  gate.pump();
-  uint32_t tick = gate.tick_of_day();
+  pump_clock();
+  uint32_t tick = clock_tick_of_day();
   if (have_clock_read && !other_call_since_clock_read && tick == last_clock_tick) {
-    gate.idle();
-    tick = gate.tick_of_day();
+    idle_clock();
+    tick = clock_tick_of_day();
   }
   have_clock_read = true;
   last_clock_tick = tick;
@@ -65,7 +63,7 @@ float seconds_since_midnight() {
 }
 
 uint64_t ticks_since_start() {
-  return input_gate().now();
+  return clock_ticks();
 }
 
 void wait_for_clock_step() {
@@ -80,5 +78,5 @@ void sleep_or_key(float seconds) {
   note_platform_call();
   const float length = std::nearbyint(18.0f * seconds + seconds / 5.0f);
   const uint32_t ticks = length > 0.0f ? static_cast<uint32_t>(length) : 0u;
-  input_gate().sleep_or_key(ticks);
+  sleep_clock_or_key(ticks);
 }

@@ -5,7 +5,7 @@
 
 #include "platform/game_directory.h"
 #include "platform/key_actions.h"
-#include "platform/session/replay_keys.h"
+#include "platform/replay_keys.h"
 
 namespace {
 

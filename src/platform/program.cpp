@@ -11,8 +11,8 @@
 #include "platform/files.h"
 #include "platform/internal.h"
 #include "platform/keyboard.h"
+#include "platform/program_clock.h"
 #include "platform/screen.h"
-#include "platform/session/input_gate.h"
 #include "platform/text.h"
 
 namespace {
@@ -76,7 +76,7 @@ void set_end_handler(EndHandler handler) {
 void leave_program(int status) {
   reset_file_state();
   if (screen.display_mode == DisplayMode::text) print_text_screen();
-  input_gate().finish(status);
+  finish_clock(status);
   if (end_handler != nullptr) end_handler(status);
   throw ProgramEnd{status};
 }

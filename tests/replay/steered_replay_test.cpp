@@ -11,10 +11,10 @@
 
 #include "app/session.h"
 #include "platform/png.h"
+#include "platform/replay_keys.h"
 #include "platform/screen.h"
 #include "platform/session/input_gate.h"
 #include "platform/session/key_script.h"
-#include "platform/session/replay_keys.h"
 #include "replay/player_at_the_keys.h"
 #include "support/run_support.h"
 

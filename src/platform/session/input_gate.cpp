@@ -10,6 +10,7 @@
 
 #include "platform/png.h"
 #include "platform/program.h"
+#include "platform/program_clock.h"
 #include "platform/screen.h"
 
 namespace {
@@ -30,6 +31,32 @@ void save_screen(const std::string& path) {
 InputGate& input_gate() {
   static InputGate gate;
   return gate;
+}
+
+// The program's clock (platform/program_clock.h) is the gate's.
+uint64_t clock_ticks() {
+  return input_gate().now();
+}
+uint32_t clock_tick_of_day() {
+  return input_gate().tick_of_day();
+}
+void pump_clock() {
+  input_gate().pump();
+}
+void idle_clock() {
+  input_gate().idle();
+}
+bool sleep_clock_or_key(uint32_t ticks) {
+  return input_gate().sleep_or_key(ticks);
+}
+void finish_clock(int status) {
+  input_gate().finish(status);
+}
+void restart_clock() {
+  input_gate().restart();
+}
+void reset_clock() {
+  input_gate().reset();
 }
 
 double InputGate::fastest() {
@@ -65,12 +92,14 @@ bool InputGate::start(Backend& backend, GateOptions options, std::string& error)
     kept_ = std::make_unique<KeptGameWriter>(*options_.keep_games_in, start_tick_of_day_,
                                              std::time(nullptr), options_.kept_upkeep);
   backend_ = &backend;
+  listen_to_game(session_game_listener);
   take_due_screenshots();  // tick 0: the screen as the program starts
   deliver_due_keys();
   return true;
 }
 
 void InputGate::reset() {
+  listen_to_game({});
   *this = InputGate{};
 }
 

@@ -21,10 +21,10 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/replay_keys.h"
 #include "platform/session/kept_game.h"
 #include "platform/session/key_script.h"
 #include "platform/session/recorder.h"
-#include "platform/session/replay_keys.h"
 
 struct Screen;
 

@@ -137,15 +137,16 @@ std::string whole(float value) {
 }
 }  // namespace
 
-void note_game_started(float mode, float level) {
-  input_gate().note_game("game started: mode " + whole(mode) + ", level " + whole(level), true);
-}
-
-void note_level_reached(float level) {
-  input_gate().note_game("level reached: " + whole(level), false);
-}
-
-void note_game_ended(float level, bool record_raised) {
-  input_gate().note_game(
-      "game ended: level " + whole(level) + (record_raised ? ", the record raised" : ""), false);
-}
+// Each note a "# ..." line through the gate: for the kept game's list (and a
+// judged replay's report), never a --record file or the game.
+const GameListener session_game_listener = {
+    [](float mode, float level) {
+      input_gate().note_game("game started: mode " + whole(mode) + ", level " + whole(level), true);
+    },
+    [](float level) { input_gate().note_game("level reached: " + whole(level), false); },
+    [](float level, bool record_raised) {
+      input_gate().note_game(
+          "game ended: level " + whole(level) + (record_raised ? ", the record raised" : ""),
+          false);
+    },
+};

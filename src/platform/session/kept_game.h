@@ -9,6 +9,8 @@
 #include <deque>
 #include <string>
 
+#include "platform/game_notes.h"
+
 // What a folder of kept games needs beside each new file in it. The program's
 // own folder (kept_games_folder_upkeep) has its parents made when the first
 // game starts and is pruned as each new one is made; the page's holds its one
@@ -60,8 +62,6 @@ class KeptGameWriter {
   bool stopped_ = false;
 };
 
-// What the game tells the session it plays, for the kept game's list. They
-// reach only a kept game, never a --record file or the game.
-void note_game_started(float mode, float level);
-void note_level_reached(float level);
-void note_game_ended(float level, bool record_raised);
+// How the session hears the game (game_notes.h): the gate listens from the
+// start of each run.
+extern const GameListener session_game_listener;

@@ -1,24 +1,11 @@
-// Reading key scripts, and the names of keys in scripts and traces.
+// Reading and writing key scripts.
 #include "platform/session/key_script.h"
 
 #include <charconv>
 
-#include "platform/scan_codes.h"
-
 namespace {
 
 constexpr uint64_t largest_tick = 1000000000;  // some 1.7 years of play; fits 32 bits
-
-struct Named {
-  std::string_view name;
-  Keystroke key;
-};
-
-constexpr Named named_keys[] = {
-    {"Up", {0, scan_up}},       {"Down", {0, scan_down}}, {"Left", {0, scan_left}},
-    {"Right", {0, scan_right}}, {"Enter", {13, 0}},       {"Esc", {27, 0}},
-    {"Space", {32, 0}},         {"Backspace", {8, 0}},    {"Tab", {9, 0}},
-};
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -43,45 +30,7 @@ bool parse_whole(std::string_view s, uint64_t limit, uint64_t& value) {
   return error == std::errc{} && end == s.data() + s.size() && value <= limit;
 }
 
-// "Ext71" or "Chr1": a code 1..255 after a prefix.
-std::optional<uint8_t> code_after(std::string_view name, std::string_view prefix) {
-  if (name.substr(0, prefix.size()) != prefix) return std::nullopt;
-  uint64_t code = 0;
-  if (!parse_whole(name.substr(prefix.size()), 255, code) || code == 0) return std::nullopt;
-  return static_cast<uint8_t>(code);
-}
-
 }  // namespace
-
-bool is_modifier_name(std::string_view name) {
-  return name == "Shift" || name == "Ctrl" || name == "Alt";
-}
-
-std::optional<Keystroke> key_from_name(std::string_view name) {
-  for (const Named& n : named_keys)
-    if (n.name == name) return n.key;
-  if (name.size() == 1 && name[0] >= '!' && name[0] <= '~')
-    return Keystroke{static_cast<uint8_t>(name[0]), 0};
-  if (auto code = code_after(name, "Ext")) return Keystroke{0, *code};
-  if (auto code = code_after(name, "Chr")) return Keystroke{*code, 0};
-  return std::nullopt;
-}
-
-std::string key_name(Keystroke key) {
-  for (const Named& n : named_keys)
-    if (n.key == key) return std::string(n.name);
-  if (key.character == 0) return "Ext" + std::to_string(key.scan_code);
-  if (key.character >= '!' && key.character <= '~')
-    return std::string(1, static_cast<char>(key.character));
-  return "Chr" + std::to_string(key.character);
-}
-
-std::string key_text_name(const std::string& key_text) {
-  if (key_text.empty()) return "none";
-  if (key_text.size() == 2 && key_text[0] == '\0')
-    return key_name(Keystroke{0, static_cast<uint8_t>(key_text[1])});
-  return key_name(Keystroke{static_cast<uint8_t>(key_text[0]), 0});
-}
 
 std::string key_script_header(uint32_t start_tick) {
   return "flumberdash-keys 2\nstart " + std::to_string(start_tick) + "\n";

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/key_names.h"
 
 // Eight bytes a key: a long script costs memory by its keys, not its text.
 struct ScriptedKey {
@@ -61,15 +62,6 @@ std::variant<KeyScript, std::string> finish_key_script(KeyScriptReading& reading
 std::variant<KeyScript, std::string> read_key_script_file(const std::string& path,
                                                           const std::string& shown_path,
                                                           size_t piece_size = 65536);
-
-// The script name of a keystroke: Up, Down, Left, Right, Enter, Esc, Space,
-// Backspace, Tab, the character itself, or Ext and the scan code.
-std::string key_name(Keystroke key);
-// The name of a poll_key text: none for "", else as key_name.
-std::string key_text_name(const std::string& key_text);
-// The keystroke of a name, or nullopt (modifiers included: they are no keystroke).
-std::optional<Keystroke> key_from_name(std::string_view name);
-bool is_modifier_name(std::string_view name);
 
 // Writes a key script line by line as keys are taken (recording).
 std::string key_script_header(uint32_t start_tick);

@@ -1,4 +1,4 @@
-#include "platform/session/replay_keys.h"
+#include "platform/replay_keys.h"
 
 #include "platform/scan_codes.h"
 
