@@ -3,8 +3,10 @@
 #include <csignal>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #ifndef FLUMB_BOARD_BINARY
 #error "FLUMB_BOARD_BINARY comes from tests/CMakeLists.txt"
@@ -14,8 +16,24 @@ namespace fs = std::filesystem;
 
 BoardServer::BoardServer(const ScratchDir& dir, std::vector<std::string> extra,
                          const std::string& db) {
-  std::vector<std::string> args{FLUMB_BOARD_BINARY, "--db",
-                                db.empty() ? (dir / "board.sqlite").string() : db, "--listen",
+  start(dir, std::move(extra), db);
+}
+
+BoardServer::BoardServer(const std::string& db) : own_dir_(std::make_unique<ScratchDir>(false)) {
+  start(*own_dir_, {"--limit", "0"}, db);
+}
+
+void BoardServer::start(const ScratchDir& dir, std::vector<std::string> extra,
+                        const std::string& db) {
+  // Stopped should the test program die first.
+  std::vector<std::string> args{"setpriv",
+                                "--pdeathsig",
+                                "TERM",
+                                "--",
+                                FLUMB_BOARD_BINARY,
+                                "--db",
+                                db.empty() ? (dir / "board.sqlite").string() : db,
+                                "--listen",
                                 "127.0.0.1:0"};
   args.insert(args.end(), extra.begin(), extra.end());
   const fs::path out = dir / "board.out";
@@ -38,8 +56,9 @@ BoardServer::~BoardServer() = default;
 std::unique_ptr<httplib::Client> BoardServer::client() const {
   auto c = std::make_unique<httplib::Client>("127.0.0.1", port_);
   c->set_connection_timeout(5);
-  c->set_read_timeout(30);
+  c->set_read_timeout(60);
   c->set_write_timeout(5);
+  c->set_keep_alive(true);
   return c;
 }
 
@@ -58,4 +77,9 @@ std::string source_file(const std::string& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+std::string stored_game(const std::string& name, uint32_t start_tick) {
+  return std::regex_replace(source_file("tests/" + name), std::regex("\nstart [0-9]+\n"),
+                            "\nstart " + std::to_string(start_tick) + "\n");
 }

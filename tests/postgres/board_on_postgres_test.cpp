@@ -6,7 +6,7 @@
 #include <set>
 #include <thread>
 
-#include "postgres/board_server_support.h"
+#include "board/board_support.h"
 #include "postgres/postgres_support.h"
 
 using nlohmann::json;
@@ -19,7 +19,8 @@ struct Answer {
 };
 
 Answer post_game(httplib::Client& c, const std::string& keys) {
-  const httplib::Result r = c.Post("/api/games", sending_body("racer", keys), "application/json");
+  const httplib::Result r =
+      c.Post("/api/games", sending_json("racer", "keys", keys), "application/json");
   if (!r) return {-1, json()};
   return {r->status, json::parse(r->body, nullptr, false)};
 }
