@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/options.h"
+#include "app/shown_text.h"
 #include "platform/backend.h"
 
 using nlohmann::json;

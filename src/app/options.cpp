@@ -84,13 +84,6 @@ void check_movie(Options& o) {
 
 }  // namespace
 
-std::string shown(const std::string& s, size_t limit) {
-  std::string out;
-  for (char c : s.substr(0, limit)) out += (c >= 32 && c < 127) ? c : '?';
-  if (s.size() > limit) out += "...";
-  return out;
-}
-
 Options parse_options(const std::vector<std::string>& args) {
   Options o = read_arguments(args);
   if (check_command(o, args.size())) return o;

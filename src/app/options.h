@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/movie.h"
+#include "app/shown_text.h"
 #include "platform/session/key_script.h"
 
 struct Options {
@@ -35,9 +36,6 @@ struct Options {
 struct UsageError {
   std::string message;
 };
-
-// A piece of the command line or a path, fit for a one-line message.
-std::string shown(const std::string& s, size_t limit = 60);
 
 // The command line's arguments (without the program's name), read and checked
 // together; throws UsageError at the first mistake.

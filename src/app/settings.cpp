@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string_view>
 
-#include "app/options.h"
+#include "app/shown_text.h"
 #include "platform/file_safety.h"
 #include "platform/game_directory.h"
 #include "platform/key_actions.h"
