@@ -169,6 +169,16 @@ std::vector<std::string> saved_picture_lines(const std::filesystem::path& pictur
   return {"Saved " + name, "in " + shown_folder(picture.parent_path(), overlay_columns - 3)};
 }
 
+std::vector<std::string> unsaved_picture_lines(const std::string& error) {
+  const std::string said = "No picture saved";
+  const size_t colon = error.rfind(": ");
+  if (colon == std::string::npos) return {said};
+  std::string why = error.substr(colon + 2);
+  if (said.size() + 2 + why.size() <= overlay_columns) return {said + ": " + why};
+  if (why.size() > overlay_columns) why.resize(overlay_columns);
+  return {said, why};
+}
+
 std::filesystem::path help_file_folder() {
   std::error_code e;
   std::filesystem::path here = std::filesystem::current_path(e);

@@ -67,3 +67,7 @@ std::vector<std::string> farewell_lines(const std::filesystem::path& help_folder
 
 // After F12: the picture's name, and its folder.
 std::vector<std::string> saved_picture_lines(const std::filesystem::path& picture);
+// After an F12 that saved nothing: why, in the system's words, from "cannot
+// write PATH: WHY"; on one line where it fits (the replay's line may take the
+// second).
+std::vector<std::string> unsaved_picture_lines(const std::string& error);

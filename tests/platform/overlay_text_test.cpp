@@ -113,6 +113,18 @@ TEST(OverlayText, FoldersAreShownAsThePlayerWouldTypeThem) {
       saved_picture_lines("/home/player/Pictures/Flumberdash/flumb-20260101-120000.png");
   EXPECT_EQ(saved, (std::vector<std::string>{"Saved flumb-20260101-120000.png",
                                              "in ~/Pictures/Flumberdash"}));
+  const struct {
+    std::string error;
+    std::vector<std::string> lines;
+  } unsaved[] = {
+      {"cannot write /home/player/Pictures/x.png: Permission denied",
+       {"No picture saved: Permission denied"}},
+      {"cannot write x.png: this build saves no screenshots",
+       {"No picture saved", "this build saves no screenshots"}},
+      {"x: " + std::string(80, 'w'), {"No picture saved", std::string(overlay_columns, 'w')}},
+      {"", {"No picture saved"}},
+  };
+  for (const auto& u : unsaved) EXPECT_EQ(unsaved_picture_lines(u.error), u.lines) << u.error;
   const std::vector<std::string> farewell = farewell_lines("/home/player/.local/share/flumberdash");
   EXPECT_NE(std::find(farewell.begin(), farewell.end(), "~/.local/share/flumberdash"),
             farewell.end());

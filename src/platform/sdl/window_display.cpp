@@ -31,7 +31,7 @@ void WindowBackend::save_screenshot(uint64_t tick) {
   const std::filesystem::path path = save_screenshot_file(screen, error);
   if (path.empty()) {
     std::fprintf(stderr, "flumberdash: %s\n", error.c_str());
-    show_message({"No picture saved"});
+    show_message(unsaved_picture_lines(error));
     return;
   }
   const std::string name = path.filename().string();
