@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-// Where the words go: in a box centred, at the foot of the picture (over a
-// text screen whose words are at the top) or in its top right corner; or as
-// plain lines in the strip under the picture. Each line centred, or all at
+// Where the words go: in a box centred, or at the foot of the picture (over a
+// text screen whose words are at the top); or as plain lines in the strip
+// under the picture. Each line centred, or all at
 // the box's left for columns.
-enum class OverlayPlace { centre, bottom, corner, strip };
+enum class OverlayPlace { centre, bottom, strip };
 enum class OverlayAlign { centre, left };
 
 struct OverlayWords {

@@ -12,17 +12,19 @@
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <regex>
 #include <string>
-#include <thread>
 #include <variant>
 #include <vector>
 
 #include "app/board_answers.h"
+#include "app/hall_of_fame.h"
+#include "app/session.h"
+#include "board/board_support.h"
+#include "replay/player_at_the_keys.h"
 #include "support/run_support.h"
 #include "support/test_support.h"
 
@@ -77,20 +79,9 @@ class BoardOnLoopback : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::create_directories(games_);
-    board_.emplace(
-        std::vector<std::string>{FLUMB_BOARD_BINARY, "--db", (dir_ / "board.db").string(),
-                                 "--listen", "127.0.0.1:0", "--limit", "0"},
-        dir_.path(), environment_with(no_proxy), dir_ / "board.out", dir_ / "board.err");
-    const std::regex listening("listening on (http://127\\.0\\.0\\.1:[0-9]+)/");
-    for (int i = 0; i < 200 && url_.empty(); ++i) {
-      std::smatch m;
-      const std::string said = slurp(dir_ / "board.out");
-      if (std::regex_search(said, m, listening))
-        url_ = m[1];
-      else
-        std::this_thread::sleep_for(25ms);
-    }
-    ASSERT_FALSE(url_.empty()) << slurp(dir_ / "board.err");
+    board_.emplace(dir_);
+    ASSERT_TRUE(board_->listening()) << slurp(dir_ / "board.err");
+    url_ = "http://127.0.0.1:" + std::to_string(board_->port());
   }
 
   // A key script of the tests as the player's kept game of that minute.
@@ -107,7 +98,7 @@ class BoardOnLoopback : public ::testing::Test {
 
   ScratchDir dir_{false};
   fs::path games_ = dir_ / "state/flumberdash/games";
-  std::optional<Process> board_;  // ended as the test ends
+  std::optional<BoardServer> board_;  // ended as the test ends
   std::string url_;
 };
 
@@ -193,31 +184,30 @@ TEST(BoardOutOfReach, IsOneLineInAFewSeconds) {
   }
 }
 
+// What --day asks of the board starts the session's clock: the game, played
+// in-process on the virtual clock, records the board's tick of the day.
 TEST_F(BoardOnLoopback, PlaysTheDaysGameFromTheBoardsTickOfTheDay) {
-#ifndef FLUMB_WINDOW
-  GTEST_SKIP() << "no window in this build";
-#endif
   std::string error;
   const std::optional<BoardAnswer> answer = ask_board(url_ + "/api/day", std::nullopt, error);
   ASSERT_TRUE(answer) << error;
   const auto day = read_day_game(answer->body);
   ASSERT_TRUE(std::holds_alternative<DayGame>(day)) << answer->body;
-  // The window on SDL's dummy driver, ended as a signal ends it once it records.
-  EnvironmentChanges changes = no_proxy;
-  changes.emplace_back("SDL_VIDEODRIVER", "dummy");
-  changes.emplace_back("XDG_STATE_HOME", (dir_ / "state").string());
-  Process game({FLUMB_BINARY, "--day", url_, "--no-config", "--record", "day.keys"}, dir_.path(),
-               environment_with(changes), dir_ / "out.txt", dir_ / "err.txt");
-  for (int i = 0; i < 400 && slurp(dir_ / "day.keys").find('\n', 20) == std::string::npos; ++i)
-    std::this_thread::sleep_for(25ms);
-  game.signal(SIGTERM);
-  EXPECT_EQ(game.wait(20s), 0) << slurp(dir_ / "err.txt");
+  const ScopedEnvironment no_proxies(no_proxy);
+  Session session;
+  session.start_tick_of_day = fetch_day_start(url_, error);
+  ASSERT_TRUE(session.start_tick_of_day) << error;
+  InsideScratchDir inside(true);
+  session.gate.record = (inside.dir() / "day.keys").string();
+  session.gate.until = 20;
+  PlayerAtTheKeys player({});
+  SessionFailure failure;
+  EXPECT_EQ(run_program_on(player, std::move(session), failure), 0) << failure.reason;
+  const std::string keys = inside.dir().read("day.keys");
   EXPECT_EQ(
-      slurp(dir_ / "day.keys")
-          .rfind("flumberdash-keys 2\nstart " + std::to_string(std::get<DayGame>(day).start) + "\n",
+      keys.rfind("flumberdash-keys 2\nstart " + std::to_string(std::get<DayGame>(day).start) + "\n",
                  0),
       0u)
-      << slurp(dir_ / "day.keys");
+      << keys;
 }
 
 }  // namespace

@@ -82,24 +82,24 @@ TEST_F(OverlayOnWindow, TextShowsAtThePicturesScaleAndGoesAgain) {
   EXPECT_EQ(picture, whole_picture) << "the picture under the box is back";
 }
 
-// The REPLAY mark stays on while the game plays: in the top right corner, not
-// over the middle of the field.
-TEST_F(OverlayOnWindow, AMarkSitsInTheCorner) {
+// The same words in another place are drawn again there: a hint at the foot
+// of the picture, then centred.
+TEST_F(OverlayOnWindow, TheSameWordsMovedAreDrawnAgain) {
   Presenter presenter(window_);
   Overlay overlay;
   presenter.set_overlay(&overlay);
-  overlay.show({"REPLAY"}, Overlay::Place::corner);
+  overlay.show({"REPLAY"}, Overlay::Place::bottom);
   ASSERT_TRUE(presenter.present(screen_, true));
   int picture = 0;
   const SDL_Rect text = ink_bounds(picture);
   ASSERT_GT(text.w, 0);
-  EXPECT_GT(text.x, 960 - 7 * 8 * 3 - 12 * 3);
-  EXPECT_LT(text.x + text.w, 960);
-  EXPECT_LT(text.y + text.h, 8 * 3 + 12 * 3);
+  EXPECT_GT(text.y, 720 - 8 * 3 - 12 * 3);
+  EXPECT_LT(text.y + text.h, 720);
 
   overlay.show({"REPLAY"});  // the same words, now centred: drawn again
   ASSERT_TRUE(presenter.present(screen_, false));
   EXPECT_NEAR(ink_bounds(picture).x + text.w / 2, 480, 12);
+  EXPECT_NEAR(ink_bounds(picture).y + text.h / 2, 360, 12);
 }
 
 // The window's own lines (the replay's mark, a note) go in a strip under the

@@ -74,12 +74,7 @@ Rect Overlay::place(const Rect& picture) {
   build_if_stale(scale);
   Rect at{picture.x + (picture.w - box_w_) / 2, picture.y + (picture.h - box_h_) / 2, box_w_,
           box_h_};
-  if (place_ == Place::corner) {
-    at.x = picture.x + picture.w - box_w_ - 2 * scale;
-    at.y = picture.y + 2 * scale;
-  } else if (place_ == Place::bottom) {
-    at.y = picture.y + picture.h - box_h_ - 2 * scale;
-  }
+  if (place_ == Place::bottom) at.y = picture.y + picture.h - box_h_ - 2 * scale;
   return at;
 }
 

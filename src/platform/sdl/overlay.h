@@ -12,9 +12,8 @@
 
 class Overlay {
  public:
-  // The lines to show in a dark box, centred, at the foot of the picture (over
-  // a text screen whose words are at the top) or, for a mark that stays on
-  // while the game runs, in its top right corner; none shows nothing. Each
+  // The lines to show in a dark box, centred or at the foot of the picture
+  // (over a text screen whose words are at the top); none shows nothing. Each
   // line is centred in the box, or all start at its left for columns.
   // `strip`: plain lines, for a strip of the window under the picture.
   using Place = OverlayPlace;
