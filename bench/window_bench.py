@@ -23,7 +23,12 @@ minute with keys sent through the XTEST extension. It measures:
            resident pages that are its own (anonymous and shared memory);
   floor    a bare program that only sleeps to each tick (window_bench_floor.c)
            runs beside the game over the same intervals: its CPU a tick, and the
-           game's a tick over it, in the menu and in play.
+           game's a tick over it, in the menu and in play;
+  calls    with --syscalls, strace -c -f attached to the program over the
+           menu's interval and over the play interval: each system call a tick
+           and their total a tick. strace slows every call, so the CPU, pace
+           and latency of such a run are strace's too: take them from a run
+           without it.
 
 Every figure is given as min / median / max over the runs.
 Needs Xvfb, xdotool (to find the window) and libXtst (XTEST).
@@ -118,6 +123,39 @@ class Interval:
                 "wakes": (self.w1 - self.w0) / (span / 1e9), "t0": self.t0, "t1": self.t1,
                 "game us/tick": (self.g1 - self.g0) / 1e3 / ticks,
                 "floor us/tick": (self.f1 - self.f0) / 1e3 / ticks}
+
+
+class SyscallCount:
+    """strace -c -f on a running program, from here to end(): its calls a tick by name."""
+
+    def __init__(self, pid, work, name):
+        self.out = os.path.join(work, f"strace-{name}.txt")
+        self.t0 = time.monotonic_ns()
+        self.strace = subprocess.Popen(["strace", "-c", "-f", "-o", self.out, "-p", str(pid)],
+                                       stderr=subprocess.DEVNULL)
+
+    def end(self):
+        self.strace.send_signal(signal.SIGINT)
+        span = time.monotonic_ns() - self.t0
+        self.strace.wait(timeout=10)
+        ticks = span / 1e9 * PIT_HZ
+        calls = {}
+        for line in open(self.out):
+            fields = line.split()
+            # % time, seconds, usecs/call, calls, [errors,] name; "total" has no usecs/call
+            if len(fields) >= 4 and fields[-1] != "total" and fields[3].isdigit():
+                calls[fields[-1]] = int(fields[3]) / ticks
+        return calls
+
+
+class NoCount:
+    """Stands for SyscallCount when calls are not counted."""
+
+    def __init__(self, *_):
+        pass
+
+    def end(self):
+        return {}
 
 
 def read_frames(path):
@@ -241,14 +279,18 @@ def drive(args, display, xserver, work, env, game, floor):
     time.sleep(1)
     keyboard.key("Return")  # past the title
     time.sleep(1.5)
+    count = SyscallCount if args.syscalls else NoCount
+    menu_calls = count(game.pid, work, "menu")
     menu = Interval(game.pid, xserver, floor)
     time.sleep(args.menu_seconds)
     menu = menu.end()
+    menu_calls = menu_calls.end()
     for name in ["Down"] * 4 + ["Up"] * 4:
         keyboard.key(name)
         time.sleep(0.5)
     keyboard.key("Return")  # a game
     time.sleep(2)
+    play_calls = count(game.pid, work, "play")
     play = Interval(game.pid, xserver, floor)
     keys = ["Left", "Right", "Left", "Right", "space", "Left", "space", "Right", "Return"]
     i = 0
@@ -257,6 +299,7 @@ def drive(args, display, xserver, work, env, game, floor):
         i += 1
         time.sleep(0.35)
     play = play.end()
+    play_calls = play_calls.end()
     with open(f"/proc/{game.pid}/status") as f:
         status = {l.split(":")[0]: l.split()[1:] for l in f}
     peak = int(status["VmHWM"][0])
@@ -283,7 +326,7 @@ def drive(args, display, xserver, work, env, game, floor):
             firsts.setdefault(tick, ns)
     lat, unmatched, no_effect = latencies(args.binary, work, frames, keyboard.sent,
                                           {"Down", "Up", "Left", "Right"})
-    return {
+    figures = {
         "menu cpu %": menu["game"], "menu X server cpu %": menu["x"],
         "menu wakes/s": menu["wakes"],
         "menu us/tick": menu["game us/tick"],
@@ -304,6 +347,12 @@ def drive(args, display, xserver, work, env, game, floor):
         "keys unmatched": unmatched, "keys without effect": no_effect,
         "turns measured": len(lat["Left"] + lat["Right"]),
     }
+    for interval, calls in (("menu", menu_calls), ("play", play_calls)):
+        if args.syscalls:
+            figures[f"{interval} calls/tick"] = sum(calls.values())
+        for name, per_tick in sorted(calls.items(), key=lambda c: -c[1]):
+            figures[f"{interval} {name}/tick"] = per_tick
+    return figures
 
 
 def main():
@@ -315,6 +364,8 @@ def main():
     p.add_argument("--fullscreen", action="store_true")
     p.add_argument("--locale", default="C.UTF-8",
                    help="the program's LANG (memory depends on it; LC_ALL is unset)")
+    p.add_argument("--syscalls", action="store_true",
+                   help="count the program's system calls a tick with strace (slows the program)")
     p.add_argument("--keep", metavar="DIR", help="keep the runs' files in DIR (new)")
     p.add_argument("binary")
     args = p.parse_args()
@@ -341,8 +392,9 @@ def main():
             xvfb.wait()
     print(f"{args.runs} runs, {args.seconds:.0f} s of play each, {args.menu_seconds:.0f} s of menu:")
     print(f"  {'':28} {'min':>9} {'median':>9} {'max':>9}")
-    for name in runs[0]:
-        values = [r[name] for r in runs]
+    names = list(dict.fromkeys(name for r in runs for name in r))
+    for name in names:
+        values = [r.get(name, 0) for r in runs]
         print(f"  {name:28} {min(values):9.3f} {statistics.median(values):9.3f} {max(values):9.3f}")
 
 

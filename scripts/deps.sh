@@ -25,7 +25,7 @@ ensure_packages() {
 }
 
 BUILD_PACKAGES="g++ cmake make pkg-config libpng-dev libgif-dev libsdl2-dev libx11-dev libx11-xcb-dev libxcb-shm0-dev libfmt-dev libtomlplusplus-dev zlib1g-dev libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libcurl4-openssl-dev libssl-dev"
-TEST_PACKAGES="googletest openbox libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils xauth appstream appstream-util desktop-file-utils clang-14 clang-format-14 clang-tidy-14 libclang-rt-14-dev emscripten node-acorn terser cleancss chromium postgresql wrk"
+TEST_PACKAGES="googletest openbox libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils xauth appstream appstream-util desktop-file-utils clang-14 clang-format-14 clang-tidy-14 libclang-rt-14-dev emscripten node-acorn terser cleancss chromium postgresql wrk strace"
 # The Debian package: building it (scripts/package), holding it to lintian, and
 # asking the installed board for a game (curl).
 PACKAGE_PACKAGES="dpkg-dev debhelper lintian curl"
