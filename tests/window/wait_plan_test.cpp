@@ -24,3 +24,45 @@ TEST(WaitPlan, EachDisplaySleepsItsOwnWay) {
     EXPECT_EQ(plan_waits(c.display, c.controller), c.plan)
         << static_cast<int>(c.display) << " controller " << c.controller;
 }
+
+TEST(WaitPlan, ALookAsksTheDisplayOnlyWhatTheLastSleepLeftUnknown) {
+  struct Case {
+    bool written, queue_held;
+    SocketSeen seen;
+    LookStep step;
+  };
+  const Case cases[] = {
+      // The sleep ran its span on the socket: nothing came.
+      {false, false, SocketSeen::quiet, LookStep::none},
+      // A poll first: cheaper than Xlib's read, which it spares when nothing came.
+      {false, false, SocketSeen::unknown, LookStep::poll_first},
+      // The socket woke the sleep: Xlib reads without a poll first.
+      {false, false, SocketSeen::readable, LookStep::read},
+      // XCB may have read what came as it wrote, where no poll sees it.
+      {true, false, SocketSeen::quiet, LookStep::read},
+      {true, false, SocketSeen::unknown, LookStep::read},
+      // Events in Xlib's queue are taken whatever the socket says.
+      {false, true, SocketSeen::quiet, LookStep::read},
+      {false, true, SocketSeen::unknown, LookStep::read},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(plan_look(c.written, c.queue_held, c.seen), c.step)
+        << "written " << c.written << " held " << c.queue_held << " seen "
+        << static_cast<int>(c.seen);
+}
+
+TEST(WaitPlan, ATickSleepsOnTheSocketOnlyWhereTheSocketTellsAll) {
+  struct Case {
+    bool written, queue_held;
+    TickSleep sleep;
+  };
+  const Case cases[] = {
+      {false, false, TickSleep::on_socket},
+      {true, false, TickSleep::on_clock},
+      {false, true, TickSleep::on_clock},
+      {true, true, TickSleep::on_clock},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(plan_tick_sleep(c.written, c.queue_held), c.sleep)
+        << "written " << c.written << " held " << c.queue_held;
+}

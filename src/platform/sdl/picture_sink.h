@@ -17,4 +17,8 @@ class PictureSink {
   virtual void close(const Canvas& canvas) = 0;
   // The present is over: everything when `everything`, else what was closed.
   virtual void end(bool everything) = 0;
+  // A poll of the display's socket may not tell what came since the last
+  // present: XCB read what waited as it wrote, or the server's answer to it
+  // is on its way (and would end a sleep on the socket at once).
+  virtual bool hides_input() const { return true; }
 };

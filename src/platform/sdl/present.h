@@ -32,6 +32,8 @@ class Presenter {
   // (and takes the marks); everything when `everything` (the surface was
   // replaced, resized or exposed). False when the window has no surface.
   bool present(Screen& s, bool everything);
+  // What came since may not show on the display's socket (picture_sink.h).
+  bool hides_input() const { return sink_->hides_input(); }
   // Text drawn over the picture; a change redraws everything.
   void set_overlay(Overlay* overlay) { overlay_ = overlay; }
   // How the picture is enlarged (the settings file's scaling).

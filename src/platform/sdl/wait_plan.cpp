@@ -15,3 +15,13 @@ WaitPlan plan_waits(DisplayKind display, bool controller_open) {
   if (controller_open) return WaitPlan{Sleeper::x_socket, false, true, controller_nap};
   return WaitPlan{Sleeper::x_socket, true, false, longest_sleep};
 }
+
+LookStep plan_look(bool written, bool queue_held, SocketSeen seen) {
+  if (written || queue_held || seen == SocketSeen::readable) return LookStep::read;
+  if (seen == SocketSeen::quiet) return LookStep::none;
+  return LookStep::poll_first;
+}
+
+TickSleep plan_tick_sleep(bool written, bool queue_held) {
+  return written || queue_held ? TickSleep::on_clock : TickSleep::on_socket;
+}

@@ -28,3 +28,26 @@ struct WaitPlan {
 };
 
 WaitPlan plan_waits(DisplayKind display, bool controller_open);
+
+// What the last sleep learnt of the display's socket.
+enum class SocketSeen {
+  unknown,   // it slept on the clock, or not at all
+  quiet,     // it slept its whole span on the socket: nothing came
+  readable,  // the socket woke it
+};
+
+// How a look asks the display for what came.
+enum class LookStep {
+  none,        // nothing can have come
+  poll_first,  // a poll of the socket tells whether Xlib need read
+  read,        // Xlib reads (an empty read when nothing came)
+};
+
+// `written`: the program wrote since Xlib last read, and XCB reads what waits
+// as it writes, where no poll sees it. `queue_held`: Xlib's queue holds events.
+LookStep plan_look(bool written, bool queue_held, SocketSeen seen);
+
+// A tick's wait sleeps to the boundary on the socket only where the socket
+// tells all; else on the clock, and Xlib reads at the boundary.
+enum class TickSleep { on_socket, on_clock };
+TickSleep plan_tick_sleep(bool written, bool queue_held);

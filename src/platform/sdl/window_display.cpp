@@ -13,8 +13,9 @@ void WindowBackend::show_picture() {
   const uint64_t overlay_version = overlay_.version();
   const uint64_t strip_version = strip_.version();
   const uint64_t gate_state = input_gate().state_version();
-  events_->note_written();
-  if (!presenter_->present(screen, surface_stale_ || gate_state != shown_gate_state_)) return;
+  const bool shown = presenter_->present(screen, surface_stale_ || gate_state != shown_gate_state_);
+  if (presenter_->hides_input()) events_->note_written();
+  if (!shown) return;
   surface_stale_ = false;
   shown_overlay_ = overlay_version;
   shown_strip_ = strip_version;

@@ -80,7 +80,7 @@ bool WindowEvents::sleep_on_connection(Steady::time_point until) {
 bool WindowEvents::sleep_through_tick(Steady::time_point until) {
   // After a write XCB may hold what it read meanwhile, which no poll sees:
   // only Xlib's read at the boundary tells.
-  if (written_ || x_queue_holds()) return !sleep_until(until);
+  if (plan_tick_sleep(written_, x_queue_holds()) == TickSleep::on_clock) return !sleep_until(until);
   // One call a quiet tick: a sleep that ends at the boundary says the socket
   // stayed empty, so the look after it needs no call of its own.
   const Steady::duration left = until - Steady::now();
@@ -90,11 +90,12 @@ bool WindowEvents::sleep_through_tick(Steady::time_point until) {
   const int ready = ppoll(&p, 1, &span, nullptr);
   if (ready < 0) return errno == EINTR;
   if (ready == 0) {
-    socket_quiet_ = true;
+    seen_ = SocketSeen::quiet;
     return false;
   }
   // Input came: it waits for the boundary, on the clock alone, so that many
   // keys, clicks and pointer moves still cost one more wake a tick at most.
+  seen_ = SocketSeen::readable;
   return !sleep_until(until);
 }
 
@@ -117,13 +118,18 @@ bool WindowEvents::x_events_waiting() {
 #endif
 }
 
-bool WindowEvents::x_events_came(bool quiet) {
-  // A poll costs less than Xlib's read, and tells all while nothing was
-  // written: what XCB read while it wrote is on the socket no more.
-  if (!written_ && !x_queue_holds()) {
-    if (quiet) return false;
-    pollfd p{fd_, POLLIN, 0};
-    if (poll(&p, 1, 0) == 0) return false;
+bool WindowEvents::x_events_came(SocketSeen seen) {
+  switch (plan_look(written_, x_queue_holds(), seen)) {
+    case LookStep::none:
+      return false;
+    case LookStep::poll_first: {
+      // A poll costs less than Xlib's read.
+      pollfd p{fd_, POLLIN, 0};
+      if (poll(&p, 1, 0) == 0) return false;
+      break;
+    }
+    case LookStep::read:
+      break;
   }
   return x_events_waiting();
 }
@@ -131,9 +137,9 @@ bool WindowEvents::x_events_came(bool quiet) {
 bool WindowEvents::look(const Handler& handle) {
   const Steady::time_point now = Steady::now();
   last_look_ = now;
-  const bool quiet = std::exchange(socket_quiet_, false);
+  const SocketSeen seen = std::exchange(seen_, SocketSeen::unknown);
   // Without a display the plan pumps at every look.
-  bool any = !plan_.pump_every_look && x_events_came(quiet);
+  bool any = !plan_.pump_every_look && x_events_came(seen);
   if (any || plan_.pump_every_look || now >= next_pump_) {
     SDL_PumpEvents();
     next_pump_ = now + pump_at_least;

@@ -28,8 +28,9 @@ class WindowEvents {
   // Hands over what came, without sleeping; nothing when it looked less than
   // a millisecond ago (the game polls many times a tick). True when it looked.
   bool take(const Handler& handle);
-  // The program wrote to the display (a picture went out): XCB reads what
-  // comes in meanwhile off the socket, so the next look asks Xlib.
+  // The program wrote to the display in a way that may read (XCB reads what
+  // comes in meanwhile off the socket), or an answer is on its way: the next
+  // tick sleeps on the clock and the look asks Xlib.
   void note_written() { written_ = true; }
 
  private:
@@ -40,9 +41,9 @@ class WindowEvents {
   bool sleep_through_tick(Steady::time_point until);
   bool x_queue_holds() const;
   bool x_events_waiting();
-  // The same, asking the socket first when nothing was written since, and
-  // not even that when the sleep just before found it `quiet`.
-  bool x_events_came(bool quiet);
+  // The same, asking only as much as what the last sleep `seen` leaves
+  // unknown (plan_look).
+  bool x_events_came(SocketSeen seen);
   // True when input came.
   bool look(const Handler& handle);
 
@@ -50,8 +51,8 @@ class WindowEvents {
   int fd_ = -1;
   WaitPlan plan_;
   bool written_ = true;
-  // The last sleep ran its whole span on the socket: nothing came since.
-  bool socket_quiet_ = false;
+  // What the sleep just before the next look learnt of the socket.
+  SocketSeen seen_ = SocketSeen::unknown;
   Steady::time_point last_look_{};
   // SDL sees a controller plugged in only while it pumps.
   Steady::time_point next_pump_{};

@@ -12,7 +12,10 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
+
+#include "platform/sdl/x_requests.h"
 
 // Xlib's extension interface, for the completion event; its min and max are
 // macros.
@@ -34,7 +37,8 @@ constexpr int canvas_pixels = 32 * 1024;
 // full or more asks with its last strip for the extension's completion event,
 // which comes in while the program sleeps and is read with the next look for
 // input; the segment is written from its start again only once it is in. So
-// a small frame brings the socket nothing to read.
+// a small frame brings the socket nothing to read. A frame's puts go out
+// in one send of their own (x_requests.h), which reads nothing either.
 class SharedStrips {
  public:
   // Null when the server cannot read this program's memory (another
@@ -63,9 +67,8 @@ class SharedStrips {
       shmdt(memory);
       return nullptr;
     }
-    return std::unique_ptr<SharedStrips>(new SharedStrips(display, segment,
-                                                          shm->first_event + XCB_SHM_COMPLETION,
-                                                          static_cast<uint32_t*>(memory), pixels));
+    return std::unique_ptr<SharedStrips>(
+        new SharedStrips(display, segment, *shm, static_cast<uint32_t*>(memory), pixels));
   }
   ~SharedStrips() {
     XESetWireToEvent(display_, completion_, previous_);
@@ -97,12 +100,18 @@ class SharedStrips {
     used_ = static_cast<size_t>(c.pixels - base_) + size_t{w} * h;
   }
 
-  void end_frame() {
-    if (!held_) return;
+  // True when the frame's writes, or its wait for the server, may have read
+  // what the server sent, or when the completion is on its way: it would
+  // wake a sleep on the socket at once, so Xlib reads it at the boundary.
+  bool end_frame() {
+    const bool settled = std::exchange(settled_, false);
+    if (!held_) return settled;
     // By the next frame, as a rule, the completion is in.
     start_over_ = used_ * 2 >= capacity_;
     send(*held_, start_over_);
     held_.reset();
+    send_puts();
+    return settled || start_over_ || writer_.may_have_read();
   }
 
  private:
@@ -114,12 +123,14 @@ class SharedStrips {
     uint32_t offset;
   };
 
-  SharedStrips(Display* display, xcb_shm_seg_t segment, int completion, uint32_t* base,
-               size_t capacity)
+  SharedStrips(Display* display, xcb_shm_seg_t segment, const xcb_query_extension_reply_t& shm,
+               uint32_t* base, size_t capacity)
       : display_(display),
         connection_(XGetXCBConnection(display)),
+        writer_(connection_),
         segment_(segment),
-        completion_(completion),
+        opcode_(shm.major_opcode),
+        completion_(shm.first_event + XCB_SHM_COMPLETION),
         base_(base),
         capacity_(capacity) {
     // The completion never reaches Xlib's queue, so it is no input for the
@@ -137,10 +148,19 @@ class SharedStrips {
   }
 
   void send(const Strip& s, bool completion) {
-    xcb_shm_put_image(connection_, s.target, s.gc, s.w, s.h, 0, 0, s.w, s.h, s.x, s.y, 24,
-                      XCB_IMAGE_FORMAT_Z_PIXMAP, completion ? 1 : 0, segment_, s.offset);
+    const auto put = encode_shm_put(
+        ShmPut{s.target, s.gc, s.w, s.h, s.x, s.y, 24, completion, segment_, s.offset}, opcode_);
+    wire_.insert(wire_.end(), put.begin(), put.end());
+    ++puts_;
     drawing_ = drawing_ || completion;
     unasked_ = !completion;
+  }
+
+  void send_puts() {
+    if (puts_ == 0) return;
+    writer_.send(wire_, puts_);
+    wire_.clear();
+    puts_ = 0;
   }
 
   // Waits until the server has drawn every strip put (as a rule it has, and
@@ -151,7 +171,8 @@ class SharedStrips {
     used_ = 0;
     start_over_ = false;
     if (!drawing_ && !unasked_) return;
-    xcb_flush(connection_);
+    send_puts();
+    settled_ = true;
     // The server draws a put before it answers any later request, so a round
     // trip brings the completion in, and stands for one no put asked for.
     XSync(display_, False);
@@ -164,7 +185,11 @@ class SharedStrips {
   static inline SharedStrips* listening_ = nullptr;
   Display* display_;
   xcb_connection_t* connection_;
+  XRequestWriter writer_;
+  std::vector<uint8_t> wire_;  // the puts not sent yet
+  uint64_t puts_ = 0;
   xcb_shm_seg_t segment_;
+  uint8_t opcode_;  // the extension's
   int completion_;  // the completion event's number
   Bool (*previous_)(Display*, XEvent*, xEvent*) = nullptr;
   uint32_t* base_;
@@ -174,6 +199,7 @@ class SharedStrips {
   bool start_over_ = false;    // the next frame goes at the start again
   bool drawing_ = false;       // a completion asked for is not in yet
   bool unasked_ = false;       // the last put sent asked for no completion
+  bool settled_ = false;       // the frame waited for the server
 };
 
 // Through the connection's XCB side: Xlib's images need building for each strip.
@@ -213,6 +239,7 @@ class XSink : public PictureSink {
          as_size(picture.h)},
     };
     xcb_poly_fill_rectangle(connection_, target_, gc_, 4, bars);
+    xcb_wrote_ = true;
   }
 
   Canvas open(const Rect& area) override {
@@ -235,14 +262,18 @@ class XSink : public PictureSink {
                   as_coordinate(r.x), as_coordinate(r.y), 0, 24,
                   static_cast<uint32_t>(r.w) * static_cast<uint32_t>(r.h) * 4,
                   reinterpret_cast<const uint8_t*>(c.pixels));
+    xcb_wrote_ = true;
   }
 
   void end(bool) override {
-    if (shared_) shared_->end_frame();
+    const bool shared_hides = shared_ && shared_->end_frame();
     // What XCB reads while it waits to write stays in its queue until Xlib
-    // next reads (the window's wait asks it).
+    // next reads (the window's wait asks it then).
+    hides_input_ = shared_hides || std::exchange(xcb_wrote_, false);
     xcb_flush(connection_);
   }
+
+  bool hides_input() const override { return hides_input_; }
 
  private:
   static int16_t as_coordinate(int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
@@ -256,6 +287,8 @@ class XSink : public PictureSink {
   int width_ = 0, height_ = 0;
   std::unique_ptr<SharedStrips> shared_;  // null: the pixels go through the socket
   std::vector<uint32_t> staging_;
+  bool xcb_wrote_ = true;  // XCB has requests of this frame (and the GC's at first)
+  bool hides_input_ = true;
 };
 
 // 24 bits of red, green and blue in the low three bytes of a 32-bit pixel
