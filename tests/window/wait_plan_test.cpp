@@ -66,3 +66,22 @@ TEST(WaitPlan, ATickSleepsOnTheSocketOnlyWhereTheSocketTellsAll) {
     EXPECT_EQ(plan_tick_sleep(c.written, c.queue_held), c.sleep)
         << "written " << c.written << " held " << c.queue_held;
 }
+
+TEST(WaitPlan, SdlPumpsAsOftenAsItsOwnWorkNeeds) {
+  struct Case {
+    bool events_came, controller_support;
+    milliseconds gap;
+  };
+  const Case cases[] = {
+      // SDL tells a change of focus only at a pump 200 ms after it came.
+      {true, false, milliseconds(1000)},
+      {true, true, milliseconds(1000)},
+      // It sees a controller plugged in only as it pumps.
+      {false, true, milliseconds(1000)},
+      // Else only the screensaver wants it, every 30 s.
+      {false, false, milliseconds(10000)},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(pump_gap(c.events_came, c.controller_support), c.gap)
+        << "events " << c.events_came << " controllers " << c.controller_support;
+}

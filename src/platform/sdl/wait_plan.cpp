@@ -25,3 +25,12 @@ LookStep plan_look(bool written, bool queue_held, SocketSeen seen) {
 TickSleep plan_tick_sleep(bool written, bool queue_held) {
   return written || queue_held ? TickSleep::on_clock : TickSleep::on_socket;
 }
+
+milliseconds pump_gap(bool events_came, bool controller_support) {
+  // A change of focus is told at a pump 200 ms after it came (and by then,
+  // in play, the next key has pumped anyway); a controller plugged in is
+  // seen only as SDL pumps, once its support is on.
+  if (events_came || controller_support) return milliseconds(1000);
+  // SDL keeps the screensaver off as it pumps, every 30 s.
+  return milliseconds(10000);
+}

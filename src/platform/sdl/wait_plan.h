@@ -51,3 +51,7 @@ LookStep plan_look(bool written, bool queue_held, SocketSeen seen);
 // tells all; else on the clock, and Xlib reads at the boundary.
 enum class TickSleep { on_socket, on_clock };
 TickSleep plan_tick_sleep(bool written, bool queue_held);
+
+// The longest gap before SDL's next pump, from the pump just run: SDL does
+// some of its work only as it pumps.
+std::chrono::milliseconds pump_gap(bool events_came, bool controller_support);

@@ -17,7 +17,6 @@
 namespace {
 using std::chrono::milliseconds;
 constexpr milliseconds look_again{1};
-constexpr std::chrono::seconds pump_at_least{1};
 }  // namespace
 
 WindowEvents::WindowEvents(SDL_Window* window) {
@@ -142,7 +141,7 @@ bool WindowEvents::look(const Handler& handle) {
   bool any = !plan_.pump_every_look && x_events_came(seen);
   if (any || plan_.pump_every_look || now >= next_pump_) {
     SDL_PumpEvents();
-    next_pump_ = now + pump_at_least;
+    next_pump_ = now + pump_gap(any, SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0);
     written_ = true;  // SDL's pump may write
   }
   // Events SDL queued itself (a controller found, a window changed) are taken

@@ -54,6 +54,6 @@ class WindowEvents {
   // What the sleep just before the next look learnt of the socket.
   SocketSeen seen_ = SocketSeen::unknown;
   Steady::time_point last_look_{};
-  // SDL sees a controller plugged in only while it pumps.
+  // SDL does some of its work only as it pumps (pump_gap).
   Steady::time_point next_pump_{};
 };
