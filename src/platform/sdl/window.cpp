@@ -111,8 +111,8 @@ bool WindowBackend::open(std::string& error) {
   if (options_.fullscreen) toggle_fullscreen();
   SDL_DisplayMode mode{};
   if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
-    refresh_ = std::chrono::duration_cast<Steady::duration>(
-        std::chrono::duration<double>(1.0 / mode.refresh_rate));
+    shown_.set_refresh(std::chrono::duration_cast<Steady::duration>(
+        std::chrono::duration<double>(1.0 / mode.refresh_rate)));
   std::unique_ptr<PictureSink> sink = make_x_sink(window_);
   events_.emplace(window_);
   handler_ = [this](const SDL_Event& e) { handle(e); };
@@ -180,7 +180,7 @@ void WindowBackend::finish(int status) {
 
 // Until a key, a click, a button or the window's close.
 void WindowBackend::hold_text_screen() {
-  surface_stale_ = true;
+  shown_.mark_stale();
   overlay_content_.start_farewell();
   bool done = false;
   const WindowEvents::Handler hold = [&](const SDL_Event& e) {
@@ -194,7 +194,7 @@ void WindowBackend::hold_text_screen() {
         done |= e.key.repeat == 0;
         break;
       case SDL_WINDOWEVENT:
-        surface_stale_ = true;
+        shown_.mark_stale();
         break;
       default:
         break;

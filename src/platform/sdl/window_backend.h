@@ -25,6 +25,7 @@
 #include "platform/sdl/window_events.h"
 #include "platform/session/frame_log.h"
 #include "platform/session/input_gate.h"
+#include "platform/shown_picture.h"
 
 namespace window_backend {
 
@@ -56,12 +57,12 @@ class WindowBackend : public Backend {
   void arrive(const Input& input);
   void ask_to_quit();
   // Display
-  // The game's picture, the surface, or what shows over it (paused, replaying).
-  bool picture_changed() const {
-    return screen.version != shown_version_ || surface_stale_ ||
-           input_gate().state_version() != shown_gate_state_ ||
-           overlay_.version() != shown_overlay_ || strip_.version() != shown_strip_;
+  // What the picture is made of now: the game's screen, the gate's state,
+  // the words over and under it.
+  PictureVersions versions_now() const {
+    return {screen.version, input_gate().state_version(), overlay_.version(), strip_.version()};
   }
+  bool picture_changed() const { return shown_.changed(versions_now()); }
   void show_picture();
   void save_screenshot(uint64_t tick);
   void toggle_fullscreen();
@@ -78,18 +79,12 @@ class WindowBackend : public Backend {
   std::unique_ptr<Presenter> presenter_;
   std::optional<TickClock> clock_;
 
-  uint64_t shown_version_ = ~uint64_t{0};
-  uint64_t shown_gate_state_ = 0;
-  bool surface_stale_ = true;
-  Steady::time_point last_shown_{};
-  Steady::duration refresh_{milliseconds(16)};
+  ShownPicture shown_;
   std::optional<WindowEvents> events_;
   WindowEvents::Handler handler_;  // handle(), for the waits
 
   Overlay overlay_;
-  Overlay strip_;  // the lines under the picture
-  uint64_t shown_overlay_ = 0;
-  uint64_t shown_strip_ = 0;
+  Overlay strip_;                   // the lines under the picture
   OverlayContent overlay_content_;  // what overlay_ and strip_ show
 
   bool covering_display_ = false;  // fullscreen by hand, with no window manager

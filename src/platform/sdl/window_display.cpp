@@ -9,18 +9,10 @@
 namespace window_backend {
 
 void WindowBackend::show_picture() {
-  const uint64_t version = screen.version;
-  const uint64_t overlay_version = overlay_.version();
-  const uint64_t strip_version = strip_.version();
-  const uint64_t gate_state = input_gate().state_version();
+  const PictureVersions versions = versions_now();
   events_->note_written();
-  if (!presenter_->present(screen, surface_stale_ || gate_state != shown_gate_state_)) return;
-  surface_stale_ = false;
-  shown_overlay_ = overlay_version;
-  shown_strip_ = strip_version;
-  shown_version_ = version;
-  shown_gate_state_ = gate_state;
-  last_shown_ = Steady::now();
+  if (!presenter_->present(screen, shown_.whole_wanted(versions))) return;
+  shown_.note_shown(versions, Steady::now());
   frame_log_.note(input_gate().now());
 }
 
@@ -53,7 +45,7 @@ void WindowBackend::toggle_fullscreen() {
   }
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
-  surface_stale_ = true;
+  shown_.mark_stale();
 }
 
 // Fullscreen by hand, for an X server without a window manager: a borderless
@@ -74,7 +66,7 @@ void WindowBackend::cover_display(bool cover) {
   }
   covering_display_ = cover;
   SDL_ShowCursor(cover ? SDL_DISABLE : SDL_ENABLE);
-  surface_stale_ = true;
+  shown_.mark_stale();
 }
 
 }  // namespace window_backend
