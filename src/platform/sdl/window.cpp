@@ -67,14 +67,7 @@ bool WindowBackend::open(std::string& error) {
     SDL_Quit();
     return false;
   }
-  // Controller support waits for a controller, but starts at once where none
-  // can be seen coming, or when the program uses joysticks already (a test's
-  // virtual pad).
-  controller_watch_.emplace();
-  controllers_looked_ = Steady::now();
-  if (SDL_WasInit(SDL_INIT_JOYSTICK) != 0 || !controller_watch_->can_tell() ||
-      controller_watch_->may_be_present())
-    start_controllers();
+  controllers_.start_watching(Steady::now());
   if (const char* driver = SDL_GetCurrentVideoDriver();
       driver != nullptr && std::strcmp(driver, "x11") == 0)
     leave_quietly_if_display_lost(quit_at_once);
@@ -139,9 +132,7 @@ void WindowBackend::close() {
   quit_signals_.reset();
   if (display_is_lost()) return;  // SDL would only call into the lost connection again
   presenter_.reset();
-  if (controller_ != nullptr) SDL_GameControllerClose(controller_);
-  controller_ = nullptr;
-  controller_watch_.reset();
+  controllers_.close_all();
   if (window_ != nullptr) {
     if (options_.place_at_exit != nullptr) *options_.place_at_exit = place_now();
     SDL_DestroyWindow(window_);

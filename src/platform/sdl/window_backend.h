@@ -11,12 +11,11 @@
 #include <memory>
 #include <optional>
 
-#include "platform/held_key.h"
 #include "platform/leaving.h"
 #include "platform/overlay_content.h"
 #include "platform/quit_signals.h"
 #include "platform/screen.h"
-#include "platform/sdl/controller_watch.h"
+#include "platform/sdl/controllers.h"
 #include "platform/sdl/key_bindings.h"
 #include "platform/sdl/keymap.h"
 #include "platform/sdl/present.h"
@@ -49,10 +48,8 @@ class WindowBackend : public Backend {
   void close();
   void hold_text_screen();
   // Input
-  void look_for_controllers(Steady::time_point now);
   // After each look: a signal, the overlay.
   void after_events();
-  void start_controllers();
   void handle(const SDL_Event& e);
   void arrive(const Input& input);
   void ask_to_quit();
@@ -96,11 +93,7 @@ class WindowBackend : public Backend {
   bool screenshot_wanted_ = false;
   Leaving leaving_;
 
-  // Until SDL's controller support starts, what tells that a controller came.
-  std::optional<ControllerWatch> controller_watch_;
-  Steady::time_point controllers_looked_{};
-  SDL_GameController* controller_ = nullptr;
-  HeldKey held_button_;  // a D-pad direction
+  Controllers controllers_;
 
   FrameLog frame_log_;  // for the benchmarks
 
