@@ -8,7 +8,6 @@
 #include "platform/sdl/display_loss.h"
 #include "platform/sdl/window_backend.h"
 #include "platform/sdl/window_icon.h"
-#include "platform/sdl/window_manager.h"
 #include "platform/sdl/window_place.h"
 #include "platform/sdl/x_picture.h"
 
@@ -134,30 +133,12 @@ void WindowBackend::close() {
   presenter_.reset();
   controllers_.close_all();
   if (window_ != nullptr) {
-    if (options_.place_at_exit != nullptr) *options_.place_at_exit = place_now();
+    if (options_.place_at_exit != nullptr)
+      *options_.place_at_exit = fullscreen_.windowed_place(window_);
     SDL_DestroyWindow(window_);
     window_ = nullptr;
     SDL_Quit();
   }
-}
-
-// The windowed size and place, even in fullscreen, to be remembered.
-WindowPlace WindowBackend::place_now() const {
-  WindowPlace p;
-  p.fullscreen =
-      covering_display_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_Rect r = windowed_;
-  if (!p.fullscreen) {
-    read_frame_position(window_, r.x, r.y);
-    SDL_GetWindowSize(window_, &r.w, &r.h);
-  }
-  if (r.w > 0 && r.h > 0) {
-    p.width = r.w;
-    p.height = r.h;
-    p.x = r.x;
-    p.y = r.y;
-  }
-  return p;
 }
 
 void WindowBackend::finish(int status) {

@@ -16,6 +16,7 @@
 #include "platform/quit_signals.h"
 #include "platform/screen.h"
 #include "platform/sdl/controllers.h"
+#include "platform/sdl/fullscreen.h"
 #include "platform/sdl/key_bindings.h"
 #include "platform/sdl/keymap.h"
 #include "platform/sdl/present.h"
@@ -63,8 +64,6 @@ class WindowBackend : public Backend {
   void show_picture();
   void save_screenshot(uint64_t tick);
   void toggle_fullscreen();
-  void cover_display(bool cover);
-  WindowPlace place_now() const;
   // Overlays
   void open_help();
   void close_help();
@@ -84,8 +83,7 @@ class WindowBackend : public Backend {
   Overlay strip_;                   // the lines under the picture
   OverlayContent overlay_content_;  // what overlay_ and strip_ show
 
-  bool covering_display_ = false;  // fullscreen by hand, with no window manager
-  SDL_Rect windowed_{};            // where the window was before fullscreen
+  Fullscreen fullscreen_;
 
   KeyBindings bindings_;
   bool swallow_text_ = false;  // a bound key's typed character is not typed

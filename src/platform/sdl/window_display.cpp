@@ -4,7 +4,6 @@
 #include "platform/overlay_text.h"
 #include "platform/screenshot_file.h"
 #include "platform/sdl/window_backend.h"
-#include "platform/sdl/window_manager.h"
 
 namespace window_backend {
 
@@ -34,38 +33,7 @@ void WindowBackend::save_screenshot(uint64_t tick) {
 }
 
 void WindowBackend::toggle_fullscreen() {
-  if (covering_display_ || !has_window_manager(window_)) {
-    cover_display(!covering_display_);
-    return;
-  }
-  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  if (!full) {
-    read_frame_position(window_, windowed_.x, windowed_.y);
-    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
-  }
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
-  shown_.mark_stale();
-}
-
-// Fullscreen by hand, for an X server without a window manager: a borderless
-// window the size of its display, and back to where it was.
-void WindowBackend::cover_display(bool cover) {
-  if (cover) {
-    SDL_Rect bounds{};
-    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &bounds) != 0) return;
-    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
-    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
-    SDL_SetWindowBordered(window_, SDL_FALSE);
-    SDL_SetWindowPosition(window_, bounds.x, bounds.y);
-    SDL_SetWindowSize(window_, bounds.w, bounds.h);
-  } else {
-    SDL_SetWindowBordered(window_, SDL_TRUE);
-    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
-    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
-  }
-  covering_display_ = cover;
-  SDL_ShowCursor(cover ? SDL_DISABLE : SDL_ENABLE);
+  fullscreen_.toggle(window_);
   shown_.mark_stale();
 }
 
