@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/farewell_hold.h"
 #include "platform/sdl/display_loss.h"
 #include "platform/sdl/window_backend.h"
 #include "platform/sdl/window_icon.h"
@@ -31,6 +32,22 @@ std::string display_drivers() {
        std::filesystem::exists(std::filesystem::path(runtime) / "wayland-0", e)))
     drivers += drivers.empty() ? "wayland" : ",wayland";
   return drivers;
+}
+
+// What the farewell's hold makes of an event.
+std::optional<FarewellInput> farewell_input_of(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      return FarewellInput::closed;
+    case SDL_MOUSEBUTTONDOWN:
+      return FarewellInput::clicked;
+    case SDL_CONTROLLERBUTTONDOWN:
+      return FarewellInput::button_pressed;
+    case SDL_KEYDOWN:
+      return e.key.repeat == 0 ? FarewellInput::key_pressed : FarewellInput::key_repeated;
+    default:
+      return std::nullopt;
+  }
 }
 
 // As a closed window leaves, but at once: the recording ends with its quit.
@@ -150,33 +167,19 @@ void WindowBackend::finish(int status) {
   close();
 }
 
-// Until a key, a click, a button or the window's close.
 void WindowBackend::hold_text_screen() {
   shown_.mark_stale();
   overlay_content_.start_farewell();
-  bool done = false;
-  const WindowEvents::Handler hold = [&](const SDL_Event& e) {
-    switch (e.type) {
-      case SDL_QUIT:
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_CONTROLLERBUTTONDOWN:
-        done = true;
-        break;
-      case SDL_KEYDOWN:
-        done |= e.key.repeat == 0;
-        break;
-      case SDL_WINDOWEVENT:
-        shown_.mark_stale();
-        break;
-      default:
-        break;
-    }
-  };
-  while (!done && !QuitSignals::pending()) {
+  const auto show = [this] {
     update_overlay();
     if (picture_changed()) show_picture();
-    events_->wait(Steady::now() + std::chrono::seconds(1), false, hold);
-  }
+  };
+  hold_farewell(show, [this](FarewellHold& hold) {
+    events_->wait(Steady::now() + std::chrono::seconds(1), false, [&](const SDL_Event& e) {
+      if (e.type == SDL_WINDOWEVENT) shown_.mark_stale();
+      if (const std::optional<FarewellInput> input = farewell_input_of(e)) hold.take(*input);
+    });
+  });
 }
 
 }  // namespace window_backend
