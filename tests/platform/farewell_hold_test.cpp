@@ -15,15 +15,15 @@ using enum FarewellInput;
 // wait `signal_in`.
 int waits_held(const Waits& waits, int signal_in = -1) {
   int shows = 0, taken = 0;
-  hold_farewell(
-      [&] { ++shows; },
-      [&](FarewellHold& hold) {
-        EXPECT_EQ(shows, taken + 1) << "each wait after a show";
-        if (taken == signal_in) std::raise(SIGTERM);
-        if (static_cast<size_t>(taken) < waits.size())
-          for (const FarewellInput input : waits[static_cast<size_t>(taken)]) hold.take(input);
-        if (++taken == 50) hold.take(closed);  // held for good: the test ends it
-      });
+  hold_farewell([&] { ++shows; },
+                [&](FarewellHold& hold) {
+                  EXPECT_EQ(shows, taken + 1) << "each wait after a show";
+                  if (taken == signal_in) std::raise(SIGTERM);
+                  if (static_cast<size_t>(taken) < waits.size())
+                    for (const FarewellInput input : waits[static_cast<size_t>(taken)])
+                      hold.take(input);
+                  if (++taken == 50) hold.take(closed);  // held for good: the test ends it
+                });
   return taken;
 }
 
