@@ -59,8 +59,8 @@ TEST(OverlayLayout, LinesCentredOrInAColumn) {
 
 // A picture narrower than the game's still draws the words a pixel a pixel.
 TEST(OverlayLayout, TheScaleIsTheWholeStepsOfThePicture) {
-  for (const auto& [width, scale] : std::vector<std::pair<int, int>>{
-           {100, 1}, {320, 1}, {639, 1}, {640, 2}, {1600, 5}}) {
+  for (const auto& [width, scale] :
+       std::vector<std::pair<int, int>>{{100, 1}, {320, 1}, {639, 1}, {640, 2}, {1600, 5}}) {
     SCOPED_TRACE(width);
     EXPECT_EQ(overlay_scale(Rect{0, 0, width, 1}), scale);
   }
