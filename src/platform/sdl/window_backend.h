@@ -1,6 +1,9 @@
 // The window backend's parts, shared by its files: window.cpp opens and
 // closes it, window_input.cpp takes events in and hands keys to the gate,
-// window_clock.cpp sleeps on the real clock, window_display.cpp shows the picture.
+// window_clock.cpp sleeps on the real clock, window_display.cpp shows the
+// picture, window_overlay.cpp keeps the words over and under it. What is not
+// SDL's or X's own is a part of the platform's; fullscreen and the
+// controllers are parts of their own.
 #pragma once
 #include <SDL.h>
 
