@@ -23,12 +23,12 @@
 #include "platform/sdl/key_bindings.h"
 #include "platform/sdl/keymap.h"
 #include "platform/sdl/present.h"
-#include "platform/sdl/tick_clock.h"
 #include "platform/sdl/window.h"
 #include "platform/sdl/window_events.h"
 #include "platform/session/frame_log.h"
 #include "platform/session/input_gate.h"
 #include "platform/shown_picture.h"
+#include "platform/tick_clock.h"
 
 namespace window_backend {
 
