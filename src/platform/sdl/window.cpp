@@ -127,8 +127,7 @@ bool WindowBackend::open(std::string& error) {
   handler_ = [this](const SDL_Event& e) { handle(e); };
   presenter_ =
       sink ? std::make_unique<Presenter>(std::move(sink)) : std::make_unique<Presenter>(window_);
-  presenter_->set_overlay(&overlay_);
-  presenter_->set_strip(&strip_);
+  words_.show_on(*presenter_);
   presenter_->set_scaling(options_.settings.scaling);
   std::vector<std::string> complaints = options_.complaints;
   bindings_.set(options_.settings, complaints);
@@ -160,7 +159,7 @@ void WindowBackend::close() {
 
 void WindowBackend::finish(int status) {
   // A lost display shows nothing.
-  if (leaving_.hold_farewell(status, options_.hold_farewell, overlay_content_.played_after_replay(),
+  if (leaving_.hold_farewell(status, options_.hold_farewell, words_.content().played_after_replay(),
                              screen.display_mode == DisplayMode::text) &&
       !display_is_lost() && window_ != nullptr)
     hold_text_screen();
@@ -169,9 +168,9 @@ void WindowBackend::finish(int status) {
 
 void WindowBackend::hold_text_screen() {
   shown_.mark_stale();
-  overlay_content_.start_farewell();
+  words_.content().start_farewell();
   const auto show = [this] {
-    update_overlay();
+    words_.update(bindings_);
     if (picture_changed()) show_picture();
   };
   hold_farewell(show, [this](FarewellHold& hold) {

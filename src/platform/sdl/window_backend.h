@@ -1,9 +1,9 @@
 // The window backend's parts, shared by its files: window.cpp opens and
 // closes it, window_input.cpp takes events in and hands keys to the gate,
 // window_clock.cpp sleeps on the real clock, window_display.cpp shows the
-// picture, window_overlay.cpp keeps the words over and under it. What is not
-// SDL's or X's own is a part of the platform's; fullscreen and the
-// controllers are parts of their own.
+// picture. What is not SDL's or X's own is a part of the platform's; the
+// words over and under the picture, fullscreen and the controllers are parts
+// of their own.
 #pragma once
 #include <SDL.h>
 
@@ -15,7 +15,6 @@
 #include <optional>
 
 #include "platform/leaving.h"
-#include "platform/overlay_content.h"
 #include "platform/quit_signals.h"
 #include "platform/screen.h"
 #include "platform/sdl/controllers.h"
@@ -25,6 +24,7 @@
 #include "platform/sdl/present.h"
 #include "platform/sdl/window.h"
 #include "platform/sdl/window_events.h"
+#include "platform/sdl/window_words.h"
 #include "platform/session/frame_log.h"
 #include "platform/session/input_gate.h"
 #include "platform/shown_picture.h"
@@ -61,17 +61,13 @@ class WindowBackend : public Backend {
   // What the picture is made of now: the game's screen, the gate's state,
   // the words over and under it.
   PictureVersions versions_now() const {
-    return {screen.version, input_gate().state_version(), overlay_.version(), strip_.version()};
+    return {screen.version, input_gate().state_version(), words_.over_version(),
+            words_.strip_version()};
   }
   bool picture_changed() const { return shown_.changed(versions_now()); }
   void show_picture();
   void save_screenshot(uint64_t tick);
   void toggle_fullscreen();
-  // Overlays
-  void open_help();
-  void close_help();
-  void show_message(std::vector<std::string> lines);
-  void update_overlay();
 
   WindowOptions options_;
   SDL_Window* window_ = nullptr;
@@ -82,9 +78,7 @@ class WindowBackend : public Backend {
   std::optional<WindowEvents> events_;
   WindowEvents::Handler handler_;  // handle(), for the waits
 
-  Overlay overlay_;
-  Overlay strip_;                   // the lines under the picture
-  OverlayContent overlay_content_;  // what overlay_ and strip_ show
+  WindowWords words_;  // over and under the picture
 
   Fullscreen fullscreen_;
 

@@ -22,13 +22,13 @@ void WindowBackend::save_screenshot(uint64_t tick) {
   const std::filesystem::path path = save_screenshot_file(screen, error);
   if (path.empty()) {
     std::fprintf(stderr, "flumberdash: %s\n", error.c_str());
-    show_message(unsaved_picture_lines(error));
+    words_.show_message(unsaved_picture_lines(error));
     return;
   }
   const std::string name = path.filename().string();
   std::fprintf(stderr, "flumberdash: screenshot saved to %s (tick %llu)\n", path.string().c_str(),
                static_cast<unsigned long long>(tick));
-  show_message(saved_picture_lines(path));
+  words_.show_message(saved_picture_lines(path));
   input_gate().note("screenshot at " + std::to_string(tick) + " " + name);
 }
 

@@ -6,7 +6,7 @@ namespace window_backend {
 
 void WindowBackend::after_events() {
   if (QuitSignals::pending()) ask_to_quit();
-  update_overlay();
+  words_.update(bindings_);
 }
 
 void WindowBackend::handle(const SDL_Event& e) {
@@ -25,9 +25,9 @@ void WindowBackend::handle(const SDL_Event& e) {
         input_gate().pause();
       break;
     case SDL_KEYDOWN:
-      if (overlay_content_.help_open()) {
+      if (words_.content().help_open()) {
         // Any key closes the help, and goes no further.
-        if (input_of_key_down(e.key).kind != InputKind::lone_modifier) close_help();
+        if (input_of_key_down(e.key).kind != InputKind::lone_modifier) words_.close_help();
         swallow_text_ = true;
       } else if (const std::optional<Input> bound = bindings_.find(e.key)) {
         swallow_text_ = true;
@@ -47,7 +47,7 @@ void WindowBackend::handle(const SDL_Event& e) {
       break;
     case SDL_MOUSEBUTTONDOWN:
       // A click plays on after a pause, as a tap does on the page.
-      if (!overlay_content_.help_open() && input_gate().paused()) input_gate().resume();
+      if (!words_.content().help_open() && input_gate().paused()) input_gate().resume();
       break;
     case SDL_CONTROLLERDEVICEADDED:
       events_->set_controller(controllers_.open(e.cdevice.which));
@@ -56,8 +56,8 @@ void WindowBackend::handle(const SDL_Event& e) {
       if (controllers_.close(e.cdevice.which)) events_->set_controller(false);
       break;
     case SDL_CONTROLLERBUTTONDOWN:
-      if (overlay_content_.help_open())
-        close_help();
+      if (words_.content().help_open())
+        words_.close_help();
       else
         arrive(controllers_.press(e.cbutton.button, Steady::now()));
       break;
@@ -85,7 +85,7 @@ void WindowBackend::arrive(const Input& input) {
         screenshot_wanted_ = true;
       return;
     case InputKind::help:
-      open_help();
+      words_.open_help();
       return;
     case InputKind::pause:
       input_gate().toggle_pause();
@@ -101,7 +101,7 @@ void WindowBackend::arrive(const Input& input) {
       }
       if (input_gate().press(input.kind == InputKind::keystroke ? std::optional(input.key)
                                                                 : std::nullopt))
-        overlay_content_.note_key_played();
+        words_.content().note_key_played();
       return;
   }
 }
