@@ -36,21 +36,21 @@ struct PcKeyRow {
 
 // In the order of PcKey: a key's row is its number.
 inline constexpr PcKeyRow pc_key_rows[] = {
-    {{13, 0}, "Enter"},
-    {{27, 0}, "Esc"},
-    {{8, 0}, "Backspace"},
-    {{9, 0}, "Tab"},
-    {{32, 0}, "Space"},
-    {{0, scan_up}, "Up"},
-    {{0, scan_down}, "Down"},
-    {{0, scan_left}, "Left"},
-    {{0, scan_right}, "Right"},
-    {{0, scan_home}, ""},  // Home
-    {{0, scan_end}, ""},  // End
-    {{0, scan_page_up}, ""},  // PageUp
-    {{0, scan_page_down}, ""},  // PageDown
-    {{0, scan_insert}, ""},  // Insert
-    {{0, scan_delete}, ""},  // Delete
+    {{13, 0}, "Enter"},          // enter
+    {{27, 0}, "Esc"},            // esc
+    {{8, 0}, "Backspace"},       // backspace
+    {{9, 0}, "Tab"},             // tab
+    {{32, 0}, "Space"},          // space
+    {{0, scan_up}, "Up"},        // up
+    {{0, scan_down}, "Down"},    // down
+    {{0, scan_left}, "Left"},    // left
+    {{0, scan_right}, "Right"},  // right
+    {{0, scan_home}, ""},        // home
+    {{0, scan_end}, ""},         // end
+    {{0, scan_page_up}, ""},     // page_up
+    {{0, scan_page_down}, ""},   // page_down
+    {{0, scan_insert}, ""},      // insert
+    {{0, scan_delete}, ""},      // del
 };
 
 static_assert(std::size(pc_key_rows) == static_cast<std::size_t>(PcKey::del) + 1);
