@@ -230,9 +230,9 @@ std::vector<UsagePiece> usage_pieces(unsigned line) {
     const auto at = std::find_if(pieces.begin(), pieces.end(), [&](const UsagePiece& p) {
       return host != nullptr && std::string_view(p.name) == host;
     });
-    if (at == pieces.end())
+    if (at == pieces.end()) {
       pieces.push_back({row.name, with_value(row), (u.optional_in & line) != 0, false, u.repeats});
-    else if (u.or_of) {
+    } else if (u.or_of) {
       at->body += " | " + with_value(row);
       at->choices = true;
     } else {
@@ -242,7 +242,7 @@ std::vector<UsagePiece> usage_pieces(unsigned line) {
   return pieces;
 }
 
-// A usage line, wrapped under its first option.
+// A usage line, its options wrapped to go on under the first.
 std::string usage_line(unsigned line, const char* lead) {
   std::string text = std::string(lead) + program;
   const size_t indent = text.size();
