@@ -166,6 +166,7 @@ void WindowBackend::finish(int status) {
   close();
 }
 
+// The farewell stays on show until the player lets it go (farewell_hold.h).
 void WindowBackend::hold_text_screen() {
   shown_.mark_stale();
   words_.content().start_farewell();
