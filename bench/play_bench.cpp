@@ -28,7 +28,8 @@ void make_plain_sprite(SpriteBuffer& buffer, int width, int height, int colour) 
   capture_sprite(0, 0, static_cast<float>(width - 1), static_cast<float>(height - 1), buffer);
 }
 
-// A clock that moves one tick whenever the program waits.
+// The game at a level on the virtual clock, with plain sprites. No session and
+// no run_session: the bench times one play pass at a time, not a whole run.
 void start_game(VirtualClock& clock, float level, float mode, float cheat_step) {
   reset_platform();
   std::string error;

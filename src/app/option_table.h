@@ -8,12 +8,34 @@
 
 #include "app/options.h"
 
+// The ways to run the program, each a usage line of --help, in its order.
+enum UsageLine : unsigned {
+  in_window = 1U << 0,
+  in_headless = 1U << 1,
+  in_link = 1U << 2,
+  in_games = 1U << 3,
+  in_send = 1U << 4,
+  in_board = 1U << 5,
+  in_day = 1U << 6,
+};
+constexpr unsigned usage_line_count = 7;
+
+// Where an option stands in the usage lines.
+struct UsagePlace {
+  unsigned needed_in = 0;        // the lines that must give it
+  unsigned optional_in = 0;      // the lines that may
+  const char* or_of = nullptr;   // the option before it that it stands instead of ("a | b")
+  const char* within = nullptr;  // the option before it whose brackets it stands in
+  bool repeats = false;          // "..."
+};
+
 struct OptionRow {
   const char* name;
   const char* value;  // what it takes, as --help shows it; nullptr for a switch
   const char* help;   // its lines in --help; nullptr when another option's lines name it
   void (*take)(Options& o, const std::string& value);
   int (*alone)();  // the whole command line by itself (--help, --games): its run
+  UsagePlace usage;
 };
 
 // Every row, in the order --help lists them.

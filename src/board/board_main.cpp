@@ -121,7 +121,7 @@ int run_board(int argc, char** argv) {
   widen_backlog(port);
   const bool v6 = o.host.find(':') != std::string::npos;
   // A PostgreSQL address may hold a password: only a file is named.
-  const bool postgres = o.db.rfind("postgresql://", 0) == 0;
+  const bool postgres = is_postgres_address(o.db);
   std::printf("flumberdash-board: listening on http://%s%s%s:%d/ (%s%s)\n", v6 ? "[" : "",
               o.host.c_str(), v6 ? "]" : "", port, postgres ? "PostgreSQL" : "SQLite ",
               postgres ? "" : o.db.c_str());

@@ -65,6 +65,9 @@ class BoardStore {
   virtual uint32_t day_start(const std::string& day, uint32_t (*draw)()) = 0;
 };
 
-// SQLite at a path, or PostgreSQL at a postgresql:// address; the schema is
-// made or migrated as it opens. Throws std::runtime_error with one line.
+// Whether `db` names PostgreSQL (postgresql:// or postgres://, as libpq takes
+// them) rather than a SQLite file; such an address may hold a password.
+bool is_postgres_address(const std::string& db);
+// SQLite at a path, or PostgreSQL at an address; the schema is made or
+// migrated as it opens. Throws std::runtime_error with one line.
 std::unique_ptr<BoardStore> open_store(const std::string& db);

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/backend.h"
+#include "platform/pc_keys.h"
 
 enum class KeyAction {
   turn_left,
@@ -34,12 +35,12 @@ struct KeyActionRow {
 };
 
 inline constexpr KeyActionRow key_actions[] = {
-    {"turn_left", {"Left"}, KeyAction::turn_left, Keystroke{0, 75}},
-    {"turn_right", {"Right"}, KeyAction::turn_right, Keystroke{0, 77}},
-    {"fire", {"Space"}, KeyAction::fire, Keystroke{' ', 0}},
+    {"turn_left", {"Left"}, KeyAction::turn_left, keystroke_of(PcKey::left)},
+    {"turn_right", {"Right"}, KeyAction::turn_right, keystroke_of(PcKey::right)},
+    {"fire", {"Space"}, KeyAction::fire, keystroke_of(PcKey::space)},
     {"power", {"/", "0"}, KeyAction::power, Keystroke{'/', 0}},
-    {"enter", {"Return"}, KeyAction::enter, Keystroke{13, 0}},
-    {"escape", {"Escape"}, KeyAction::escape, Keystroke{27, 0}},
+    {"enter", {"Return"}, KeyAction::enter, keystroke_of(PcKey::enter)},
+    {"escape", {"Escape"}, KeyAction::escape, keystroke_of(PcKey::esc)},
     {"pause", {"Pause"}, KeyAction::pause, std::nullopt},
     {"help", {"F1"}, KeyAction::help, std::nullopt},
     {"fullscreen", {"F11"}, KeyAction::fullscreen, std::nullopt},

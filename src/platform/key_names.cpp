@@ -3,20 +3,9 @@
 #include <charconv>
 #include <cstdint>
 
-#include "platform/scan_codes.h"
+#include "platform/pc_keys.h"
 
 namespace {
-
-struct Named {
-  std::string_view name;
-  Keystroke key;
-};
-
-constexpr Named named_keys[] = {
-    {"Up", {0, scan_up}},       {"Down", {0, scan_down}}, {"Left", {0, scan_left}},
-    {"Right", {0, scan_right}}, {"Enter", {13, 0}},       {"Esc", {27, 0}},
-    {"Space", {32, 0}},         {"Backspace", {8, 0}},    {"Tab", {9, 0}},
-};
 
 // "Ext71" or "Chr1": a code 1..255 after a prefix.
 std::optional<uint8_t> code_after(std::string_view name, std::string_view prefix) {
@@ -38,8 +27,8 @@ bool is_modifier_name(std::string_view name) {
 }
 
 std::optional<Keystroke> key_from_name(std::string_view name) {
-  for (const Named& n : named_keys)
-    if (n.name == name) return n.key;
+  for (const PcKeyRow& row : pc_key_rows)
+    if (!row.name.empty() && row.name == name) return row.keystroke;
   if (name.size() == 1 && name[0] >= '!' && name[0] <= '~')
     return Keystroke{static_cast<uint8_t>(name[0]), 0};
   if (auto code = code_after(name, "Ext")) return Keystroke{0, *code};
@@ -48,8 +37,8 @@ std::optional<Keystroke> key_from_name(std::string_view name) {
 }
 
 std::string key_name(Keystroke key) {
-  for (const Named& n : named_keys)
-    if (n.key == key) return std::string(n.name);
+  for (const PcKeyRow& row : pc_key_rows)
+    if (!row.name.empty() && row.keystroke == key) return std::string(row.name);
   if (key.character == 0) return "Ext" + std::to_string(key.scan_code);
   if (key.character >= '!' && key.character <= '~')
     return std::string(1, static_cast<char>(key.character));

@@ -36,3 +36,21 @@ TEST(KeyNames, ReadsCodesInPlainDigitsAndRefusesTheRest) {
   };
   for (const Case& c : cases) EXPECT_EQ(key_from_name(c.name), c.key) << c.name;
 }
+
+TEST(KeyNames, NameThePcKeysAsScriptsWriteThem) {
+  struct Case {
+    std::string_view name;
+    Keystroke key;
+  };
+  // Home and the keys after it have no name of their own: scripts write their code.
+  const Case cases[] = {
+      {"Enter", {13, 0}}, {"Esc", {27, 0}},   {"Backspace", {8, 0}}, {"Tab", {9, 0}},
+      {"Space", {32, 0}}, {"Up", {0, 72}},    {"Down", {0, 80}},     {"Left", {0, 75}},
+      {"Right", {0, 77}}, {"Ext71", {0, 71}}, {"Ext79", {0, 79}},    {"Ext73", {0, 73}},
+      {"Ext81", {0, 81}}, {"Ext82", {0, 82}}, {"Ext83", {0, 83}},    {"Chr1", {1, 0}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(key_name(c.key), c.name) << c.name;
+    EXPECT_EQ(key_from_name(c.name), c.key) << c.name;
+  }
+}

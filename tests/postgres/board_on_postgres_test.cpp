@@ -4,6 +4,8 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <string>
+#include <string_view>
 #include <thread>
 
 #include "board/board_support.h"
@@ -46,7 +48,13 @@ using BoardOnPostgres = WithPostgres;
 // once: each game is one entry, made by one server and given back by the other.
 TEST_F(BoardOnPostgres, TwoServersLoseNoEntryAndDoubleNone) {
   const std::string db = pg->create_database("board");
-  const BoardServer servers[] = {BoardServer(db), BoardServer(db)};
+  // The same database under libpq's other scheme.
+  const std::string also = "postgres" + db.substr(std::string_view("postgresql").size());
+  const BoardServer servers[] = {BoardServer(db), BoardServer(also)};
+  for (const BoardServer& s : servers) {
+    EXPECT_NE(s.line().find("(PostgreSQL)"), std::string::npos) << s.line();
+    EXPECT_EQ(s.line().find("host="), std::string::npos) << s.line();
+  }
   constexpr int games = 24, clients = 8;
   struct Sent {
     std::vector<int> statuses;

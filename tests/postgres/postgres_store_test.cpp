@@ -7,6 +7,7 @@
 #include <set>
 #include <thread>
 
+#include "board/store.h"
 #include "postgres/postgres_support.h"
 
 namespace {
@@ -229,9 +230,10 @@ TEST(PostgresAddress, RefusedInOneLineThatNeverShowsThePassword) {
   for (const char* address :
        {"postgresql://board:s3cret@[::1", "postgresql://board:s3cret@127.0.0.1:1/board",
         "postgresql://board:s3cret@127.0.0.1:1/board?nosuch=1",
-        "postgresql://board:s3cret@127.0.0.1:1/board?connect_timeout=x"}) {
+        "postgresql://board:s3cret@127.0.0.1:1/board?connect_timeout=x",
+        "postgres://board:s3cret@127.0.0.1:1/board"}) {
     try {
-      open_postgres_store(address);
+      open_store(address);
       ADD_FAILURE() << address << " opened";
     } catch (const std::runtime_error& e) {
       const std::string message = e.what();

@@ -27,6 +27,12 @@ TEST(PageKeys, GiveTheWindowsKeystrokes) {
       {"ArrowDown", stroke(0, 'P')},
       {"ArrowLeft", stroke(0, 'K')},
       {"ArrowRight", stroke(0, 'M')},
+      {"Home", stroke(0, 71)},
+      {"End", stroke(0, 79)},
+      {"PageUp", stroke(0, 73)},
+      {"PageDown", stroke(0, 81)},
+      {"Insert", stroke(0, 82)},
+      {"Delete", stroke(0, 83)},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(page_key_of(c.dom_key, false, false), c.expected) << c.dom_key;

@@ -59,13 +59,11 @@ TEST(WindowDesktop, TheWindowCarriesThePlayerIcon) {
   SKIP_WITHOUT("Xvfb");
   SKIP_WITHOUT("xdotool");
   SKIP_WITHOUT("xprop");
-  ScratchDir dir;
-  Xvfb x(dir.path());
-  ASSERT_FALSE(x.display.empty());
-  Process game = start_in_window(x, dir.path(), {});
-  const std::string window = game_window(x.display);
+  WindowRig w;
+  ASSERT_TRUE(w.launch({}));
+  const std::string window = game_window(w.x.display);
   ASSERT_FALSE(window.empty());
-  const std::string icon = run_on_display(x.display, "xprop -id " + window + " _NET_WM_ICON");
+  const std::string icon = run_on_display(w.x.display, "xprop -id " + window + " _NET_WM_ICON");
   EXPECT_NE(icon.find("Icon (64 x 64)"), std::string::npos) << icon.substr(0, 200);
 }
 
@@ -77,26 +75,22 @@ TEST(WindowDesktop, FullscreenWithoutAWindowManagerCoversTheDisplay) {
   SKIP_WITHOUT("xwininfo");
   const Geometry display{0, 0, 1280, 1024};
   for (const bool at_start : {false, true}) {
-    ScratchDir dir;
-    Xvfb x(dir.path());
-    ASSERT_FALSE(x.display.empty());
-    std::vector<std::string> args{FLUMB_BINARY};
+    WindowRig w;
+    std::vector<std::string> args;
     if (at_start) args.push_back("--fullscreen");
-    Process game(args, dir.path(), environment_with({{"DISPLAY", x.display}}), dir / "out.txt",
-                 dir / "err.txt");
-    const std::string window = game_window(x.display);
+    ASSERT_TRUE(w.start(args));
+    const std::string window = game_window(w.x.display);
     ASSERT_FALSE(window.empty());
-    ASSERT_TRUE(focus_game_window(x.display));
-    const Geometry first = settled_geometry(x.display, window);
+    const Geometry first = settled_geometry(w.x.display, window);
     if (at_start) {
       EXPECT_EQ(first, display);
     } else {
       EXPECT_LT(first.w, display.w);
-      press(x.display, "F11", 0ms);
-      EXPECT_EQ(settled_geometry(x.display, window), display);
+      press(w.x.display, "F11", 0ms);
+      EXPECT_EQ(settled_geometry(w.x.display, window), display);
     }
-    press(x.display, "F11", 0ms);
-    const Geometry back = settled_geometry(x.display, window);
+    press(w.x.display, "F11", 0ms);
+    const Geometry back = settled_geometry(w.x.display, window);
     EXPECT_LT(back.w, display.w) << back;
     if (!at_start) {
       EXPECT_EQ(back, first);
@@ -114,7 +108,8 @@ TEST(WindowDesktop, ThePlaceIsRememberedApartFromTheSettings) {
   SKIP_WITHOUT("Xvfb");
   SKIP_WITHOUT("xdotool");
   SKIP_WITHOUT("xwininfo");
-  ScratchDir dir;
+  WindowRig w;
+  const ScratchDir& dir = w.dir;
   const std::string mine = "# mine\n[keys]\nfire = \"F\"\n";
   fs::create_directories(dir / "config/flumberdash");
   const fs::path settings = dir / "config/flumberdash/settings.toml";
@@ -122,17 +117,16 @@ TEST(WindowDesktop, ThePlaceIsRememberedApartFromTheSettings) {
   fs::permissions(settings, fs::perms::owner_read | fs::perms::group_read);
   const EnvironmentChanges state{{"XDG_STATE_HOME", (dir / "state").string()},
                                  {"XDG_CONFIG_HOME", (dir / "config").string()}};
-  Xvfb x(dir.path());
-  ASSERT_FALSE(x.display.empty());
+  const std::string& display = w.x.display;
   {
-    Process game = start_in_window(x, dir.path(), {}, state);
-    const std::string window = game_window(x.display);
+    ASSERT_TRUE(w.launch({}, state));
+    const std::string window = game_window(display);
     ASSERT_FALSE(window.empty());
-    xdotool(x.display, "windowsize " + window + " 800 600");
-    xdotool(x.display, "windowmove " + window + " 20 30");
-    EXPECT_EQ(settled_geometry(x.display, window), (Geometry{20, 30, 800, 600}));
-    game.signal(SIGTERM);
-    ASSERT_EQ(game.wait(20s), 0) << read_file(dir / "err.txt");
+    xdotool(display, "windowsize " + window + " 800 600");
+    xdotool(display, "windowmove " + window + " 20 30");
+    EXPECT_EQ(settled_geometry(display, window), (Geometry{20, 30, 800, 600}));
+    w.game->signal(SIGTERM);
+    ASSERT_EQ(w.game->wait(20s), 0) << read_file(dir / "err.txt");
   }
   EXPECT_EQ(read_file(dir / "err.txt"), "");
   EXPECT_EQ(read_file(settings), mine);
@@ -144,32 +138,32 @@ TEST(WindowDesktop, ThePlaceIsRememberedApartFromTheSettings) {
   fs::permissions(settings, fs::perms::owner_write, fs::perm_options::add);
   dir.write("config/flumberdash/settings.toml", "[window]\nwidth = 640\nheight = 480\n");
   {
-    Process again = start_in_window(x, dir.path(), {}, state);
-    const std::string window = game_window(x.display);
+    ASSERT_TRUE(w.launch({}, state));
+    const std::string window = game_window(display);
     ASSERT_FALSE(window.empty());
-    EXPECT_EQ(settled_geometry(x.display, window), (Geometry{20, 30, 640, 480}));
-    end_by_signal(again, dir);
+    EXPECT_EQ(settled_geometry(display, window), (Geometry{20, 30, 640, 480}));
+    end_by_signal(*w.game, dir);
   }
 
   // --fullscreen holds for its run only.
   {
-    Process full = start_in_window(x, dir.path(), {"--fullscreen"}, state);
-    const std::string window = game_window(x.display);
+    ASSERT_TRUE(w.launch({"--fullscreen"}, state));
+    const std::string window = game_window(display);
     ASSERT_FALSE(window.empty());
-    EXPECT_EQ(settled_geometry(x.display, window), (Geometry{0, 0, 1280, 1024}));
-    end_by_signal(full, dir);
+    EXPECT_EQ(settled_geometry(display, window), (Geometry{0, 0, 1280, 1024}));
+    end_by_signal(*w.game, dir);
   }
   const std::string after_full = read_file(dir / "state/flumberdash/window.toml");
   EXPECT_NE(after_full.find("fullscreen = false"), std::string::npos) << after_full;
 
   dir.write("other.toml", "[window]\nwidth = 700\nheight = 500\n");
   {
-    Process other = start_in_window(x, dir.path(), {"--config", "other.toml"}, state);
-    const std::string window = game_window(x.display);
+    ASSERT_TRUE(w.launch({"--config", "other.toml"}, state));
+    const std::string window = game_window(display);
     ASSERT_FALSE(window.empty());
-    xdotool(x.display, "windowmove " + window + " 50 60");
-    EXPECT_EQ(settled_geometry(x.display, window).w, 700);
-    end_by_signal(other, dir);
+    xdotool(display, "windowmove " + window + " 50 60");
+    EXPECT_EQ(settled_geometry(display, window).w, 700);
+    end_by_signal(*w.game, dir);
   }
   EXPECT_EQ(read_file(dir / "state/flumberdash/window.toml"), after_full)
       << "a --config run leaves the remembered place as it was";
@@ -184,36 +178,37 @@ TEST(WindowDesktop, UnderAWindowManagerTheWindowComesBackWhereItWas) {
   SKIP_WITHOUT("xwininfo");
   SKIP_WITHOUT("xprop");
   SKIP_WITHOUT("openbox");
-  ScratchDir dir;
-  Xvfb x(dir.path());
-  ASSERT_FALSE(x.display.empty());
+  WindowRig w;
+  const ScratchDir& dir = w.dir;
+  const std::string& display = w.x.display;
+  ASSERT_FALSE(display.empty());
   // Once started, the manager runs its startup command. A window opened while
   // it still starts can be left unframed and unshown (1 start in 20 or so
   // under load, after its _NET_SUPPORTING_WM_CHECK is already set).
   const fs::path ready = dir / "wm-ready";
   Process manager({"openbox", "--startup", "touch '" + ready.string() + "'"}, dir.path(),
-                  environment_with({{"DISPLAY", x.display}}), dir / "wm.out", dir / "wm.err");
+                  environment_with({{"DISPLAY", display}}), dir / "wm.out", dir / "wm.err");
   ASSERT_TRUE(wait_for([&] { return fs::exists(ready); }, 20s)) << read_file(dir / "wm.err");
   const EnvironmentChanges state{{"XDG_STATE_HOME", (dir / "state").string()}};
   std::optional<Geometry> first;
   for (int start = 1; start <= 5; ++start) {
-    Process game = start_in_window(x, dir.path(), {}, state);
-    const std::string window = game_window(x.display);
+    ASSERT_TRUE(w.launch({}, state)) << start;
+    const std::string window = game_window(display);
     ASSERT_FALSE(window.empty()) << start;
     // Framed: the picture sits below a title bar. A window manager still
     // starting may take a while to frame it.
     EXPECT_TRUE(wait_for(
         [&] {
-          return run_on_display(x.display, "xprop -id " + window + " _NET_FRAME_EXTENTS")
+          return run_on_display(display, "xprop -id " + window + " _NET_FRAME_EXTENTS")
                      .find(" = ") != std::string::npos;
         },
         20s))
         << "start " << start;
-    const Geometry now = settled_geometry(x.display, window);
+    const Geometry now = settled_geometry(display, window);
     if (!first) first = now;
     EXPECT_EQ(now, *first) << "start " << start;
-    game.signal(SIGTERM);
-    ASSERT_EQ(game.wait(20s), 0) << read_file(dir / "err.txt");
+    w.game->signal(SIGTERM);
+    ASSERT_EQ(w.game->wait(20s), 0) << read_file(dir / "err.txt");
   }
   manager.signal(SIGTERM);
 }

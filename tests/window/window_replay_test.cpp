@@ -18,16 +18,15 @@ using namespace std::chrono_literals;
 
 TEST(WindowReplay, ClosesWhereTheRecordedSessionClosed) {
   SKIP_WITHOUT("Xvfb");
-  ScratchDir dir, headless;
-  Xvfb x(dir.path());
-  ASSERT_FALSE(x.display.empty());
+  WindowRig w;
+  const ScratchDir& dir = w.dir;
+  ScratchDir headless;
   // In a game when the recorded window was closed.
   const std::string keys = "start 1000\n5 Enter\n25 Enter\n40 Right\n48 Space\n";
   dir.write("keys.txt", "flumberdash-keys 2\n" + keys + "90 Quit\n");
   const auto started = std::chrono::steady_clock::now();
-  Process game = start_in_window(
-      x, dir.path(), {"--replay", "keys.txt", "--record", "again.txt", "--trace", "trace.tsv"});
-  ASSERT_EQ(game.wait(30s), 0) << read_file(dir / "err.txt");
+  ASSERT_TRUE(w.launch({"--replay", "keys.txt", "--record", "again.txt", "--trace", "trace.tsv"}));
+  ASSERT_EQ(w.game->wait(30s), 0) << read_file(dir / "err.txt");
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   EXPECT_GT(seconds, 90 / 18.2065 - 0.2) << "a window replay plays at the real pace";

@@ -191,13 +191,12 @@ TEST(WindowSession, AWindowDestroyedFromOutsideEndsAsALostDisplay) {
 // mistake, and what stood there is left as it was.
 TEST(WindowSession, ARecordingThatCannotBeWrittenIsOneLineAndStatusTwo) {
   SKIP_WITHOUT("Xvfb");
-  ScratchDir dir;
-  Xvfb x(dir.path());
-  ASSERT_FALSE(x.display.empty());
+  WindowRig w;
+  const ScratchDir& dir = w.dir;
   ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
   for (const std::string& path : {std::string("/dev/full"), (dir / "fifo").string()}) {
-    Process game = start_in_window(x, dir.path(), {"--record-over", path});
-    EXPECT_EQ(game.wait(20s), 2) << path;
+    ASSERT_TRUE(w.launch({"--record-over", path}));
+    EXPECT_EQ(w.game->wait(20s), 2) << path;
     EXPECT_EQ(read_file(dir / "err.txt"),
               "flumberdash: cannot write key script '" + path + "': not a regular file\n");
   }
@@ -208,9 +207,9 @@ TEST(WindowSession, ARecordingThatCannotBeWrittenIsOneLineAndStatusTwo) {
 // the game plays in its own folder, filled from the source tree's data.
 TEST(WindowSession, AReplayInTheWindowPlaysTheSameGameInTheGamesOwnFolder) {
   SKIP_WITHOUT("Xvfb");
-  ScratchDir empty(false), headless;
-  Xvfb x(empty.path());
-  ASSERT_FALSE(x.display.empty());
+  WindowRig w(false);
+  const ScratchDir& empty = w.dir;
+  ScratchDir headless;
   const std::string script = "5 Enter\n25 Enter\n40 Right\n48 Space\n60 Esc\n80 Esc\n";
   empty.write("keys.txt", "flumberdash-keys 1\nstart 1000\n" + script);
   fs::create_directories(empty / "xdg/flumberdash");
@@ -218,9 +217,9 @@ TEST(WindowSession, AReplayInTheWindowPlaysTheSameGameInTheGamesOwnFolder) {
   empty.write("xdg/flumberdash/flumb.yah", kept_record);
 
   const auto started = std::chrono::steady_clock::now();
-  Process game = start_in_window(x, empty.path(), {"--replay", "keys.txt", "--trace", "trace.tsv"},
-                                 {{"XDG_DATA_HOME", (empty / "xdg").string()}});
-  ASSERT_EQ(game.wait(30s), 0) << read_file(empty / "err.txt");
+  ASSERT_TRUE(w.launch({"--replay", "keys.txt", "--trace", "trace.tsv"},
+                       {{"XDG_DATA_HOME", (empty / "xdg").string()}}));
+  ASSERT_EQ(w.game->wait(30s), 0) << read_file(empty / "err.txt");
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   EXPECT_GT(seconds, 80 / 18.2065 - 0.2) << "a window replay plays at the real pace";
@@ -243,18 +242,17 @@ TEST(WindowSession, AReplayInTheWindowPlaysTheSameGameInTheGamesOwnFolder) {
 // a private copy of it, gone when the program ends.
 TEST(WindowSession, AWindowReplayLeavesThePlayersRecordAsItWas) {
   SKIP_WITHOUT("Xvfb");
-  ScratchDir dir, headless;
-  Xvfb x(dir.path());
-  ASSERT_FALSE(x.display.empty());
+  WindowRig w;
+  const ScratchDir& dir = w.dir;
+  ScratchDir headless;
   // A game left at level 1, above the shipped record, then the menu's Esc.
   const std::string script = "start 0\n0 x\n12 Enter\n30 Esc\n45 Esc\n";
   dir.write("keys.txt", "flumberdash-keys 1\n" + script);
   const std::string record = dir.read("flumb.yah");
   fs::create_directories(dir / "tmp");
 
-  Process game = start_in_window(x, dir.path(), {"--replay", "keys.txt"},
-                                 {{"TMPDIR", (dir / "tmp").string()}});
-  ASSERT_EQ(game.wait(30s), 0) << read_file(dir / "err.txt");
+  ASSERT_TRUE(w.launch({"--replay", "keys.txt"}, {{"TMPDIR", (dir / "tmp").string()}}));
+  ASSERT_EQ(w.game->wait(30s), 0) << read_file(dir / "err.txt");
   EXPECT_EQ(dir.read("flumb.yah"), record);
   EXPECT_TRUE(fs::is_empty(dir / "tmp")) << "the private copy is removed";
 

@@ -142,21 +142,22 @@ std::vector<std::string> window_environment(const Xvfb& x, EnvironmentChanges mo
 
 }  // namespace
 
-Process start_in_window(const Xvfb& x, const fs::path& dir, std::vector<std::string> args,
-                        EnvironmentChanges more) {
-  return Process(window_command(std::move(args)), dir, window_environment(x, std::move(more)),
-                 dir / "out.txt", dir / "err.txt");
-}
-
 WindowRig::WindowRig(bool with_data) : dir(with_data), x(dir.path()) {}
 
-::testing::AssertionResult WindowRig::start(std::vector<std::string> args,
-                                            EnvironmentChanges more) {
+::testing::AssertionResult WindowRig::launch(std::vector<std::string> args,
+                                             EnvironmentChanges more) {
   if (x.display.empty())
     return ::testing::AssertionFailure() << "no X server: " << read_file(dir / "xvfb.err");
   game.emplace(window_command(std::move(args)), dir.path(), window_environment(x, std::move(more)),
                dir / "out.txt", dir / "err.txt");
   if (!game->started()) return ::testing::AssertionFailure() << "the program did not start";
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult WindowRig::start(std::vector<std::string> args,
+                                            EnvironmentChanges more) {
+  if (::testing::AssertionResult launched = launch(std::move(args), std::move(more)); !launched)
+    return launched;
   if (!focus_game_window(x.display))
     return ::testing::AssertionFailure() << "no window came: " << read_file(dir / "err.txt");
   return ::testing::AssertionSuccess();

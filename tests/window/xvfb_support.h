@@ -52,14 +52,10 @@ void press(const std::string& display, const std::string& keys, std::chrono::mil
 bool start_a_game(const std::string& display, const std::filesystem::path& recording,
                   const std::filesystem::path& games);
 
-// The program in a window on this display, started in dir (X11 only), with
-// its output in dir/out.txt and dir/err.txt.
-Process start_in_window(const Xvfb& x, const std::filesystem::path& dir,
-                        std::vector<std::string> args, EnvironmentChanges more = {});
-
 // A window test's usual start: a scratch folder (with the game's data unless
 // told otherwise), a private X server on it, and the program in a window
-// there, given the keyboard.
+// there (X11 only), given the keyboard; its output in dir/out.txt and
+// dir/err.txt.
 struct WindowRig {
   explicit WindowRig(bool with_data = true);
   ScratchDir dir;
@@ -67,6 +63,10 @@ struct WindowRig {
   std::optional<Process> game;
   // Fails, saying why, when the server, the program or its window did not come.
   ::testing::AssertionResult start(std::vector<std::string> args, EnvironmentChanges more = {});
+  // The program alone, in place of the one before (ended by then), for a run
+  // that ends by itself or whose window the test looks for: fails, saying
+  // why, when the server or the program did not come.
+  ::testing::AssertionResult launch(std::vector<std::string> args, EnvironmentChanges more = {});
 };
 
 #define SKIP_WITHOUT(tool) \

@@ -1,5 +1,8 @@
 #include "platform/sdl/keymap.h"
 
+#include <span>
+
+#include "platform/pc_keys.h"
 #include "platform/scan_codes.h"
 
 namespace {
@@ -15,32 +18,43 @@ Input key(Keystroke k) {
   return Input{InputKind::keystroke, k};
 }
 
+struct ScancodeKey {
+  SDL_Scancode code;
+  PcKey key;
+};
+
+// The keys without a character.
+constexpr ScancodeKey scancode_keys[] = {
+    {SDL_SCANCODE_RETURN, PcKey::enter},
+    {SDL_SCANCODE_KP_ENTER, PcKey::enter},
+    {SDL_SCANCODE_ESCAPE, PcKey::esc},
+    {SDL_SCANCODE_BACKSPACE, PcKey::backspace},
+    {SDL_SCANCODE_TAB, PcKey::tab},
+    {SDL_SCANCODE_UP, PcKey::up},
+    {SDL_SCANCODE_DOWN, PcKey::down},
+    {SDL_SCANCODE_LEFT, PcKey::left},
+    {SDL_SCANCODE_RIGHT, PcKey::right},
+    {SDL_SCANCODE_HOME, PcKey::home},
+    {SDL_SCANCODE_END, PcKey::end},
+    {SDL_SCANCODE_PAGEUP, PcKey::page_up},
+    {SDL_SCANCODE_PAGEDOWN, PcKey::page_down},
+    {SDL_SCANCODE_INSERT, PcKey::insert},
+    {SDL_SCANCODE_DELETE, PcKey::del},
+};
+
 // The keypad's second meaning, with Num Lock off: its digits then type nothing.
-Input keypad_navigation(SDL_Scancode code) {
-  switch (code) {
-    case SDL_SCANCODE_KP_8:
-      return key(extended(scan_up));
-    case SDL_SCANCODE_KP_2:
-      return key(extended(scan_down));
-    case SDL_SCANCODE_KP_4:
-      return key(extended(scan_left));
-    case SDL_SCANCODE_KP_6:
-      return key(extended(scan_right));
-    case SDL_SCANCODE_KP_7:
-      return key(extended(scan_home));
-    case SDL_SCANCODE_KP_1:
-      return key(extended(scan_end));
-    case SDL_SCANCODE_KP_9:
-      return key(extended(scan_page_up));
-    case SDL_SCANCODE_KP_3:
-      return key(extended(scan_page_down));
-    case SDL_SCANCODE_KP_0:
-      return key(extended(scan_insert));
-    case SDL_SCANCODE_KP_PERIOD:
-      return key(extended(scan_delete));
-    default:
-      return Input{};
-  }
+constexpr ScancodeKey keypad_keys[] = {
+    {SDL_SCANCODE_KP_8, PcKey::up},      {SDL_SCANCODE_KP_2, PcKey::down},
+    {SDL_SCANCODE_KP_4, PcKey::left},    {SDL_SCANCODE_KP_6, PcKey::right},
+    {SDL_SCANCODE_KP_7, PcKey::home},    {SDL_SCANCODE_KP_1, PcKey::end},
+    {SDL_SCANCODE_KP_9, PcKey::page_up}, {SDL_SCANCODE_KP_3, PcKey::page_down},
+    {SDL_SCANCODE_KP_0, PcKey::insert},  {SDL_SCANCODE_KP_PERIOD, PcKey::del},
+};
+
+Input key_in(std::span<const ScancodeKey> keys, SDL_Scancode code) {
+  for (const ScancodeKey& k : keys)
+    if (k.code == code) return key(keystroke_of(k.key));
+  return Input{};
 }
 
 }  // namespace
@@ -53,7 +67,7 @@ Input input_of_key_down(const SDL_KeyboardEvent& event) {
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_KP_ENTER:
       if (mod & KMOD_ALT) return repeat ? Input{} : Input{InputKind::toggle_fullscreen, {}};
-      return key(character(13));
+      break;
     case SDL_SCANCODE_F11:
       return repeat ? Input{} : Input{InputKind::toggle_fullscreen, {}};
     case SDL_SCANCODE_F1:
@@ -62,32 +76,6 @@ Input input_of_key_down(const SDL_KeyboardEvent& event) {
       return repeat ? Input{} : Input{InputKind::screenshot, {}};
     case SDL_SCANCODE_PAUSE:
       return repeat ? Input{} : Input{InputKind::pause, {}};
-    case SDL_SCANCODE_ESCAPE:
-      return key(character(27));
-    case SDL_SCANCODE_BACKSPACE:
-      return key(character(8));
-    case SDL_SCANCODE_TAB:
-      return key(character(9));
-    case SDL_SCANCODE_UP:
-      return key(extended(scan_up));
-    case SDL_SCANCODE_DOWN:
-      return key(extended(scan_down));
-    case SDL_SCANCODE_LEFT:
-      return key(extended(scan_left));
-    case SDL_SCANCODE_RIGHT:
-      return key(extended(scan_right));
-    case SDL_SCANCODE_HOME:
-      return key(extended(scan_home));
-    case SDL_SCANCODE_END:
-      return key(extended(scan_end));
-    case SDL_SCANCODE_PAGEUP:
-      return key(extended(scan_page_up));
-    case SDL_SCANCODE_PAGEDOWN:
-      return key(extended(scan_page_down));
-    case SDL_SCANCODE_INSERT:
-      return key(extended(scan_insert));
-    case SDL_SCANCODE_DELETE:
-      return key(extended(scan_delete));
     case SDL_SCANCODE_LSHIFT:
     case SDL_SCANCODE_RSHIFT:
     case SDL_SCANCODE_LCTRL:
@@ -98,10 +86,12 @@ Input input_of_key_down(const SDL_KeyboardEvent& event) {
     default:
       break;
   }
+  if (const Input named = key_in(scancode_keys, code); named.kind != InputKind::nothing)
+    return named;
   if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F10)
     return key(extended(static_cast<char>(scan_f1 + (code - SDL_SCANCODE_F1))));
   if (!(mod & KMOD_NUM)) {
-    const Input nav = keypad_navigation(code);
+    const Input nav = key_in(keypad_keys, code);
     if (nav.kind != InputKind::nothing) return nav;
   }
   // P pauses too, for keyboards without a Pause key; by the letter the layout
@@ -127,21 +117,21 @@ std::vector<Keystroke> keystrokes_of_text(const char* utf8) {
 Input input_of_button(uint8_t button) {
   switch (button) {
     case SDL_CONTROLLER_BUTTON_DPAD_UP:
-      return key(extended(scan_up));
+      return key(keystroke_of(PcKey::up));
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-      return key(extended(scan_down));
+      return key(keystroke_of(PcKey::down));
     case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-      return key(extended(scan_left));
+      return key(keystroke_of(PcKey::left));
     case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-      return key(extended(scan_right));
+      return key(keystroke_of(PcKey::right));
     case SDL_CONTROLLER_BUTTON_A:
-      return key(character(' '));
+      return key(keystroke_of(PcKey::space));
     case SDL_CONTROLLER_BUTTON_B:
       return key(character('/'));
     case SDL_CONTROLLER_BUTTON_START:
-      return key(character(13));
+      return key(keystroke_of(PcKey::enter));
     case SDL_CONTROLLER_BUTTON_BACK:
-      return key(character(27));
+      return key(keystroke_of(PcKey::esc));
     default:
       return Input{};
   }

@@ -1,13 +1,15 @@
 // Text over the window's picture: a pause line, the help, a short message.
 // Drawn by the presenter on the scaled window in the game's 8x8 font at the
 // picture's scale, never into the game's screen, so no screenshot, trace or
-// replay sees it.
+// replay sees it. Where it goes is the overlay's layout
+// (platform/overlay_layout.h); this draws it.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/overlay_content.h"
+#include "platform/overlay_layout.h"
 #include "platform/sdl/scaler.h"
 
 class Overlay {
@@ -20,8 +22,8 @@ class Overlay {
   using Align = OverlayAlign;
   void show(std::vector<std::string> lines, Place place = Place::centre,
             Align align = Align::centre);
-  bool empty() const { return lines_.empty(); }
-  const std::vector<std::string>& lines() const { return lines_; }
+  bool empty() const { return words_.lines.empty(); }
+  const std::vector<std::string>& lines() const { return words_.lines; }
   // Moves on whenever the lines change.
   uint64_t version() const { return version_; }
   // Where the box goes over `picture` (w 0 when there is nothing to show).
@@ -37,12 +39,9 @@ class Overlay {
   void build_if_stale(int scale);
   void copy_into(const Canvas& canvas, const Rect& at, const Rect& within);
 
-  std::vector<std::string> lines_;
-  Place place_ = Place::centre;
-  Align align_ = Align::centre;
+  OverlayWords words_;
   uint64_t version_ = 0;
-  std::vector<uint32_t> box_;  // the box at the last scale, 0x00RRGGBB
-  int box_w_ = 0, box_h_ = 0;
+  OverlayBox box_;                // laid out at the last scale
+  std::vector<uint32_t> pixels_;  // the box drawn, 0x00RRGGBB
   uint64_t box_version_ = ~uint64_t{0};
-  int box_scale_ = 0;
 };

@@ -110,7 +110,7 @@ bool Presenter::present(Screen& s, bool everything) {
   }
   if (strip_ != nullptr && (everything || strip_->version() != strip_version_)) {
     strip_version_ = strip_->version();
-    draw_strip(strip, std::max(1, picture.w / 320));
+    draw_strip(strip, overlay_scale(picture));
   }
   sink_->end(everything);
   return true;

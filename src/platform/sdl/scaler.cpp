@@ -3,13 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-Rect intersect(const Rect& a, const Rect& b) {
-  const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-  const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
-  if (x0 >= x1 || y0 >= y1) return Rect{};
-  return Rect{x0, y0, x1 - x0, y1 - y0};
-}
-
 Rect fit_four_by_three(int width, int height) {
   Rect r;
   if (width * 3 <= height * 4) {

@@ -6,10 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-struct Rect {
-  int x = 0, y = 0, w = 0, h = 0;
-  bool operator==(const Rect&) const = default;
-};
+#include "platform/rect.h"
 
 // Pixels to draw into: `pitch` a row, the first being the top left of `area`.
 struct Canvas {
@@ -28,9 +25,6 @@ class SourceRows {
  protected:
   ~SourceRows() = default;
 };
-
-// The overlap of two rectangles (w 0 when none).
-Rect intersect(const Rect& a, const Rect& b);
 
 // The largest 4:3 rectangle that fits an output of width x height, centred.
 Rect fit_four_by_three(int width, int height);

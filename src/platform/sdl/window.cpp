@@ -5,10 +5,10 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/farewell_hold.h"
 #include "platform/sdl/display_loss.h"
 #include "platform/sdl/window_backend.h"
 #include "platform/sdl/window_icon.h"
-#include "platform/sdl/window_manager.h"
 #include "platform/sdl/window_place.h"
 #include "platform/sdl/x_picture.h"
 
@@ -32,6 +32,22 @@ std::string display_drivers() {
        std::filesystem::exists(std::filesystem::path(runtime) / "wayland-0", e)))
     drivers += drivers.empty() ? "wayland" : ",wayland";
   return drivers;
+}
+
+// What the farewell's hold makes of an event.
+std::optional<FarewellInput> farewell_input_of(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      return FarewellInput::closed;
+    case SDL_MOUSEBUTTONDOWN:
+      return FarewellInput::clicked;
+    case SDL_CONTROLLERBUTTONDOWN:
+      return FarewellInput::button_pressed;
+    case SDL_KEYDOWN:
+      return e.key.repeat == 0 ? FarewellInput::key_pressed : FarewellInput::key_repeated;
+    default:
+      return std::nullopt;
+  }
 }
 
 // As a closed window leaves, but at once: the recording ends with its quit.
@@ -67,14 +83,7 @@ bool WindowBackend::open(std::string& error) {
     SDL_Quit();
     return false;
   }
-  // Controller support waits for a controller, but starts at once where none
-  // can be seen coming, or when the program uses joysticks already (a test's
-  // virtual pad).
-  controller_watch_.emplace();
-  controllers_looked_ = Steady::now();
-  if (SDL_WasInit(SDL_INIT_JOYSTICK) != 0 || !controller_watch_->can_tell() ||
-      controller_watch_->may_be_present())
-    start_controllers();
+  controllers_.start_watching(Steady::now());
   if (const char* driver = SDL_GetCurrentVideoDriver();
       driver != nullptr && std::strcmp(driver, "x11") == 0)
     leave_quietly_if_display_lost(quit_at_once);
@@ -111,15 +120,14 @@ bool WindowBackend::open(std::string& error) {
   if (options_.fullscreen) toggle_fullscreen();
   SDL_DisplayMode mode{};
   if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
-    refresh_ = std::chrono::duration_cast<Steady::duration>(
-        std::chrono::duration<double>(1.0 / mode.refresh_rate));
+    shown_.set_refresh(std::chrono::duration_cast<Steady::duration>(
+        std::chrono::duration<double>(1.0 / mode.refresh_rate)));
   std::unique_ptr<PictureSink> sink = make_x_sink(window_);
   events_.emplace(window_);
   handler_ = [this](const SDL_Event& e) { handle(e); };
   presenter_ =
       sink ? std::make_unique<Presenter>(std::move(sink)) : std::make_unique<Presenter>(window_);
-  presenter_->set_overlay(&overlay_);
-  presenter_->set_strip(&strip_);
+  words_.show_on(*presenter_);
   presenter_->set_scaling(options_.settings.scaling);
   std::vector<std::string> complaints = options_.complaints;
   bindings_.set(options_.settings, complaints);
@@ -139,72 +147,39 @@ void WindowBackend::close() {
   quit_signals_.reset();
   if (display_is_lost()) return;  // SDL would only call into the lost connection again
   presenter_.reset();
-  if (controller_ != nullptr) SDL_GameControllerClose(controller_);
-  controller_ = nullptr;
-  controller_watch_.reset();
+  controllers_.close_all();
   if (window_ != nullptr) {
-    if (options_.place_at_exit != nullptr) *options_.place_at_exit = place_now();
+    if (options_.place_at_exit != nullptr)
+      *options_.place_at_exit = fullscreen_.windowed_place(window_);
     SDL_DestroyWindow(window_);
     window_ = nullptr;
     SDL_Quit();
   }
 }
 
-// The windowed size and place, even in fullscreen, to be remembered.
-WindowPlace WindowBackend::place_now() const {
-  WindowPlace p;
-  p.fullscreen =
-      covering_display_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_Rect r = windowed_;
-  if (!p.fullscreen) {
-    read_frame_position(window_, r.x, r.y);
-    SDL_GetWindowSize(window_, &r.w, &r.h);
-  }
-  if (r.w > 0 && r.h > 0) {
-    p.width = r.w;
-    p.height = r.h;
-    p.x = r.x;
-    p.y = r.y;
-  }
-  return p;
-}
-
 void WindowBackend::finish(int status) {
   // A lost display shows nothing.
-  if (leaving_.hold_farewell(status, options_.hold_farewell, overlay_content_.played_after_replay(),
+  if (leaving_.hold_farewell(status, options_.hold_farewell, words_.content().played_after_replay(),
                              screen.display_mode == DisplayMode::text) &&
       !display_is_lost() && window_ != nullptr)
     hold_text_screen();
   close();
 }
 
-// Until a key, a click, a button or the window's close.
+// The farewell stays on show until the player lets it go (farewell_hold.h).
 void WindowBackend::hold_text_screen() {
-  surface_stale_ = true;
-  overlay_content_.start_farewell();
-  bool done = false;
-  const WindowEvents::Handler hold = [&](const SDL_Event& e) {
-    switch (e.type) {
-      case SDL_QUIT:
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_CONTROLLERBUTTONDOWN:
-        done = true;
-        break;
-      case SDL_KEYDOWN:
-        done |= e.key.repeat == 0;
-        break;
-      case SDL_WINDOWEVENT:
-        surface_stale_ = true;
-        break;
-      default:
-        break;
-    }
-  };
-  while (!done && !QuitSignals::pending()) {
-    update_overlay();
+  shown_.mark_stale();
+  words_.content().start_farewell();
+  const auto show = [this] {
+    words_.update(bindings_);
     if (picture_changed()) show_picture();
-    events_->wait(Steady::now() + std::chrono::seconds(1), false, hold);
-  }
+  };
+  hold_farewell(show, [this](FarewellHold& hold) {
+    events_->wait(Steady::now() + std::chrono::seconds(1), false, [&](const SDL_Event& e) {
+      if (e.type == SDL_WINDOWEVENT) shown_.mark_stale();
+      if (const std::optional<FarewellInput> input = farewell_input_of(e)) hold.take(*input);
+    });
+  });
 }
 
 }  // namespace window_backend

@@ -1,6 +1,9 @@
 // The window backend's parts, shared by its files: window.cpp opens and
 // closes it, window_input.cpp takes events in and hands keys to the gate,
-// window_clock.cpp sleeps on the real clock, window_display.cpp shows the picture.
+// window_clock.cpp sleeps on the real clock, window_display.cpp shows the
+// picture. What is not SDL's or X's own is a part of the platform's; the
+// words over and under the picture, fullscreen and the controllers are parts
+// of their own.
 #pragma once
 #include <SDL.h>
 
@@ -11,20 +14,21 @@
 #include <memory>
 #include <optional>
 
-#include "platform/held_key.h"
 #include "platform/leaving.h"
-#include "platform/overlay_content.h"
 #include "platform/quit_signals.h"
 #include "platform/screen.h"
-#include "platform/sdl/controller_watch.h"
+#include "platform/sdl/controllers.h"
+#include "platform/sdl/fullscreen.h"
 #include "platform/sdl/key_bindings.h"
 #include "platform/sdl/keymap.h"
 #include "platform/sdl/present.h"
-#include "platform/sdl/tick_clock.h"
 #include "platform/sdl/window.h"
 #include "platform/sdl/window_events.h"
+#include "platform/sdl/window_words.h"
 #include "platform/session/frame_log.h"
 #include "platform/session/input_gate.h"
+#include "platform/shown_picture.h"
+#include "platform/tick_clock.h"
 
 namespace window_backend {
 
@@ -48,52 +52,35 @@ class WindowBackend : public Backend {
   void close();
   void hold_text_screen();
   // Input
-  void look_for_controllers(Steady::time_point now);
   // After each look: a signal, the overlay.
   void after_events();
-  void start_controllers();
   void handle(const SDL_Event& e);
   void arrive(const Input& input);
   void ask_to_quit();
   // Display
-  // The game's picture, the surface, or what shows over it (paused, replaying).
-  bool picture_changed() const {
-    return screen.version != shown_version_ || surface_stale_ ||
-           input_gate().state_version() != shown_gate_state_ ||
-           overlay_.version() != shown_overlay_ || strip_.version() != shown_strip_;
+  // What the picture is made of now: the game's screen, the gate's state,
+  // the words over and under it.
+  PictureVersions versions_now() const {
+    return {screen.version, input_gate().state_version(), words_.over_version(),
+            words_.strip_version()};
   }
+  bool picture_changed() const { return shown_.changed(versions_now()); }
   void show_picture();
   void save_screenshot(uint64_t tick);
   void toggle_fullscreen();
-  void cover_display(bool cover);
-  WindowPlace place_now() const;
-  // Overlays
-  void open_help();
-  void close_help();
-  void show_message(std::vector<std::string> lines);
-  void update_overlay();
 
   WindowOptions options_;
   SDL_Window* window_ = nullptr;
   std::unique_ptr<Presenter> presenter_;
   std::optional<TickClock> clock_;
 
-  uint64_t shown_version_ = ~uint64_t{0};
-  uint64_t shown_gate_state_ = 0;
-  bool surface_stale_ = true;
-  Steady::time_point last_shown_{};
-  Steady::duration refresh_{milliseconds(16)};
+  ShownPicture shown_;
   std::optional<WindowEvents> events_;
   WindowEvents::Handler handler_;  // handle(), for the waits
 
-  Overlay overlay_;
-  Overlay strip_;  // the lines under the picture
-  uint64_t shown_overlay_ = 0;
-  uint64_t shown_strip_ = 0;
-  OverlayContent overlay_content_;  // what overlay_ and strip_ show
+  WindowWords words_;  // over and under the picture
 
-  bool covering_display_ = false;  // fullscreen by hand, with no window manager
-  SDL_Rect windowed_{};            // where the window was before fullscreen
+  Fullscreen fullscreen_;
 
   KeyBindings bindings_;
   bool swallow_text_ = false;  // a bound key's typed character is not typed
@@ -101,11 +88,7 @@ class WindowBackend : public Backend {
   bool screenshot_wanted_ = false;
   Leaving leaving_;
 
-  // Until SDL's controller support starts, what tells that a controller came.
-  std::optional<ControllerWatch> controller_watch_;
-  Steady::time_point controllers_looked_{};
-  SDL_GameController* controller_ = nullptr;
-  HeldKey held_button_;  // a D-pad direction
+  Controllers controllers_;
 
   FrameLog frame_log_;  // for the benchmarks
 

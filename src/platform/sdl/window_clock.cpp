@@ -20,20 +20,19 @@ double WindowBackend::wait_until(double until) {
   const Steady::time_point boundary =
       endless ? Steady::time_point::max() : clock_->moment_of(until);
   // What came while the game ran (not when the last look was a moment ago).
-  look_for_controllers(Steady::now());
+  controllers_.look(Steady::now());
   if (events_->take(handler_)) after_events();
   for (;;) {
     Steady::time_point now = Steady::now();
-    if (picture_changed() &&
-        (now - last_shown_ >= refresh_ || (now >= boundary && gate.real_pace()))) {
+    if (picture_changed() && (shown_.refresh_due(now) || (now >= boundary && gate.real_pace()))) {
       show_picture();
       now = Steady::now();
     }
     if (now >= boundary) return std::max(clock_->position_at(now), until);
     if (gate.wake_wanted()) return clock_->position_at(now);
     Steady::time_point wake = boundary;
-    if (picture_changed()) wake = std::min(wake, last_shown_ + refresh_);
-    look_for_controllers(now);
+    if (picture_changed()) wake = std::min(wake, shown_.next_refresh());
+    controllers_.look(now);
     // Keys reach the game only at the next tick boundary, so at the real pace
     // what comes in meanwhile can wait for it.
     events_->wait(wake, !endless && gate.real_pace(), handler_);
@@ -43,9 +42,9 @@ double WindowBackend::wait_until(double until) {
 
 void WindowBackend::pump() {
   const Steady::time_point now = Steady::now();
-  look_for_controllers(now);
+  controllers_.look(now);
   if (events_->take(handler_)) after_events();
-  if (picture_changed() && now - last_shown_ >= longest_unshown) show_picture();
+  if (picture_changed() && shown_.unshown_for(now) >= longest_unshown) show_picture();
   // A program that stops waiting altogether can still be closed.
   if (leaving_.overdue(input_gate().quit_pending(), now)) input_gate().quit_now();
 }

@@ -4,30 +4,9 @@
 
 namespace window_backend {
 
-namespace {
-// How often the watch is asked whether a controller may have come.
-constexpr milliseconds controller_search{1000};
-}  // namespace
-
-// Until SDL's controller support starts, the watch says when one may have
-// come; the controllers SDL then finds are taken with the next look.
-void WindowBackend::look_for_controllers(Steady::time_point now) {
-  if (controller_watch_ && now - controllers_looked_ >= controller_search) {
-    controllers_looked_ = now;
-    if (controller_watch_->may_be_present()) start_controllers();
-  }
-}
-
 void WindowBackend::after_events() {
   if (QuitSignals::pending()) ask_to_quit();
-  update_overlay();
-}
-
-// SDL reports the controllers it finds as they arrive, those already plugged
-// in too.
-void WindowBackend::start_controllers() {
-  controller_watch_.reset();
-  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // no controller support is no reason to stop
+  words_.update(bindings_);
 }
 
 void WindowBackend::handle(const SDL_Event& e) {
@@ -39,16 +18,16 @@ void WindowBackend::handle(const SDL_Event& e) {
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
           e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
           e.window.event == SDL_WINDOWEVENT_RESTORED)
-        surface_stale_ = true;
+        shown_.mark_stale();
       if ((e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
            e.window.event == SDL_WINDOWEVENT_MINIMIZED) &&
           options_.settings.pause_on_focus_loss)
         input_gate().pause();
       break;
     case SDL_KEYDOWN:
-      if (overlay_content_.help_open()) {
+      if (words_.content().help_open()) {
         // Any key closes the help, and goes no further.
-        if (input_of_key_down(e.key).kind != InputKind::lone_modifier) close_help();
+        if (input_of_key_down(e.key).kind != InputKind::lone_modifier) words_.close_help();
         swallow_text_ = true;
       } else if (const std::optional<Input> bound = bindings_.find(e.key)) {
         swallow_text_ = true;
@@ -68,35 +47,22 @@ void WindowBackend::handle(const SDL_Event& e) {
       break;
     case SDL_MOUSEBUTTONDOWN:
       // A click plays on after a pause, as a tap does on the page.
-      if (!overlay_content_.help_open() && input_gate().paused()) input_gate().resume();
+      if (!words_.content().help_open() && input_gate().paused()) input_gate().resume();
       break;
     case SDL_CONTROLLERDEVICEADDED:
-      if (controller_ == nullptr) controller_ = SDL_GameControllerOpen(e.cdevice.which);
-      events_->set_controller(controller_ != nullptr);
+      events_->set_controller(controllers_.open(e.cdevice.which));
       break;
     case SDL_CONTROLLERDEVICEREMOVED:
-      if (controller_ != nullptr &&
-          SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller_)) == e.cdevice.which) {
-        SDL_GameControllerClose(controller_);
-        controller_ = nullptr;
-        held_button_.release_all();
-        events_->set_controller(false);
-      }
+      if (controllers_.close(e.cdevice.which)) events_->set_controller(false);
       break;
-    case SDL_CONTROLLERBUTTONDOWN: {
-      if (overlay_content_.help_open()) {
-        close_help();
-        break;
-      }
-      const Input input = input_of_button(e.cbutton.button);
-      arrive(input);
-      const bool dpad = e.cbutton.button >= SDL_CONTROLLER_BUTTON_DPAD_UP &&
-                        e.cbutton.button <= SDL_CONTROLLER_BUTTON_DPAD_RIGHT;
-      if (dpad) held_button_.press(input.key, Steady::now());
+    case SDL_CONTROLLERBUTTONDOWN:
+      if (words_.content().help_open())
+        words_.close_help();
+      else
+        arrive(controllers_.press(e.cbutton.button, Steady::now()));
       break;
-    }
     case SDL_CONTROLLERBUTTONUP:
-      held_button_.release(input_of_button(e.cbutton.button).key);
+      controllers_.release(e.cbutton.button);
       break;
     default:
       break;
@@ -119,7 +85,7 @@ void WindowBackend::arrive(const Input& input) {
         screenshot_wanted_ = true;
       return;
     case InputKind::help:
-      open_help();
+      words_.open_help();
       return;
     case InputKind::pause:
       input_gate().toggle_pause();
@@ -135,7 +101,7 @@ void WindowBackend::arrive(const Input& input) {
       }
       if (input_gate().press(input.kind == InputKind::keystroke ? std::optional(input.key)
                                                                 : std::nullopt))
-        overlay_content_.note_key_played();
+        words_.content().note_key_played();
       return;
   }
 }
@@ -149,7 +115,7 @@ void WindowBackend::ask_to_quit() {
 // a held key would.
 void WindowBackend::at_tick_boundary(uint64_t /*tick*/) {
   if (screenshot_wanted_) save_screenshot(input_gate().now());
-  if (const std::optional<Keystroke> key = held_button_.repeat_at(Steady::now()))
+  if (const std::optional<Keystroke> key = controllers_.repeat_at(Steady::now()))
     arrive(Input{InputKind::keystroke, *key});
 }
 

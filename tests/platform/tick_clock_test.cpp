@@ -1,6 +1,6 @@
 // The real clock in PC timer ticks: floor(seconds since midnight x 1193182 /
 // 65536), changing only at a tick, never going back, wrapping at midnight.
-#include "platform/sdl/tick_clock.h"
+#include "platform/tick_clock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
-// The real clock in PC timer ticks. The time of day is read once, at the start;
-// from then on a steady clock moves it on, so a change of the system clock or
-// of summer time cannot make the game's clock jump back in the middle of a run.
+// The real clock in PC timer ticks, for any backend that keeps the real pace.
+// The time of day is read once, at the start; from then on a steady clock
+// moves it on, so a change of the system clock or of summer time cannot make
+// the game's clock jump back in the middle of a run.
 #pragma once
 #include <chrono>
 #include <cstdint>
