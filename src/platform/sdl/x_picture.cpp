@@ -94,7 +94,7 @@ class SharedStrips {
            int16_t x, int16_t y) {
     // Sent once the next strip comes or the frame ends: only the last asks
     // for the completion.
-    if (held_) send(*held_, false);
+    if (held_) queue_put(*held_, false);
     held_ =
         Strip{target, gc, w, h, x, y, static_cast<uint32_t>((c.pixels - base_) * sizeof(uint32_t))};
     used_ = static_cast<size_t>(c.pixels - base_) + size_t{w} * h;
@@ -108,7 +108,7 @@ class SharedStrips {
     if (!held_) return settled;
     // By the next frame, as a rule, the completion is in.
     start_over_ = used_ * 2 >= capacity_;
-    send(*held_, start_over_);
+    queue_put(*held_, start_over_);
     held_.reset();
     send_puts();
     return settled || start_over_ || writer_.may_have_read();
@@ -147,7 +147,8 @@ class SharedStrips {
     return False;
   }
 
-  void send(const Strip& s, bool completion) {
+  // Encoded now, sent with the frame's other puts.
+  void queue_put(const Strip& s, bool completion) {
     const auto put = encode_shm_put(
         ShmPut{s.target, s.gc, s.w, s.h, s.x, s.y, 24, completion, segment_, s.offset}, opcode_);
     wire_.insert(wire_.end(), put.begin(), put.end());
@@ -158,6 +159,7 @@ class SharedStrips {
 
   void send_puts() {
     if (puts_ == 0) return;
+    // A lost connection is for Xlib to tell, at its next read.
     writer_.send(wire_, puts_);
     wire_.clear();
     puts_ = 0;
@@ -166,7 +168,7 @@ class SharedStrips {
   // Waits until the server has drawn every strip put (as a rule it has, and
   // its completion is already read).
   void settle() {
-    if (held_) send(*held_, true);
+    if (held_) queue_put(*held_, true);
     held_.reset();
     used_ = 0;
     start_over_ = false;
