@@ -102,7 +102,7 @@ const OptionRow rows[] = {
     {"--watch", "GAME",
      "play a kept game as --replay plays a script: last, record\n"
      "(the game that set the record) or its place in --games",
-     [](Options& o, V v) { o.watch = v; }, nullptr, or_of("--replay", in_window)},
+     [](Options& o, V v) { o.watch = v; }, nullptr, or_of("--replay", in_window | in_headless)},
     {"--send", "GAME",
      "send a kept game (as --watch names it) to the hall of fame\n"
      "at --board URL under --name NAME (1 to 16 characters):\n"

@@ -196,7 +196,7 @@ TEST(CommandLine, HelpAndVersion) {
   const RunResult h = run_flumberdash(dir, {"-h"});
   EXPECT_EQ(h.status, 0);
   EXPECT_EQ(h.out, help.out);
-  EXPECT_NE(help.out.find("--headless --replay SCRIPT"), std::string::npos);
+  EXPECT_NE(help.out.find("--headless (--replay SCRIPT | --watch GAME)"), std::string::npos);
   EXPECT_NE(help.out.find("existing FILE is never replaced"), std::string::npos);
   EXPECT_NE(help.out.find("--record-over FILE"), std::string::npos);
   EXPECT_NE(help.out.find("copy of the record, which the replay never changes"), std::string::npos);
