@@ -107,8 +107,10 @@ def wakes(pid):
 
 
 class Interval:
-    def __init__(self, game, xserver, floor):
+    def __init__(self, game, xserver, floor, socket_floor):
         self.game, self.xserver, self.floor = game, xserver, floor
+        self.socket_floor = socket_floor
+        self.s0 = run_ns(socket_floor)
         self.t0 = time.monotonic_ns()
         self.g0, self.x0, self.w0 = run_ns(game), run_ns(xserver), wakes(game)
         self.f0 = run_ns(floor)
@@ -117,12 +119,14 @@ class Interval:
         self.t1 = time.monotonic_ns()
         self.g1, self.x1, self.w1 = run_ns(self.game), run_ns(self.xserver), wakes(self.game)
         self.f1 = run_ns(self.floor)
+        self.s1 = run_ns(self.socket_floor)
         span = self.t1 - self.t0
         ticks = span / 1e9 * PIT_HZ
         return {"game": 100 * (self.g1 - self.g0) / span, "x": 100 * (self.x1 - self.x0) / span,
                 "wakes": (self.w1 - self.w0) / (span / 1e9), "t0": self.t0, "t1": self.t1,
                 "game us/tick": (self.g1 - self.g0) / 1e3 / ticks,
-                "floor us/tick": (self.f1 - self.f0) / 1e3 / ticks}
+                "floor us/tick": (self.f1 - self.f0) / 1e3 / ticks,
+                "socket floor us/tick": (self.s1 - self.s0) / 1e3 / ticks}
 
 
 class SyscallCount:
@@ -259,18 +263,19 @@ def one_run(args, display, xserver, index):
     command = [args.binary, "--record", "rec.txt"] + (["--fullscreen"] if args.fullscreen else [])
     game = subprocess.Popen(command, cwd=work, env=env, stdout=subprocess.DEVNULL,
                             stderr=open(os.path.join(work, "err.txt"), "w"))
-    floor = subprocess.Popen([args.floor])
+    floors = [subprocess.Popen([args.floor]), subprocess.Popen([args.floor, "socket"])]
     try:
-        return drive(args, display, xserver, work, env, game, floor.pid)
+        return drive(args, display, xserver, work, env, game, [f.pid for f in floors])
     finally:
-        floor.kill()
-        floor.wait()
+        for f in floors:
+            f.kill()
+            f.wait()
         if game.poll() is None:
             game.kill()
             game.wait()
 
 
-def drive(args, display, xserver, work, env, game, floor):
+def drive(args, display, xserver, work, env, game, floors):
     window = subprocess.run(["timeout", "20", "xdotool", "search", "--sync", "--name",
                              "^Flumberdash$"], env=env, capture_output=True, text=True,
                             check=True).stdout.split()[0]
@@ -281,7 +286,7 @@ def drive(args, display, xserver, work, env, game, floor):
     time.sleep(1.5)
     count = SyscallCount if args.syscalls else NoCount
     menu_calls = count(game.pid, work, "menu")
-    menu = Interval(game.pid, xserver, floor)
+    menu = Interval(game.pid, xserver, *floors)
     time.sleep(args.menu_seconds)
     menu = menu.end()
     menu_calls = menu_calls.end()
@@ -291,7 +296,7 @@ def drive(args, display, xserver, work, env, game, floor):
     keyboard.key("Return")  # a game
     time.sleep(2)
     play_calls = count(game.pid, work, "play")
-    play = Interval(game.pid, xserver, floor)
+    play = Interval(game.pid, xserver, *floors)
     keys = ["Left", "Right", "Left", "Right", "space", "Left", "space", "Right", "Return"]
     i = 0
     while time.monotonic_ns() - play.t0 < args.seconds * 1e9:
@@ -332,11 +337,14 @@ def drive(args, display, xserver, work, env, game, floor):
         "menu us/tick": menu["game us/tick"],
         "menu floor us/tick": menu["floor us/tick"],
         "menu / floor": menu["game us/tick"] / menu["floor us/tick"],
+        "menu socket floor us/tick": menu["socket floor us/tick"],
+        "menu / socket floor": menu["game us/tick"] / menu["socket floor us/tick"],
         "play cpu %": play["game"], "play X server cpu %": play["x"],
         "play wakes/s": play["wakes"],
         "play us/tick": play["game us/tick"],
         "play floor us/tick": play["floor us/tick"],
         "play / floor": play["game us/tick"] / play["floor us/tick"],
+        "play / socket floor": play["game us/tick"] / play["socket floor us/tick"],
         "pace ppm": fit_ppm(sorted(firsts.items())),
         "menu latency ms (median)": statistics.median(lat["Down"] + lat["Up"]),
         "menu latency ms (max)": max(lat["Down"] + lat["Up"]),

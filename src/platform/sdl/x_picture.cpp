@@ -30,6 +30,10 @@ namespace {
 // A canvas at most this many pixels: a whole frame goes in strips, so no
 // buffer the size of the window is ever held.
 constexpr int canvas_pixels = 32 * 1024;
+// The shared segment holds four canvases: a frame of play is some thousands
+// of pixels, so one in a dozen or so asks for the completion that lets the
+// segment start over, and each such tick costs two calls more.
+constexpr size_t segment_pixels = 4 * canvas_pixels;
 
 // Strips written where the server reads them, so no pixel goes through the
 // socket. What a strip holds stays untouched until the server has drawn it:
@@ -333,7 +337,7 @@ std::unique_ptr<PictureSink> make_x_sink(SDL_Window* window, bool shared_memory,
   const uint32_t longest = xcb_get_maximum_request_length(connection);
   const int canvas = static_cast<int>(std::min<uint32_t>(canvas_pixels, longest - 6));
   std::unique_ptr<SharedStrips> strips =
-      shared_memory ? SharedStrips::attach(display, canvas_pixels) : nullptr;
+      shared_memory ? SharedStrips::attach(display, segment_pixels) : nullptr;
   if (shared != nullptr) *shared = strips != nullptr;
   return std::make_unique<XSink>(window, display, info.info.x11.window, canvas, std::move(strips));
 }
