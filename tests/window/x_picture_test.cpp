@@ -111,10 +111,10 @@ TEST(XPicture, TheWindowShowsWhatTheSamePresentsDrawInMemory) {
     EXPECT_EQ(differ, 0u) << "of " << expected.size() << " pixels";
     EXPECT_EQ(window_pixels.front(), 0u);  // a bar
 
-    // A change of some full rows: more than half the shared segment, so its
-    // last strip asks for the completion.
+    // A change of some full rows: more than half the shared segment (128K
+    // pixels), so its last strip asks for the completion.
     const auto change = [&](uint8_t mark) {
-      for (int row = 0; row < 8; ++row) {
+      for (int row = 0; row < 24; ++row) {
         for (int col = 0; col < 320; ++col) a.pixels[static_cast<size_t>(row * 320 + col)] ^= mark;
         a.touch(row, 0, 319);
       }
