@@ -1,7 +1,12 @@
 #include "board/postgres_pool.h"
 
+#include <fmt/format.h>
+#include <poll.h>
+
 #include <array>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <utility>
 
 #include "board/store.h"
@@ -36,19 +41,57 @@ namespace {
 void ignore_notice(void* /*unused*/, const char* /*unused*/) {}
 
 // A lost connection, as against a statement the server refused on a sound one.
-bool is_broken(PGconn* conn) {
-  return PQstatus(conn) != CONNECTION_OK || PQtransactionStatus(conn) != PQTRANS_IDLE;
+bool is_broken(const PgConnection& c) {
+  return c.timed_out || PQstatus(c.conn) != CONNECTION_OK ||
+         PQtransactionStatus(c.conn) != PQTRANS_IDLE;
 }
 
-}  // namespace
+bool failed(const PGresult* result) {
+  const ExecStatusType status = PQresultStatus(result);
+  return status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK;
+}
 
-namespace {
+[[noreturn]] void throw_failure(const char* message) {
+  throw StoreUnavailable("the board's database failed: " + first_line(message));
+}
 
-void check_result(PGconn* conn, const PgResult& result) {
-  const ExecStatusType status = PQresultStatus(result.get());
-  if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-    throw StoreUnavailable("the board's database failed: " + first_line(PQerrorMessage(conn)));
+// Waits until libpq holds the next result whole. Past the deadline the
+// connection is given up: a frozen server may never answer.
+void wait_for_answer(PgConnection& c, std::chrono::steady_clock::time_point deadline) {
+  while (PQisBusy(c.conn) != 0) {
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd ready = {PQsocket(c.conn), POLLIN, 0};
+    const int polled = left.count() > 0 ? ::poll(&ready, 1, static_cast<int>(left.count())) : 0;
+    if (polled == 0) {
+      c.timed_out = true;
+      throw StoreUnavailable(fmt::format("the board's database gave no answer within {:g} s",
+                                         static_cast<double>(c.answer_within.count()) / 1000));
+    }
+    if (polled < 0 && errno == EINTR) continue;
+    if (polled < 0) throw_failure(std::strerror(errno));
+    if (PQconsumeInput(c.conn) == 0) throw_failure(PQerrorMessage(c.conn));
   }
+}
+
+// The answer to what was just sent, read to its end so the connection is
+// ready for the next call: of several statements the first failure, else the
+// last result.
+PgResult await_answer(PgConnection& c, bool sent) {
+  if (!sent) throw_failure(PQerrorMessage(c.conn));
+  const auto deadline = std::chrono::steady_clock::now() + c.answer_within;
+  PgResult answer;
+  for (;;) {
+    wait_for_answer(c, deadline);
+    PgResult next(PQgetResult(c.conn));
+    if (next == nullptr) break;
+    if (answer == nullptr || !failed(answer.get())) answer = std::move(next);
+  }
+  if (failed(answer.get())) {
+    const char* message = PQresultErrorMessage(answer.get());
+    throw_failure(*message != '\0' ? message : PQerrorMessage(c.conn));
+  }
+  return answer;
 }
 
 // The name the statement is prepared under on this connection, preparing it
@@ -57,8 +100,19 @@ const std::string& prepared_name(PgConnection& c, const std::string& sql, int co
   auto known = c.prepared.find(sql);
   if (known != c.prepared.end()) return known->second;
   std::string name = "board_" + std::to_string(c.prepared.size());
-  check_result(c.conn, PgResult(PQprepare(c.conn, name.c_str(), sql.c_str(), count, nullptr)));
+  await_answer(c, PQsendPrepare(c.conn, name.c_str(), sql.c_str(), count, nullptr) != 0);
   return c.prepared.emplace(sql, std::move(name)).first->second;
+}
+
+// Leaves the connection out of the failed transaction, or found broken. One
+// that ran out of time is sent nothing more.
+void roll_back(PgConnection& c) {
+  if (c.timed_out) return;
+  try {
+    run_statements(c, "ROLLBACK");
+  } catch (const StoreUnavailable&) {
+    // broken: the pool drops it
+  }
 }
 
 }  // namespace
@@ -70,13 +124,12 @@ PgResult run_statement(PgConnection& c, const std::string& sql,
   for (const std::string& p : params) values.push_back(p.c_str());
   const int count = static_cast<int>(values.size());
   const std::string& name = prepared_name(c, sql, count);
-  PgResult result(PQexecPrepared(c.conn, name.c_str(), count, values.data(), nullptr, nullptr, 0));
-  check_result(c.conn, result);
-  return result;
+  return await_answer(
+      c, PQsendQueryPrepared(c.conn, name.c_str(), count, values.data(), nullptr, nullptr, 0) != 0);
 }
 
 void run_statements(PgConnection& c, const std::string& sql) {
-  check_result(c.conn, PgResult(PQexec(c.conn, sql.c_str())));
+  await_answer(c, PQsendQuery(c.conn, sql.c_str()) != 0);
 }
 
 void run_transaction(PgConnection& c, const std::function<void()>& work) {
@@ -85,12 +138,13 @@ void run_transaction(PgConnection& c, const std::function<void()>& work) {
     work();
     run_statement(c, "COMMIT");
   } catch (...) {
-    PQclear(PQexec(c.conn, "ROLLBACK"));
+    roll_back(c);
     throw;
   }
 }
 
-PostgresPool::PostgresPool(std::string address) : address_(std::move(address)) {}
+PostgresPool::PostgresPool(std::string address, std::chrono::milliseconds answer_within)
+    : address_(std::move(address)), answer_within_(answer_within) {}
 
 PostgresPool::~PostgresPool() {
   drop_idle();
@@ -111,12 +165,13 @@ void PostgresPool::use(const std::function<void(PgConnection&)>& work) {
     try {
       work(*c);
     } catch (const StoreUnavailable&) {
-      if (!is_broken(c->conn)) {
+      if (!is_broken(*c)) {
         give_back(std::move(c));
         throw;
       }
+      const bool timed_out = c->timed_out;
       forget(std::move(c));
-      if (!kept) throw;
+      if (!kept || timed_out) throw;
       // Every statement here is safe to run again: an entry committed just
       // before the line went is found by its digest.
       drop_idle();
@@ -147,7 +202,7 @@ std::unique_ptr<PgConnection> PostgresPool::open_connection() const {
   PGconn* opened = PQconnectdbParams(keywords.data(), values.data(), 1);
   if (opened == nullptr)
     throw StoreUnavailable("the board's database cannot be reached: no memory");
-  auto c = std::make_unique<PgConnection>(opened);
+  auto c = std::make_unique<PgConnection>(opened, answer_within_);
   if (PQstatus(opened) != CONNECTION_OK) {
     throw StoreUnavailable("the board's database cannot be reached: " +
                            first_line_without(PQerrorMessage(opened), address_));

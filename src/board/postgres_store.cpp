@@ -64,7 +64,8 @@ std::optional<uint32_t> select_day_start(PgConnection& conn, const std::string& 
 
 class PostgresStore : public BoardStore {
  public:
-  explicit PostgresStore(const std::string& address) : pool_(address) {
+  PostgresStore(const std::string& address, std::chrono::milliseconds answer_within)
+      : pool_(address, answer_within) {
     pool_.use(migrate_postgres_schema);
   }
 
@@ -181,7 +182,8 @@ class PostgresStore : public BoardStore {
 
 }  // namespace
 
-std::unique_ptr<BoardStore> open_postgres_store(const std::string& address) {
+std::unique_ptr<BoardStore> open_postgres_store(const std::string& address,
+                                                std::chrono::milliseconds answer_within) {
   char* error = nullptr;
   PQconninfoOption* options = PQconninfoParse(address.c_str(), &error);
   if (options == nullptr) {
@@ -190,5 +192,5 @@ std::unique_ptr<BoardStore> open_postgres_store(const std::string& address) {
     throw std::runtime_error("not a PostgreSQL address: " + why);
   }
   PQconninfoFree(options);
-  return std::make_unique<PostgresStore>(address);
+  return std::make_unique<PostgresStore>(address, answer_within);
 }

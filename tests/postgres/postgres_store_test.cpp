@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <regex>
 #include <set>
 #include <thread>
@@ -11,6 +13,8 @@
 #include "postgres/postgres_support.h"
 
 namespace {
+
+using namespace std::chrono_literals;
 
 NewEntry new_entry(const std::string& digest, int mode, int level, uint32_t ticks,
                    bool day_game = false, const std::string& day = "2027-01-03") {
@@ -211,6 +215,50 @@ TEST_F(PostgresStore, UnavailableWhileTheDatabaseIsAwayAndServedWhenBack) {
   EXPECT_FALSE(store->find_by_digest("during"));
   EXPECT_TRUE(store->entry(before.id));
   EXPECT_EQ(store->insert(new_entry("after", 1, 2, 3)).name, "player");
+}
+
+// A frozen server never answers, nor does the kernel let its connections go:
+// each call gives up at its deadline, and the connection with it.
+TEST_F(PostgresStore, UnavailableInTimeWhileTheDatabaseIsFrozenAndServedAfter) {
+  const std::string address = pg->create_database("board");
+  // One store with its statements prepared, one that has yet to prepare them.
+  const std::unique_ptr<BoardStore> prepared = open_postgres_store(address, 1s);
+  const std::unique_ptr<BoardStore> unprepared = open_postgres_store(address, 1s);
+  const Entry before = prepared->insert(new_entry("before", 1, 2, 3));
+  ASSERT_TRUE(prepared->find_by_digest("before"));
+  const int connections = pg->connections_made("board");
+
+  // Each call answers on a thread of its own, which outlives the frozen server.
+  const auto answer_of = [](const std::function<void()>& call) {
+    return std::async(std::launch::async, [call]() -> std::string {
+      try {
+        call();
+        return "answered";
+      } catch (const StoreUnavailable& e) {
+        return e.what();
+      }
+    });
+  };
+  std::future<std::string> answers[2];
+  {
+    const FrozenServer frozen(*pg);
+    answers[0] = answer_of([&] { prepared->find_by_digest("before"); });
+    answers[1] = answer_of([&] { unprepared->top(1, std::nullopt, 10); });
+    for (std::future<std::string>& a : answers) {
+      ASSERT_EQ(a.wait_for(4s), std::future_status::ready) << "a call waits on a frozen server";
+    }
+  }
+  for (std::future<std::string>& a : answers) {
+    const std::string why = a.get();
+    EXPECT_NE(why.find("no answer"), std::string::npos) << why;
+    EXPECT_EQ(why.find('\n'), std::string::npos) << why;
+  }
+
+  EXPECT_TRUE(prepared->find_by_digest("before"));
+  EXPECT_EQ(unprepared->top(1, std::nullopt, 10).size(), 1U);
+  EXPECT_TRUE(prepared->entry(before.id));
+  EXPECT_EQ(pg->connections_made("board"), connections + 2)
+      << "a connection that gave no answer is never used again";
 }
 
 TEST_F(PostgresStore, RefusesTablesOfANewerBoard) {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -139,6 +140,46 @@ int PostgresServer::connections_made(const std::string& database) const {
   int count = 0;
   for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++count;
   return count;
+}
+
+namespace {
+
+// The parent of a process, from /proc (0 once it is gone).
+pid_t parent_of(const fs::path& stat) {
+  std::ifstream in(stat);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // pid (name) state ppid ...: the name may hold spaces and parentheses.
+  const size_t name_end = text.rfind(')');
+  if (name_end == std::string::npos) return 0;
+  std::istringstream rest(text.substr(name_end + 1));
+  std::string state;
+  pid_t parent = 0;
+  rest >> state >> parent;
+  return parent;
+}
+
+}  // namespace
+
+void PostgresServer::signal_all(int sig) const {
+  std::ifstream lock(dir_ / "data" / "postmaster.pid");
+  pid_t postmaster = 0;
+  if (!(lock >> postmaster) || postmaster <= 0) {
+    throw std::runtime_error("PostgreSQL names no postmaster");
+  }
+  ::kill(postmaster, sig);
+  for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    if (parent_of(entry.path() / "stat") == postmaster) ::kill(std::stoi(name), sig);
+  }
+}
+
+FrozenServer::FrozenServer(const PostgresServer& server) : server_(server) {
+  server_.signal_all(SIGSTOP);
+}
+
+FrozenServer::~FrozenServer() {
+  server_.signal_all(SIGCONT);
 }
 
 void WithPostgres::SetUp() {

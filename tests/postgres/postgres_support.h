@@ -30,12 +30,30 @@ class PostgresServer {
   std::string query(const std::string& database, const std::string& sql) const;
   // How many connections to the database the server let in since it started.
   int connections_made(const std::string& database) const;
+  // Sends sig to the postmaster and every process it started (as root too,
+  // where they run as nobody): the postmaster first, so that it starts none
+  // meanwhile.
+  void signal_all(int sig) const;
 
  private:
   std::vector<std::string> as_server_user(std::vector<std::string> args) const;
 
   ScratchDir dir_{false};
   std::unique_ptr<Process> postgres_;
+};
+
+// The server frozen for as long as this lives: its processes stopped, so the
+// kernel still takes connections and data while nothing answers. Going on
+// again however the test leaves the scope, so it never leaves one stopped.
+class FrozenServer {
+ public:
+  explicit FrozenServer(const PostgresServer& server);
+  ~FrozenServer();
+  FrozenServer(const FrozenServer&) = delete;
+  FrozenServer& operator=(const FrozenServer&) = delete;
+
+ private:
+  const PostgresServer& server_;
 };
 
 // A test that needs PostgreSQL: skipped, with the reason, where it is absent.
