@@ -9,6 +9,7 @@
 #include <set>
 #include <thread>
 
+#include "board/postgres_pool.h"
 #include "board/store.h"
 #include "postgres/postgres_support.h"
 
@@ -259,6 +260,26 @@ TEST_F(PostgresStore, UnavailableInTimeWhileTheDatabaseIsFrozenAndServedAfter) {
   EXPECT_TRUE(prepared->entry(before.id));
   EXPECT_EQ(pg->connections_made("board"), connections + 2)
       << "a connection that gave no answer is never used again";
+}
+
+// Of several statements the failing one is seen wherever it stands, and a
+// refused statement leaves the connection ready for the next.
+TEST_F(PostgresStore, SeesEveryStatementsFailureAndGoesOn) {
+  PostgresPool pool(pg->create_database("board"));
+  pool.use([](PgConnection& c) {
+    for (const char* sql : {"SELECT nosuch; SELECT 1", "SELECT 1; SELECT nosuch",
+                            "SELECT 1; SELECT nosuch; SELECT 2"}) {
+      try {
+        run_statements(c, sql);
+        ADD_FAILURE() << sql << " ran";
+      } catch (const StoreUnavailable& e) {
+        EXPECT_NE(std::string(e.what()).find("nosuch"), std::string::npos) << e.what();
+      }
+      EXPECT_EQ(PQgetvalue(run_statement(c, "SELECT 2").get(), 0, 0), std::string("2")) << sql;
+    }
+    EXPECT_THROW(run_statement(c, "SELECT $1::int", {"x"}), StoreUnavailable);
+    EXPECT_EQ(PQgetvalue(run_statement(c, "SELECT $1::int", {"3"}).get(), 0, 0), std::string("3"));
+  });
 }
 
 TEST_F(PostgresStore, RefusesTablesOfANewerBoard) {
