@@ -6,7 +6,8 @@
 // the page is hidden; as the page goes, what the browser may not have yet waits
 // in localStorage for the next visit. Two tabs of one second take two names.
 //
-// flumb.games() is a promise of the kept games, newest first: { name, text }.
+// flumb.games() is a promise of the kept games, newest first: { name, text };
+// flumb.kept(), that what the game noted so far is in the browser.
 "use strict";
 
 (function () {
@@ -309,10 +310,13 @@
 
   if (!("indexedDB" in window)) {
     flumb.games = async () => [];
+    flumb.kept = async () => {};
     return;
   }
   const ready = openStore().then(() => mergeTails().catch((error) => console.warn(`Tails not kept: ${error.message}`)));
   flumb.games = () => ready.then(allGames);
+  // Keepings asked for before it are chained on `ready` first.
+  flumb.kept = () => ready.then(() => keeping);
   ready.then(render).then(() => { panel.hidden = false; })
     .catch((error) => console.warn(`No kept games: ${error.message}`));
   // An address the page refused runs no game, and has none to keep.

@@ -1,11 +1,13 @@
 #include "board/board_support.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
-#include <thread>
 #include <utility>
 
 #ifndef FLUMB_BOARD_BINARY
@@ -36,22 +38,22 @@ void BoardServer::start(const ScratchDir& dir, std::vector<std::string> extra,
                                 "--listen",
                                 "127.0.0.1:0"};
   args.insert(args.end(), extra.begin(), extra.end());
-  const fs::path out = dir / "board.out";
-  process_ =
-      std::make_unique<Process>(args, dir.path(), environment_with({}), out, dir / "board.err");
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (process_->started() && std::chrono::steady_clock::now() < give_up) {
-    std::ifstream in(out);
-    if (std::getline(in, line_) && in) {
-      const size_t colon = line_.find("127.0.0.1:");
-      if (colon != std::string::npos) port_ = std::stoi(line_.substr(colon + 10));
-      return;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  // Its line is read as it comes, through a pipe kept open while it runs.
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) return;
+  out_ = ends[0];
+  process_ = std::make_unique<Process>(args, dir.path(), environment_with({}), fs::path{},
+                                       dir / "board.err", -1, ends[1]);
+  ::close(ends[1]);
+  line_ = read_line_within(out_, std::chrono::seconds(20));
+  const size_t colon = line_.find("127.0.0.1:");
+  if (colon != std::string::npos) port_ = std::stoi(line_.substr(colon + 10));
 }
 
-BoardServer::~BoardServer() = default;
+BoardServer::~BoardServer() {
+  process_.reset();
+  if (out_ >= 0) ::close(out_);
+}
 
 std::unique_ptr<httplib::Client> BoardServer::client() const {
   auto c = std::make_unique<httplib::Client>("127.0.0.1", port_);

@@ -35,6 +35,7 @@ class BoardServer {
 
   std::unique_ptr<ScratchDir> own_dir_;
   std::unique_ptr<Process> process_;
+  int out_ = -1;  // the board's output, read for its line
   int port_ = 0;
   std::string line_;
 };

@@ -41,12 +41,17 @@ class InsideScratchDir {
 };
 
 // A program started and left running; ended (SIGTERM, then SIGKILL) if still
-// there when it goes. Its standard output and error go to files.
+// there when it goes. Its standard output and error go to files, or its
+// output to `out_fd` (a pipe's end) when one is given.
+// The first line a program writes to `fd` (without its newline), read as it
+// comes; "" when the other end closes or nothing whole comes within `limit`.
+std::string read_line_within(int fd, std::chrono::milliseconds limit);
+
 class Process {
  public:
   Process(std::vector<std::string> args, const std::filesystem::path& dir,
           const std::vector<std::string>& env, const std::filesystem::path& out,
-          const std::filesystem::path& err, int fd3 = -1);
+          const std::filesystem::path& err, int fd3 = -1, int out_fd = -1);
   ~Process();
   Process(const Process&) = delete;
   Process& operator=(const Process&) = delete;

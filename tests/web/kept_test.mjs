@@ -88,7 +88,7 @@ describe("the page's kept games", () => {
     "killed": { leave: kill, ends: false },
   };
   async function kill(page) {
-    for (let i = 0; i < 100 && (await page.evaluate(() => flumb.games())).length === 0; ++i) await page.waitForTimeout(50);
+    await page.evaluate(() => flumb.kept());
     const cdp = await page.context().newCDPSession(page);
     const crashed = page.waitForEvent("crash");
     cdp.send("Page.crash").catch(() => {});

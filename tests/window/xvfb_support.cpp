@@ -1,6 +1,5 @@
 #include "window/xvfb_support.h"
 
-#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -28,10 +27,7 @@ Xvfb::Xvfb(const fs::path& dir) {
                                "-nolisten", "tcp"},
       dir, environment_with({}), dir / "xvfb.out", dir / "xvfb.err", fds[1]);
   ::close(fds[1]);
-  pollfd p{fds[0], POLLIN, 0};
-  std::string number;
-  char c = 0;
-  while (::poll(&p, 1, 15000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  const std::string number = read_line_within(fds[0], std::chrono::seconds(15));
   ::close(fds[0]);
   if (!number.empty()) display = ":" + number;
 }
