@@ -17,6 +17,8 @@
 #include <semaphore>
 #include <utility>
 
+#include "platform/file_safety.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -156,14 +158,8 @@ bool make_scratch(ScratchFolder& scratch, const std::string& script_text) {
   const std::string file = scratch.path + "/game.keys";
   const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return false;
-  size_t done = 0;
-  while (done < script_text.size()) {
-    const ssize_t n = ::write(fd, script_text.data() + done, script_text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  return ::close(fd) == 0 && done == script_text.size();
+  const int error = write_all(fd, script_text);
+  return ::close(fd) == 0 && error == 0;
 }
 
 void set_limit(int resource, rlim_t value) {
