@@ -2,13 +2,15 @@
 // half-written output; what a run killed outright left is removed by the next
 // run of that output, and what a live run is writing is not.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/run_support.h"
@@ -36,14 +38,28 @@ std::vector<std::string> temporaries(const fs::path& dir) {
   return found;
 }
 
-// Waits until the folder's temporaries of m.gif are one, and not `old`.
+// Waits until the folder's temporaries of m.gif are one, and not `old`,
+// looking again each time a file comes or goes there.
 std::string wait_for_new_temporary(const fs::path& dir, const std::string& old = "") {
-  for (auto end = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < end;
-       std::this_thread::sleep_for(5ms)) {
+  const int watch = ::inotify_init1(IN_CLOEXEC);
+  // Watched before the first look, so that nothing comes unseen in between.
+  ::inotify_add_watch(watch, dir.c_str(), IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO);
+  std::string seen;
+  const auto end = std::chrono::steady_clock::now() + 20s;
+  for (pollfd p{watch, POLLIN, 0};;) {
     const std::vector<std::string> found = temporaries(dir);
-    if (found.size() == 1 && found[0] != old) return found[0];
+    if (found.size() == 1 && found[0] != old) {
+      seen = found[0];
+      break;
+    }
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+    char events[4096];
+    if (::read(watch, events, sizeof events) <= 0) break;
   }
-  return "";
+  ::close(watch);
+  return seen;
 }
 
 std::unique_ptr<Process> start_movie(const ScratchDir& dir) {
