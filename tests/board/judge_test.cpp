@@ -69,7 +69,7 @@ TEST(Judge, ARunnerThatMisbehavesIsStoppedAndEntersNothing) {
     Verdict verdict;
   };
   const std::vector<Case> cases{
-      {"hangs", "exec /bin/sleep 60", milliseconds(1000), Verdict::busy},
+      {"hangs", "exec /bin/sleep 60", milliseconds(200), Verdict::busy},
       {"floods its output", "exec /usr/bin/yes '1 # game started: mode 1, level 1'",
        milliseconds(60000), Verdict::refused},
       {"fails", "echo '5 # game started: mode 1, level 1'; echo '6 # game ended: level 1'; exit 1",
